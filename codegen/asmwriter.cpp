@@ -1,0 +1,3 @@
+// Placeholder until the writer lands.
+#include "codegen/asmwriter.h"
+void genasm(State&) {}

@@ -1,0 +1,69 @@
+// Tables 1 and 2, the reset points and the message log of the shared state.
+#include "lexer/state.h"
+
+namespace {
+
+struct Row2 {
+    const char* name;
+    char code;
+};
+
+// Table 2 as the reports show it; the ROW_ constants of state.h depend on this order.
+constexpr Row2 kTab2[] = {
+    {"$Pri", '='}, {"$Plu", '+'}, {"$Min", '-'}, {"$Mul", '*'}, {"$Dlv", '/'}, {"$Lpr", '('},
+    {"$Rpr", ')'}, {"$Men", '<'}, {"$Bol", '>'}, {"$Equ", '='}, {"$MR", '<'},  {"$BR", '>'},
+    {"$Zpt", ','}, {"$Tzp", ';'}, {"!", '!'},    {"S", 'S'},    {"R", 'R'},    {"F", 'F'},
+    {"P", 'P'},    {"Fun", 'W'},  {"Per", 'D'},  {"main", 'M'},
+};
+static_assert(std::size(kTab2) == 22 && ROW_MAINF == 21);
+
+}  // namespace
+
+void inittab2(State& s) {
+    if (s.tab1.size() < 10) s.tab1.resize(10);
+    for (int i = 0; i <= 9; ++i) {
+        s.lasttab1 = i;
+        s.tab1[static_cast<std::size_t>(i)] = 300 + i;
+    }
+    if (s.tab2.size() < std::size(kTab2)) s.tab2.resize(std::size(kTab2));
+    for (std::size_t i = 0; i < std::size(kTab2); ++i) s.tab2[i] = {kTab2[i].name, kTab2[i].code};
+    s.lasttab2 = 21;
+}
+
+void formreset(State& s) {
+    s.nst = 0;
+    s.ch = 13;
+    s.nlex = s.ntab3 = s.ntab4 = s.lasttab1 = s.lasttab2 = 0;
+    s.npostfix = s.ifjump = s.tempcount = s.tempbase = 0;
+    s.foldeq = false;
+    s.tab3index.clear();
+}
+
+void logmsg(State& s, std::string_view text) {
+    if (s.host) s.host->logline(s.msgline, std::string(text));
+    ++s.msgline;
+}
+
+void logerror(State& s, std::string_view text) {
+    logmsg(s, text);
+    s.errflag = 1;
+}
+
+std::int32_t findident(const State& s, const std::string& name) {
+    // The index holds the latest position made for each name; it is right whenever that
+    // entry still exists with that name (identifiers are unique within table 3).
+    auto it = s.tab3index.find(name);
+    if (it == s.tab3index.end()) return -1;
+    std::int32_t pos = it->second;
+    if (pos < s.ntab3 && s.tab3[static_cast<std::size_t>(pos)].name == name) return pos;
+    return -1;
+}
+
+std::int32_t newident(State& s, std::string name) {
+    std::int32_t pos = s.ntab3;
+    s.tab3index[name] = pos;
+    putat(s.tab3, s.ntab3, idd{std::move(name), 0, 0});
+    return pos;
+}
+
+std::filesystem::path outpath(const State& s, const char* name) { return s.outdir / name; }

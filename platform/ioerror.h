@@ -1,0 +1,24 @@
+// The one exception of the file layer: which file failed, and why.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+class IoError : public std::runtime_error {
+public:
+    IoError(std::string file, std::string reason)
+        : std::runtime_error(file + ": " + reason), file_(std::move(file)), reason_(std::move(reason)) {}
+    const std::string& file() const { return file_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string file_;
+    std::string reason_;
+};
+
+// The reason for the current errno, as "what we tried: what the system said".
+[[noreturn]] void raise_errno(const std::string& file, const std::string& what);
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+// Reading a source file whole, with the system's reason on failure.
+#include "platform/textreader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+void raise_errno(const std::string& file, const std::string& what) {
+    throw IoError(file, what + ": " + std::strerror(errno));
+}
+
+namespace {
+
+// Reads all of an open descriptor; closes it in every case.
+std::string read_all(int fd, const std::string& name) {
+    std::string text;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        text.reserve(static_cast<std::size_t>(st.st_size));
+    char block[1 << 16];
+    for (;;) {
+        ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            int saved = errno;
+            ::close(fd);
+            errno = saved;
+            raise_errno(name, "cannot read");
+        }
+        if (got == 0) break;
+        text.append(block, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
+}  // namespace
+
+void TextReader::reset() {
+    close();
+    if (name_.empty()) throw IoError("(no file)", "no source file was chosen");
+    int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) raise_errno(name_, "cannot open for reading");
+    reset_from(std::make_shared<const std::string>(read_all(fd, name_)));
+}
+
+void TextReader::reset_from(std::shared_ptr<const std::string> text) {
+    text_ = std::move(text);
+    pos_ = 0;
+    end_ = text_->size();
+    open_ = true;
+}
+
+void TextReader::close() {
+    open_ = false;
+    text_.reset();
+    pos_ = end_ = 0;
+}
+
+void TextReader::fail_not_open() const {
+    throw IoError(name_.empty() ? "(no file)" : name_, "cannot read: the file is not open");
+}
+
+}  // namespace platform

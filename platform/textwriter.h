@@ -1,0 +1,67 @@
+// An output text file. Text is gathered in memory and written in large blocks into a temporary
+// file beside the target; close() renames it over the target, so a failed or interrupted write
+// never replaces a good file with a partial one.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/ioerror.h"
+
+namespace platform {
+
+class TextWriter {
+public:
+    TextWriter() = default;
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+    ~TextWriter();
+
+    void assign(std::filesystem::path name) { name_ = std::move(name); }
+    const std::filesystem::path& name() const { return name_; }
+
+    // Creates the file anew (an older one is replaced at close).
+    void rewrite();
+    void write(std::string_view text) {
+        check_open();
+        buf_.append(text);
+        if (buf_.size() >= kBlock) flush();
+    }
+    void write(char c) {
+        check_open();
+        buf_.push_back(c);
+        if (buf_.size() >= kBlock) flush();
+    }
+    // A decimal integer, right-aligned in `width` characters when width is larger than it.
+    void writeint(std::int64_t value, int width = 0);
+    // A line end: CR LF.
+    void writeln() { write(std::string_view("\r\n", 2)); }
+    void writeln(std::string_view text) {
+        write(text);
+        writeln();
+    }
+    // Writes what is left, closes the file and puts it in place of the target.
+    void close();
+    bool isopen() const { return fd_ >= 0; }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 20;
+    void check_open() const {
+        if (fd_ < 0) fail_not_open();
+    }
+    [[noreturn]] void fail_not_open() const;
+    void flush();
+    void discard() noexcept;
+
+    std::filesystem::path name_;
+    std::filesystem::path temp_;
+    std::string buf_;
+    int fd_ = -1;
+};
+
+// Writes a whole text as the file `name` (create, write, close).
+void writefile(const std::filesystem::path& name, std::string_view text);
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+// Pass 1: the shift-reduce recognizer driven by the precedence matrix. Its only products are
+// `errflag` and at most one log line.
+#pragma once
+
+#include "lexer/state.h"
+
+void precparse(State& s);
+void precstep(State& s);
+void findhandle(State& s);
+void matchrule(State& s, std::int32_t m);

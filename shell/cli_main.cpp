@@ -1,0 +1,88 @@
+// ctrans [-C DIR] SOURCE: one translation run of SOURCE, as if the window had opened it and
+// Work had been pressed. Boxes and log lines go to standard error in UTF-8, in their order.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include "platform/encoding.h"
+#include "platform/host.h"
+#include "shell/run.h"
+#include "shell/version.h"
+
+namespace {
+
+class StderrHost : public platform::Host {
+public:
+    void logline(int, const std::string& text) override { put(platform::cp1251_to_utf8(text)); }
+    void messagebox(const std::string& text) override {
+        if (text != "Finich!") put(platform::cp1251_to_utf8(text));
+    }
+    void showfile(const std::filesystem::path&) override {}
+
+    // Collected and written in large pieces: a long log must not cost a system call a line.
+    ~StderrHost() override { flush(); }
+    void flush() {
+        std::fwrite(buf_.data(), 1, buf_.size(), stderr);
+        std::fflush(stderr);
+        buf_.clear();
+    }
+
+private:
+    void put(const std::string& line) {
+        buf_.append(line);
+        buf_.push_back('\n');
+        if (buf_.size() >= (1 << 16)) flush();
+    }
+    std::string buf_;
+};
+
+int fail(const std::string& sentence) {
+    std::cerr << "ctrans: " << sentence << '\n';
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Translates a source of the teaching language into x86 assembly text, writing the\n"
+                 "report of every pass: tab.txt, mp.txt, tr.txt, all.txt, tablex.txt and asm.asm.",
+                 "ctrans"};
+    std::string source;
+    std::string dir = ".";
+    app.add_option("-C,--directory", dir, "Directory the report files and asm.asm go to (must exist)")
+        ->capture_default_str();
+    app.add_option("SOURCE", source, "Source file to translate")->required();
+    app.set_version_flag("--version", std::string("ctrans ") + kVersion);
+    app.footer("Exit status: 0 translated without error, 1 the source has errors, 2 usage or file error.");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return 2;
+    }
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec))
+        return fail("output directory '" + dir + "' does not exist or is not a directory");
+
+    StderrHost host;
+    State state;
+    state.host = &host;
+    state.outdir = dir;
+    formreset(state);
+    try {
+        opensource(state, source);
+        Button3Click(state);
+    } catch (const platform::IoError& e) {
+        host.flush();
+        return fail("'" + e.file() + "': " + e.reason());
+    }
+    host.flush();
+    return state.errflag == 0 ? 0 : 1;
+}

@@ -1,0 +1,44 @@
+// Shared test helpers: a state over a source held in memory, whole runs in a scratch directory,
+// and file reading.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lexer/state.h"
+#include "platform/host.h"
+
+namespace testing_support {
+
+// A state whose source is `text`, with the scanner in its start state (ch 13, lex 1).
+void startsource(State& s, const std::string& text);
+
+// A fresh scratch directory, removed when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A whole run of `text` (written as source.cpp in `dir`), outputs into `dir`.
+struct RunResult {
+    State state;
+    platform::RecordingHost host;
+};
+std::unique_ptr<RunResult> runsource(const std::string& text, const std::filesystem::path& dir);
+
+std::string readfile(const std::filesystem::path& file);
+void writebytes(const std::filesystem::path& file, const std::string& bytes);
+// A file of the source tree (examples, golden files).
+std::filesystem::path sourcetree(const std::string& relative);
+// Lines of a CR LF text, without their line ends.
+std::vector<std::string> crlflines(const std::string& text);
+
+}  // namespace testing_support

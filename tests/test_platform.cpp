@@ -1,0 +1,113 @@
+// The text-file layer: end of file and byte 26, CR LF, field widths, failures that name the file.
+#include <gtest/gtest.h>
+
+#include "platform/encoding.h"
+#include "platform/textreader.h"
+#include "platform/textwriter.h"
+#include "tests/support.h"
+
+using namespace testing_support;
+using platform::IoError;
+
+namespace {
+
+std::string readall(platform::TextReader& r, int count) {
+    std::string got;
+    for (int i = 0; i < count; ++i) got.push_back(r.readch());
+    return got;
+}
+
+}  // namespace
+
+TEST(TextReader, GivesCharacter26AtTheEndAndKeepsGivingIt) {
+    ScratchDir dir;
+    writebytes(dir / "a.cpp", "ab");
+    platform::TextReader r;
+    r.assign((dir / "a.cpp").string());
+    r.reset();
+    EXPECT_EQ(readall(r, 5), std::string("ab\x1a\x1a\x1a"));
+}
+
+TEST(TextReader, AByte26EndsTheTextForGood) {
+    platform::TextReader r;
+    r.reset_from(std::make_shared<const std::string>(std::string("a\x1a" "b", 3)));
+    EXPECT_EQ(readall(r, 4), std::string("a\x1a\x1a\x1a"));
+}
+
+TEST(TextReader, ReopeningStartsFromTheFirstCharacter) {
+    ScratchDir dir;
+    writebytes(dir / "a.cpp", "xy");
+    platform::TextReader r;
+    r.assign((dir / "a.cpp").string());
+    r.reset();
+    r.readch();
+    r.reset();
+    EXPECT_EQ(r.readch(), 'x');
+}
+
+TEST(TextReader, FailuresNameTheFileAndTheReason) {
+    ScratchDir dir;
+    platform::TextReader r;
+    r.assign((dir / "missing.cpp").string());
+    try {
+        r.reset();
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.file(), (dir / "missing.cpp").string());
+        EXPECT_NE(e.reason().find("No such file"), std::string::npos) << e.reason();
+    }
+    r.assign(dir.path().string());
+    EXPECT_THROW(r.reset(), IoError);  // a directory
+    platform::TextReader closed;
+    closed.assign("x.cpp");
+    EXPECT_THROW(closed.readch(), IoError);  // never opened
+}
+
+TEST(TextWriter, WritesCrLfIntegersAndFieldWidths) {
+    ScratchDir dir;
+    platform::TextWriter w;
+    w.assign(dir / "out.txt");
+    w.rewrite();
+    w.write("ab");
+    w.write('c');
+    w.writeint(-10, 5);
+    w.writeint(42);
+    w.writeint(123456, 3);
+    w.writeln();
+    w.close();
+    EXPECT_EQ(readfile(dir / "out.txt"), "abc  -1042123456\r\n");
+}
+
+TEST(TextWriter, ReplacesAnOlderFileOnlyWhenComplete) {
+    ScratchDir dir;
+    writebytes(dir / "out.txt", "old");
+    {
+        platform::TextWriter w;
+        w.assign(dir / "out.txt");
+        w.rewrite();
+        w.write("new");
+        EXPECT_EQ(readfile(dir / "out.txt"), "old");
+    }  // dropped without close: the old file stays and no temporary is left
+    EXPECT_EQ(readfile(dir / "out.txt"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+    platform::writefile(dir / "out.txt", "new");
+    EXPECT_EQ(readfile(dir / "out.txt"), "new");
+}
+
+TEST(TextWriter, FailuresNameTheFile) {
+    ScratchDir dir;
+    platform::TextWriter w;
+    w.assign(dir / "nodir" / "out.txt");
+    try {
+        w.rewrite();
+        FAIL() << "no error";
+    } catch (const IoError& e) {
+        EXPECT_EQ(e.file(), (dir / "nodir" / "out.txt").string());
+    }
+    EXPECT_THROW(w.write("x"), IoError);
+}
+
+TEST(Encoding, ConvertsWindows1251ToUtf8) {
+    EXPECT_EQ(platform::cp1251_to_utf8("lex=1 \xE8 lx=2"), "lex=1 \xD0\xB8 lx=2");
+    EXPECT_EQ(platform::cp1251_to_utf8("plain"), "plain");
+}
