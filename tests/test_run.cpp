@@ -1,0 +1,89 @@
+// The run's own reports (all.txt, tablex.txt) and the order of a run.
+#include <gtest/gtest.h>
+
+#include "shell/run.h"
+#include "tests/support.h"
+
+using namespace testing_support;
+
+namespace {
+
+const char* const kTables12 =
+    "Tablica 1 - konstanti\r\n"
+    "0\t300\r\n1\t301\r\n2\t302\r\n3\t303\r\n4\t304\r\n5\t305\r\n6\t306\r\n7\t307\r\n8\t308\r\n9\t309\r\n"
+    "\r\n\r\n"
+    "Tablica 2 - ogranichiteli\r\n"
+    "0\t$Pri\r\n1\t$Plu\r\n2\t$Min\r\n3\t$Mul\r\n4\t$Dlv\r\n5\t$Lpr\r\n6\t$Rpr\r\n7\t$Men\r\n"
+    "8\t$Bol\r\n9\t$Equ\r\n10\t$MR\r\n11\t$BR\r\n12\t$Zpt\r\n13\t$Tzp\r\n14\t!\r\n15\tS\r\n16\tR\r\n"
+    "17\tF\r\n18\tP\r\n19\tFun\r\n20\tPer\r\n21\tmain\r\n"
+    "\r\n\r\n";
+
+}  // namespace
+
+TEST(Reports, TablexListsTheFourTablesExactly) {
+    State s;
+    inittab2(s);
+    newident(s, "a");
+    putat(s.tab3, s.ntab3, idd{"T0", 0, 0});
+    putat(s.tab4, s.ntab4, 2);
+    putat(s.tab4, s.ntab4, -7);
+    EXPECT_EQ(rendertablex(s), std::string(kTables12) +
+                                   "Tablica 3 - identifikatorov\r\n0\ta\r\n1\tT0\r\n\r\n\r\n"
+                                   "Tablica 4 - znacheniya\r\n0\t2\r\n1\t-7\r\n");
+}
+
+TEST(Reports, TablexWithEmptyTablesEndsAfterTheLastHeading) {
+    State s;
+    inittab2(s);
+    EXPECT_EQ(rendertablex(s), std::string(kTables12) +
+                                   "Tablica 3 - identifikatorov\r\n\r\n\r\nTablica 4 - znacheniya\r\n");
+}
+
+TEST(Reports, AllNumbersEntriesFromOne) {
+    State s;
+    EXPECT_EQ(renderall(s), "");
+    addpostfix(s, {2, 21});
+    addpostfix(s, {5, 0});
+    addpostfix(s, {0, 36});
+    addpostfix(s, {0, -1});
+    EXPECT_EQ(renderall(s), "1\t2\t21\r\n2\t5\t0\r\n3\t0\t36\r\n4\t0\t-1\r\n");
+    s.npostfix = 1;  // leftovers beyond the count are not shown
+    EXPECT_EQ(renderall(s), "1\t2\t21\r\n");
+}
+
+TEST(Run, WritesEveryReportAndEndsWithFinich) {
+    ScratchDir dir;
+    auto r = runsource("# void main ( ) { int a ; scan a ; print ( a ) ; }", dir.path());
+    for (const char* name : {"tab.txt", "mp.txt", "tr.txt", "all.txt", "tablex.txt"})
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    ASSERT_FALSE(r->host.boxes.empty());
+    EXPECT_EQ(r->host.boxes.back(), "Finich!");
+    EXPECT_FALSE(r->state.srcfile.isopen());
+}
+
+TEST(Run, ASecondRunWithoutReopeningFailsAtTheFirstRead) {
+    ScratchDir dir;
+    auto r = runsource("# void main ( ) { scan a ; }", dir.path());
+    r->host.boxes.clear();
+    EXPECT_THROW(Button3Click(r->state), platform::IoError);
+    EXPECT_TRUE(r->host.boxes.empty());  // no "Finich!"
+    EXPECT_TRUE(std::filesystem::exists(dir / "tr.txt"));
+}
+
+TEST(Run, ASourceDeletedBetweenThePassesEndsTheRun) {
+    ScratchDir dir;
+    writebytes(dir / "gone.cpp", "# void main ( ) { scan a ; }");
+    State s;
+    platform::RecordingHost host;
+    s.host = &host;
+    s.outdir = dir.path();
+    opensource(s, (dir / "gone.cpp").string());
+    std::filesystem::remove(dir / "gone.cpp");  // the open source is already read whole
+    try {
+        Button3Click(s);
+        FAIL() << "no error";
+    } catch (const platform::IoError& e) {
+        EXPECT_EQ(e.file(), (dir / "gone.cpp").string());
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "all.txt"));
+}

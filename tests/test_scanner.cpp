@@ -1,0 +1,140 @@
+// The scanner: lexeme codes, stream entries, tables, the postfix side effect, line counting,
+// bad characters.
+#include <gtest/gtest.h>
+
+#include "lexer/scanner.h"
+#include "tests/support.h"
+
+using testing_support::startsource;
+
+namespace {
+
+struct Scanned {
+    std::vector<int> lexes;
+    std::vector<lexref> stream;
+};
+
+// Every lexeme of `text` until the end, with the stream it recorded.
+Scanned scanall(State& s, const std::string& text) {
+    startsource(s, text);
+    Scanned out;
+    for (int guard = 0; guard < 10000; ++guard) {
+        nextlex(s);
+        if (s.lex == LEX_END) break;
+        out.lexes.push_back(s.lex);
+    }
+    out.stream.assign(s.lexemes.begin(), s.lexemes.begin() + s.nlex);
+    return out;
+}
+
+struct Case {
+    const char* text;
+    std::vector<int> lexes;
+    std::vector<lexref> stream;
+};
+
+}  // namespace
+
+TEST(Scanner, LexemesAndStreamEntries) {
+    const Case cases[] = {
+        {"a<=b", {309, 60, 61, 309}, {{3, 0}, {2, 10}, {3, 1}}},
+        {"a< =b", {309, 60, 61, 309}, {{3, 0}, {2, 7}, {2, 0}, {3, 1}}},
+        {"a==b", {309, 61, 61, 309}, {{3, 0}, {2, 9}, {3, 1}}},
+        {"a>=b", {309, 62, 61, 309}, {{3, 0}, {2, 11}, {3, 1}}},
+        {"x=1", {309, 61, 308}, {{3, 0}, {2, 0}, {4, 0}}},
+        {"12ab", {308, 309}, {{4, 0}, {3, 0}}},
+        {"int void if else main print scan return",
+         {300, 301, 302, 303, 304, 305, 306, 307},
+         {{1, 300}, {1, 301}, {1, 302}, {1, 303}, {1, 304}, {1, 305}, {1, 306}, {1, 307}}},
+        {"int5 inte x1 printx", {309, 309, 309, 309}, {{3, 0}, {3, 1}, {3, 2}, {3, 3}}},
+        {"( ) , ; { } + - * /", {40, 41, 44, 59, 123, 125, 43, 45, 42, 47},
+         {{2, 5}, {2, 6}, {2, 12}, {2, 13}, {2, 14}, {2, 15}, {2, 1}, {2, 2}, {2, 3}, {2, 4}}},
+        {"#", {35}, {{2, 35}}},
+        {"abc 5 abc 5", {309, 308, 309, 308}, {{3, 0}, {4, 0}, {3, 0}, {4, 1}}},
+    };
+    for (const Case& c : cases) {
+        State s;
+        Scanned got = scanall(s, c.text);
+        EXPECT_EQ(got.lexes, c.lexes) << c.text;
+        EXPECT_EQ(got.stream, c.stream) << c.text;
+    }
+}
+
+TEST(Scanner, FoldsTheSecondCharacterOfAComparisonOnly) {
+    // Only "=" right after a recorded "==", "<=" or ">=" is folded; one after "=" alone is not.
+    State s;
+    Scanned got = scanall(s, "a = = b");
+    EXPECT_EQ(got.stream, (std::vector<lexref>{{3, 0}, {2, 0}, {2, 0}, {3, 1}}));
+    got = scanall(s, "a>=;=");
+    EXPECT_EQ(got.stream, (std::vector<lexref>{{3, 0}, {2, 11}, {2, 13}, {2, 0}}));
+}
+
+TEST(Scanner, TablesThreeAndFour) {
+    State s;
+    scanall(s, "abc 5 x abc 5 4294967297 99999999999999999999 2147483648");
+    ASSERT_EQ(s.ntab3, 2);
+    EXPECT_EQ(s.tab3[0].name, "abc");
+    EXPECT_EQ(s.tab3[1].name, "x");
+    EXPECT_EQ(s.tab3[0].isfunc, 0);
+    ASSERT_EQ(s.ntab4, 5);
+    EXPECT_EQ(s.tab4[0], 5);
+    EXPECT_EQ(s.tab4[1], 5);
+    EXPECT_EQ(s.tab4[2], 1);  // 2^32 + 1 wraps around
+    EXPECT_EQ(s.tab4[3], 1661992959);  // 10^20 mod 2^32
+    EXPECT_EQ(s.tab4[4], INT32_MIN);
+}
+
+TEST(Scanner, PostfixSideEffectOnlyForOperatorsAndOnlyBehindAnEntry) {
+    State s;
+    startsource(s, "x = a + 1 ; ( a ) , < b");
+    nextlex(s);  // x: the stream is empty, so the following "=" is not appended
+    nextlex(s);
+    EXPECT_EQ(s.npostfix, 0);
+    addpostfix(s, {3, 0});  // the translator's entry for x (tab3 position 0)
+    nextlex(s);             // a
+    addpostfix(s, {3, 1});
+    nextlex(s);  // +
+    ASSERT_EQ(s.npostfix, 3);
+    EXPECT_EQ(s.postfix[2], (lexref{2, 1}));
+    for (int i = 0; i < 6; ++i) nextlex(s);  // 1 ; ( a ) ,
+    EXPECT_EQ(s.npostfix, 3);
+    nextlex(s);  // <
+    EXPECT_EQ(s.postfix[3], (lexref{2, 7}));
+}
+
+TEST(Scanner, CountsLinesAndReportsBadCharactersOnce) {
+    State s;
+    platform::RecordingHost host;
+    s.host = &host;
+    startsource(s, "a\r\n\r\nInt_ b\r\n");
+    nextlex(s);
+    EXPECT_EQ(s.nst, 1);
+    nextlex(s);  // "I": reported, passed over, no lexeme
+    EXPECT_EQ(s.lex, LEX_IDENT);
+    EXPECT_EQ(s.nlex, 1);
+    EXPECT_EQ(host.boxes, std::vector<std::string>{"Nedopustimiy simvol v stroke 3"});
+    nextlex(s);  // "nt"
+    EXPECT_EQ(s.nlex, 2);
+    nextlex(s);  // "_"
+    nextlex(s);  // b
+    EXPECT_EQ(s.nst, 3);
+    EXPECT_EQ(s.nlex, 3);
+    nextlex(s);
+    EXPECT_EQ(s.lex, LEX_END);
+    EXPECT_EQ(host.boxes.size(), 2u);
+}
+
+TEST(Scanner, EndOfSourceStaysTheEnd) {
+    for (const char* text : {"", "   \r\n\t ", "a  \r\n  ", "a\x1a b"}) {
+        State s;
+        startsource(s, text);
+        int lexemes = 0;
+        for (int i = 0; i < 5; ++i) {
+            nextlex(s);
+            if (s.lex != LEX_END) ++lexemes;
+        }
+        EXPECT_EQ(s.lex, LEX_END) << text;
+        EXPECT_LE(lexemes, 1) << text;
+        EXPECT_EQ(s.nlex, lexemes) << text;
+    }
+}
