@@ -1,4 +1,108 @@
-// Placeholder until the matrix lands.
+// The simple-precedence matrix of the built-in grammar, from its rule rows and the LU and RU
+// sets. Gives lastsym and mp (row: left symbol, column: right symbol, by matrix index; a cell
+// holds the sum of the weights of its relations) and writes mp.txt.
 #include "grammar/matrix.h"
-void makematrix(State&) {}
-std::string rendermp(const State&) { return {}; }
+
+#include <fmt/format.h>
+
+#include <cstddef>
+#include <iterator>
+
+#include "grammar/grammar.h"
+
+namespace {
+
+constexpr std::int32_t kEqual = 100, kLess = 30, kGreater = -10;
+constexpr std::int32_t kRowEnd = -1;
+
+std::size_t at(std::int32_t i) {
+    return static_cast<std::size_t>(i);
+}
+
+// Every symbol of a rule row is a grammar symbol, so its index lies in 0..lastsym.
+std::int32_t& cell(State& s, std::int32_t x, std::int32_t y) {
+    return s.mp[at(symidx(s, x))][at(symidx(s, y))];
+}
+
+std::int32_t findnt(const State& s, std::int32_t sym) {
+    for (std::int32_t k = 0; k <= s.lastnt; ++k)
+        if (s.nterms[at(k)].sym == sym) return k;
+    return -1;
+}
+
+void equalpass(State& s) {
+    for (std::int32_t r = 0; r <= s.lastrule; ++r) {
+        const auto& row = s.rules[at(r)];
+        for (std::int32_t j = 1; j <= s.rulelen[at(r)] - 1; ++j)
+            cell(s, row[at(j)], row[at(j + 1)]) = kEqual;
+    }
+}
+
+// X before a nonterminal B: X is less than every member of LU(B).
+void lesspass(State& s) {
+    for (std::int32_t r = 0; r <= s.lastrule; ++r) {
+        const auto& row = s.rules[at(r)];
+        for (std::int32_t j = 1; j <= s.maxrhs; ++j) {
+            const std::int32_t b = row[at(j + 1)];
+            if (b == kRowEnd) break;
+            if (b < PROGRAM) continue;
+            const std::int32_t k = findnt(s, b);
+            if (k < 0) continue;
+            for (std::int32_t q = 0; q < s.lrcount[at(k)].nlu; ++q) {
+                std::int32_t& c = cell(s, row[at(j)], s.nterms[at(k)].lu[at(q)]);
+                if (c == kEqual)
+                    c = kEqual + kLess;
+                else if (c == 0)
+                    c = kLess;
+            }
+        }
+    }
+}
+
+// A nonterminal A before Y: every member of RU(A) is greater than Y itself. A greater never
+// goes over a less, so a cell with less and greater, but not equal, holds 30.
+void greaterpass(State& s) {
+    for (std::int32_t r = 0; r <= s.lastrule; ++r) {
+        const auto& row = s.rules[at(r)];
+        for (std::int32_t j = 1; j <= s.maxrhs; ++j) {
+            const std::int32_t y = row[at(j + 1)];
+            if (y == kRowEnd) break;
+            const std::int32_t a = row[at(j)];
+            if (a < PROGRAM) continue;
+            const std::int32_t k = findnt(s, a);
+            if (k < 0) continue;
+            for (std::int32_t q = 0; q < s.lrcount[at(k)].nru; ++q) {
+                std::int32_t& c = cell(s, s.nterms[at(k)].ru[at(q)], y);
+                if (c == kEqual)
+                    c = kEqual + kGreater;
+                else if (c == kEqual + kLess)
+                    c = kEqual + kLess + kGreater;
+                else if (c == 0)
+                    c = kGreater;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void makematrix(State& s) {
+    s.lastsym = s.lastnt + s.lastkw + 15;
+    for (std::int32_t i = 0; i <= s.lastsym; ++i)
+        for (std::int32_t j = 0; j <= s.lastsym; ++j) s.mp[at(i)][at(j)] = 0;
+    equalpass(s);
+    lesspass(s);
+    greaterpass(s);
+    platform::writefile(outpath(s, "mp.txt"), rendermp(s));
+}
+
+std::string rendermp(const State& s) {
+    std::string out;
+    out.reserve(at(s.lastsym + 1) * (at(s.lastsym + 1) * 6 + 2));
+    for (std::int32_t i = 0; i <= s.lastsym; ++i) {
+        for (std::int32_t j = 0; j <= s.lastsym; ++j)
+            fmt::format_to(std::back_inserter(out), "{:>5}\t", s.mp[at(i)][at(j)]);
+        out.append("\r\n");
+    }
+    return out;
+}

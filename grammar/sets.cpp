@@ -1,6 +1,132 @@
-// Placeholder until the sets land.
+// Leftmost (LU) and rightmost (RU) symbol sets of the 15 nonterminals, from the rule rows of
+// makegrammar. Gives the lu and ru members of nterms and their counts in lrcount, in the order
+// they were first added (tab.txt shows that order), and writes tab.txt.
 #include "grammar/sets.h"
-void makelr(State&) {}
-std::int32_t dupl(const State&, std::int32_t, std::int32_t slot) { return slot; }
-std::int32_t dupr(const State&, std::int32_t, std::int32_t slot) { return slot; }
-std::string rendertab(const State&) { return {}; }
+
+#include <fmt/format.h>
+
+#include <cstddef>
+#include <iterator>
+
+namespace {
+
+constexpr std::int32_t kSlots = 101;  // capacity of one set
+
+// One side of the sets: the member array, its count, and its duplicate test.
+struct Side {
+    std::array<std::int32_t, kSlots> nterm::*set;
+    std::int32_t lrpair::*count;
+    std::int32_t (*dup)(const State&, std::int32_t, std::int32_t);
+};
+
+Side sideof(lrside side) {
+    if (side == lrside::lu) return {&nterm::lu, &lrpair::nlu, &dupl};
+    return {&nterm::ru, &lrpair::nru, &dupr};
+}
+
+std::size_t at(std::int32_t i) {
+    return static_cast<std::size_t>(i);
+}
+
+// Writes c into the first free slot; a duplicate leaves the count as it was and is overwritten
+// by the next candidate. A set holds distinct codes of the 39 grammar symbols, so it never
+// reaches its capacity; the test only keeps a malformed grammar inside the table.
+void addmember(State& s, const Side& side, std::int32_t i, std::int32_t c) {
+    std::int32_t& n = s.lrcount[at(i)].*side.count;
+    if (n < 0 || n >= kSlots) return;
+    (s.nterms[at(i)].*side.set)[at(n)] = c;
+    n = side.dup(s, i, n) + 1;
+}
+
+std::int32_t findnt(const State& s, std::int32_t sym) {
+    for (std::int32_t k = 0; k <= s.lastnt; ++k)
+        if (s.nterms[at(k)].sym == sym) return k;
+    return -1;
+}
+
+std::int32_t dup(const std::array<std::int32_t, kSlots>& set, std::int32_t slot) {
+    if (slot < 0 || slot >= kSlots) return slot;
+    for (std::int32_t q = slot - 1; q >= 0; --q)
+        if (set[at(q)] == set[at(slot)]) return slot - 1;
+    return slot;
+}
+
+void renderside(std::string& out, const State& s, const Side& side) {
+    for (std::int32_t i = 0; i <= s.lastnt; ++i) {
+        const auto& set = s.nterms[at(i)].*side.set;
+        for (std::int32_t q = 0; q < s.lrcount[at(i)].*side.count; ++q)
+            fmt::format_to(std::back_inserter(out), "{}\t", set[at(q)]);
+        out.append("\r\n");
+    }
+}
+
+}  // namespace
+
+std::int32_t dupl(const State& s, std::int32_t i, std::int32_t slot) {
+    if (i < 0 || i >= kSlots) return slot;
+    return dup(s.nterms[at(i)].lu, slot);
+}
+
+std::int32_t dupr(const State& s, std::int32_t i, std::int32_t slot) {
+    if (i < 0 || i >= kSlots) return slot;
+    return dup(s.nterms[at(i)].ru, slot);
+}
+
+void seedlr(State& s) {
+    const Side lu = sideof(lrside::lu), ru = sideof(lrside::ru);
+    for (std::int32_t i = 0; i <= s.lastnt; ++i) {
+        s.lrcount[at(i)] = {};
+        for (std::int32_t r = 0; r <= s.lastrule; ++r) {
+            const auto& row = s.rules[at(r)];
+            if (row[0] != s.nterms[at(i)].sym) continue;
+            addmember(s, lu, i, row[1]);
+            addmember(s, ru, i, row[at(s.rulelen[at(r)])]);
+        }
+    }
+}
+
+// A record copies the members of every nonterminal among the members it held at the start of
+// its turn; what it gains meanwhile waits for the next pass, while records later in the same
+// pass already see it.
+std::int32_t closepass(State& s, lrside which) {
+    const Side side = sideof(which);
+    std::int32_t added = 0;
+    for (std::int32_t i = 0; i <= s.lastnt; ++i) {
+        const std::int32_t m = s.lrcount[at(i)].*side.count;
+        for (std::int32_t q = 0; q < m; ++q) {
+            const std::int32_t v = (s.nterms[at(i)].*side.set)[at(q)];
+            if (v < PROGRAM) continue;
+            const std::int32_t src = findnt(s, v);
+            if (src < 0) continue;
+            const std::int32_t k = s.lrcount[at(src)].*side.count;
+            for (std::int32_t p = 0; p < k; ++p) {
+                const std::int32_t before = s.lrcount[at(i)].*side.count;
+                addmember(s, side, i, (s.nterms[at(src)].*side.set)[at(p)]);
+                added += s.lrcount[at(i)].*side.count - before;
+            }
+        }
+    }
+    return added;
+}
+
+std::int32_t closelr(State& s, lrside side) {
+    std::int32_t passes = 1;
+    while (closepass(s, side) > 0) ++passes;
+    return passes;
+}
+
+void makelr(State& s) {
+    seedlr(s);
+    closelr(s, lrside::lu);
+    closelr(s, lrside::ru);
+    platform::writefile(outpath(s, "tab.txt"), rendertab(s));
+}
+
+std::string rendertab(const State& s) {
+    std::string out;
+    out.append("-------LU----------\r\n");
+    renderside(out, s, sideof(lrside::lu));
+    out.append("-------RU----------\r\n");
+    renderside(out, s, sideof(lrside::ru));
+    return out;
+}

@@ -8,3 +8,12 @@ std::int32_t dupl(const State& s, std::int32_t i, std::int32_t slot);
 std::int32_t dupr(const State& s, std::int32_t i, std::int32_t slot);
 // The text of tab.txt.
 std::string rendertab(const State& s);
+
+// The steps of makelr, for those who watch the closure grow.
+enum class lrside { lu, ru };
+// Seeds LU and RU of every nonterminal from the first and last symbols of its rules.
+void seedlr(State& s);
+// One closure pass over the records 0..lastnt; returns how many members it added.
+std::int32_t closepass(State& s, lrside side);
+// Closure passes until one adds nothing; returns the number of passes, that last one included.
+std::int32_t closelr(State& s, lrside side);

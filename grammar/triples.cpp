@@ -1,6 +1,123 @@
-// Placeholder until the triples land.
+// The LTR and RTR conflict triples, from the cells of the matrix that hold equal and less
+// (130) or equal and greater (90), each tested against the rule rows. Gives ltr, nltr, rtr,
+// nrtr in loop order, the same triples as byte tables over matrix indices, and writes tr.txt.
 #include "grammar/triples.h"
-void maketriples(State&) {}
-std::string rendertr(const State&) { return {}; }
-bool isltr(const State&, std::int32_t, std::int32_t, std::int32_t) { return false; }
-bool isrtr(const State&, std::int32_t, std::int32_t, std::int32_t) { return false; }
+
+#include <fmt/format.h>
+
+#include <cstddef>
+#include <iterator>
+
+#include "grammar/grammar.h"
+
+namespace {
+
+constexpr std::int32_t kEqualLess = 130, kEqualGreater = 90;
+
+std::size_t at(std::int32_t i) {
+    return static_cast<std::size_t>(i);
+}
+
+// 120 (all three relations) is not an equal here.
+bool isequal(std::int32_t v) {
+    return v == 100 || v == kEqualLess || v == kEqualGreater;
+}
+
+std::int32_t order(const State& s) {
+    return s.lastsym + 1;
+}
+
+std::size_t setpos(const State& s, std::int32_t i, std::int32_t j, std::int32_t k) {
+    return (at(i) * at(order(s)) + at(j)) * at(order(s)) + at(k);
+}
+
+// Some right-hand side begins with x y.
+bool beginswith(const State& s, std::int32_t x, std::int32_t y) {
+    for (std::int32_t r = 0; r <= s.lastrule; ++r)
+        if (s.rules[at(r)][1] == x && s.rules[at(r)][2] == y) return true;
+    return false;
+}
+
+// Some right-hand side of two or more symbols ends with x y.
+bool endswith(const State& s, std::int32_t x, std::int32_t y) {
+    for (std::int32_t r = 0; r <= s.lastrule; ++r) {
+        const std::int32_t n = s.rulelen[at(r)];
+        if (n >= 2 && s.rules[at(r)][at(n - 1)] == x && s.rules[at(r)][at(n)] == y) return true;
+    }
+    return false;
+}
+
+void makeltr(State& s) {
+    s.nltr = 0;
+    for (std::int32_t i = 0; i <= s.lastsym; ++i)
+        for (std::int32_t j = 0; j <= s.lastsym; ++j) {
+            if (s.mp[at(i)][at(j)] != kEqualLess) continue;
+            for (std::int32_t k = 0; k <= s.lastsym; ++k) {
+                if (!isequal(s.mp[at(j)][at(k)]) || !beginswith(s, idxsym(s, j), idxsym(s, k)))
+                    continue;
+                putat(s.ltr, s.nltr, triple{idxsym(s, i), idxsym(s, j), idxsym(s, k)});
+                s.ltrset[setpos(s, i, j, k)] = 1;
+            }
+        }
+}
+
+void makertr(State& s) {
+    s.nrtr = 0;
+    for (std::int32_t i = 0; i <= s.lastsym; ++i)
+        for (std::int32_t j = 0; j <= s.lastsym; ++j) {
+            if (s.mp[at(i)][at(j)] != kEqualGreater) continue;
+            for (std::int32_t k = 0; k <= s.lastsym; ++k) {
+                if (!isequal(s.mp[at(k)][at(i)]) || !endswith(s, idxsym(s, k), idxsym(s, i)))
+                    continue;
+                putat(s.rtr, s.nrtr, triple{idxsym(s, k), idxsym(s, i), idxsym(s, j)});
+                s.rtrset[setpos(s, k, i, j)] = 1;
+            }
+        }
+}
+
+// Whether the three codes, in this order, are marked in `set`; false for anything that is not
+// a grammar symbol.
+bool marked(const State& s, const std::vector<std::uint8_t>& set, std::int32_t a, std::int32_t b,
+            std::int32_t c) {
+    const std::int32_t i = symidx(s, a), j = symidx(s, b), k = symidx(s, c);
+    for (std::int32_t x : {i, j, k})
+        if (x < 0 || x > s.lastsym) return false;
+    const std::size_t pos = setpos(s, i, j, k);
+    return pos < set.size() && set[pos] != 0;
+}
+
+void renderlist(std::string& out, const std::vector<triple>& list, std::int32_t count) {
+    for (std::int32_t t = 0; t < count; ++t) {
+        const triple& e = list[at(t)];
+        fmt::format_to(std::back_inserter(out), "{:>3}\t{:>3}\t{:>3}\r\n", e.first, e.second,
+                       e.third);
+    }
+}
+
+}  // namespace
+
+void maketriples(State& s) {
+    const std::size_t cube = at(order(s)) * at(order(s)) * at(order(s));
+    s.ltrset.assign(cube, 0);
+    s.rtrset.assign(cube, 0);
+    makeltr(s);
+    makertr(s);
+    platform::writefile(outpath(s, "tr.txt"), rendertr(s));
+}
+
+std::string rendertr(const State& s) {
+    std::string out;
+    out.append("-------LTR----------\r\n");
+    renderlist(out, s.ltr, s.nltr);
+    out.append("-------RTR----------\r\n");
+    renderlist(out, s.rtr, s.nrtr);
+    return out;
+}
+
+bool isltr(const State& s, std::int32_t a, std::int32_t b, std::int32_t c) {
+    return marked(s, s.ltrset, a, b, c);
+}
+
+bool isrtr(const State& s, std::int32_t a, std::int32_t b, std::int32_t c) {
+    return marked(s, s.rtrset, a, b, c);
+}
