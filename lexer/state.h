@@ -109,6 +109,8 @@ struct State {
     std::int32_t tempbase = 0;
     std::int32_t ifjump = 0;
     std::int32_t depth = 0;  // nesting of parentheses and if blocks in pass 2
+    bool halted = false;          // pass 2 was refused (nesting too deep) and ends at once
+    std::int32_t assignpos = -1;  // lexeme position of the "=" of the assignment in hand, else -1
 
     // Built-in grammar and its precedence relations (fixed: the grammar does not grow).
     std::array<std::array<std::int32_t, 12>, 101> rules{};

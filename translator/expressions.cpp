@@ -1,9 +1,225 @@
-// Placeholder until pass 2 lands.
+// Pass 2, expressions: takes lexemes from the scanner (which appends each operator to the postfix
+// stream as it reads it) and gives, per expression, one result entry in the postfix stream, a
+// temporary in table 3 and a triad per operation, and the triads appended when a statement ends.
 #include "translator/expressions.h"
-void expect(State&, std::int32_t) {}
-std::int32_t factor(State&) { return 0; }
-std::int32_t term(State&) { return 0; }
-void expr(State&) {}
-void cond(State&) {}
-void callargs(State&) {}
-void flushtriads(State&) {}
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "lexer/scanner.h"
+
+namespace {
+
+// What a product or a sum has translated so far: the value position of its result, and the
+// position at which the scanner recorded the lexeme now current (temporaries lie behind it).
+struct Part {
+    std::int32_t value;
+    std::int32_t cur;
+};
+
+const lexref& lexat(const State& s, std::int32_t pos) {
+    return s.lexemes[static_cast<std::size_t>(pos)];
+}
+
+// Rows 0-4 and 7-11: the operators that the scanner appends to the postfix stream.
+bool isoperator(lexref r) {
+    return r.table == 2 && ((r.index >= ROW_PRI && r.index <= ROW_DLV) ||
+                            (r.index >= ROW_MEN && r.index <= ROW_BR));
+}
+
+bool isarithmetic(std::int32_t lex) {
+    return lex == '+' || lex == '-' || lex == '*' || lex == '/';
+}
+
+// Replaces the group (left operand, operator, right operand) at the end of the postfix stream by
+// the temporary, in place; an operator entry behind the group moves down behind the temporary.
+// A stream too short for a whole group (operands were missing) folds what it has.
+void foldgroup(State& s, lexref temp, bool opbehind) {
+    opbehind = opbehind && s.npostfix > 0;
+    lexref behind = opbehind ? s.postfix[static_cast<std::size_t>(s.npostfix - 1)] : lexref{};
+    s.npostfix = std::max(s.npostfix - (opbehind ? 1 : 0) - 3, 0);
+    addpostfix(s, temp);
+    if (opbehind) addpostfix(s, behind);
+}
+
+// One operation: its temporary (table 3 and the lexeme stream), its triad, and the fold.
+// `cur` is the position of the current lexeme, which the temporary goes behind.
+void makeop(State& s, std::int32_t left, std::int32_t op, std::int32_t right, std::int32_t cur) {
+    std::int32_t temp = s.ntab3;
+    // Temporaries never match a word, so they stay out of the identifier index.
+    char name[16] = {'T'};
+    auto made = std::to_chars(name + 1, name + sizeof name, s.tempcount);
+    putat(s.tab3, s.ntab3, idd{std::string(name, made.ptr), 0, 0});
+    addlexeme(s, {3, temp});
+    putat(s.triads, s.ntriads, triad{s.nlex - 1, left, op, right});
+    foldgroup(s, {3, temp}, isoperator(lexat(s, cur)));
+    ++s.tempcount;
+}
+
+Part termpart(State& s) {
+    // TERM -> FACTOR { ( "*" | "/" ) FACTOR }
+    std::int32_t left = factor(s);
+    std::int32_t op = s.nlex - 1;  // a factor leaves nothing behind the lexeme after it
+    while (s.lex == '*' || s.lex == '/') {
+        nextlex(s);
+        std::int32_t right = factor(s);
+        if (s.halted) break;
+        makeop(s, left, op, right, s.nlex - 1);
+        left = s.nlex - 1;
+        op = s.nlex - 2;
+    }
+    return {left, op};
+}
+
+std::int32_t exprvalue(State& s) {
+    // EXPR -> TERM { ( "+" | "-" ) TERM }
+    Part left = termpart(s);
+    std::int32_t value = left.value;
+    std::int32_t op = left.cur;
+    while (s.lex == '+' || s.lex == '-') {
+        nextlex(s);
+        Part right = termpart(s);
+        if (s.halted) break;
+        makeop(s, value, op, right.value, right.cur);
+        value = s.nlex - 1;
+        op = right.cur;
+    }
+    return value;
+}
+
+// A call is whole only as the right side of an assignment: right behind its "=" and followed
+// by no arithmetic operator. Any other call is reported once its arguments are read.
+void call(State& s, std::int32_t name) {
+    callargs(s);
+    bool whole = name > 0 && name - 1 == s.assignpos && lexat(s, name - 1) == lexref{2, ROW_PRI} &&
+                 !isarithmetic(s.lex);
+    if (!whole) logerror(s, "Nedopustimiy vyzov funkcii v stroke nst=" + std::to_string(s.nst));
+}
+
+// "<", ">" or "=" followed by an "=" of its own ("> =") becomes the one comparison that the
+// glued form gives: the scanner's (2, 0) for the second "=" goes, and the first entry turns into
+// row 10, 11 or 9.
+void gluecomparison(State& s) {
+    if (s.npostfix < 2) return;
+    lexref& first = s.postfix[static_cast<std::size_t>(s.npostfix - 2)];
+    if (s.postfix[static_cast<std::size_t>(s.npostfix - 1)] != lexref{2, ROW_PRI} ||
+        first.table != 2)
+        return;
+    switch (first.index) {
+        case ROW_MEN:
+            first.index = ROW_MR;
+            break;
+        case ROW_BOL:
+            first.index = ROW_BR;
+            break;
+        case ROW_PRI:
+            first.index = ROW_EQU;
+            break;
+        default:
+            return;
+    }
+    --s.npostfix;
+}
+
+}  // namespace
+
+bool enternest(State& s) {
+    if (s.halted) return false;
+    if (s.depth >= kMaxNesting) {
+        logerror(s, "Slishkom glubokaya vlozhennost v stroke nst=" + std::to_string(s.nst));
+        s.halted = true;
+        s.lex = LEX_END;
+        return false;
+    }
+    ++s.depth;
+    return true;
+}
+
+void leavenest(State& s) {
+    --s.depth;
+}
+
+void expect(State& s, std::int32_t lx) {
+    if (s.halted) return;
+    if (s.lex == lx) {
+        nextlex(s);
+        return;
+    }
+    logerror(s, "Ne sovpadaut lexsemi lex=" + std::to_string(s.lex) +
+                    " \xE8 lx=" + std::to_string(lx) + " v stroke nst=" + std::to_string(s.nst));
+}
+
+std::int32_t factor(State& s) {
+    // FACTOR -> "(" EXPR ")" | number | identifier [ "(" ARGS ")" ]
+    if (s.lex == '(') {
+        if (!enternest(s)) return std::max(s.nlex - 2, 0);
+        nextlex(s);
+        std::int32_t value = exprvalue(s);  // where the expression's result stands
+        expect(s, ')');
+        leavenest(s);
+        return value;
+    }
+    if (s.lex == LEX_NUMBER || s.lex == LEX_IDENT) {
+        std::int32_t pos = s.nlex - 1;
+        bool ident = s.lex == LEX_IDENT;
+        addpostfix(s, lexat(s, pos));
+        nextlex(s);
+        if (!ident || s.lex != '(') return pos;
+        call(s, pos);
+    }
+    return std::max(s.nlex - 2, 0);
+}
+
+// The routines behind these two also give what a caller inside this file needs: the position
+// of the current lexeme, and the value position of an expression's result.
+std::int32_t term(State& s) {
+    return termpart(s).value;
+}
+
+void expr(State& s) {
+    exprvalue(s);
+}
+
+void cond(State& s) {
+    // COND -> EXPR [ ( "<" | ">" | "=" ) [ "=" ] EXPR ]
+    expr(s);
+    if (s.lex != '>' && s.lex != '<' && s.lex != '=')
+        return;  // the left side's triads stay pending
+    nextlex(s);
+    if (s.lex == '=') {
+        gluecomparison(s);
+        nextlex(s);
+    }
+    expr(s);
+    flushtriads(s);
+    s.tempbase = s.tempcount;
+}
+
+void callargs(State& s) {
+    // ARGS -> [ identifier { "," identifier } ]
+    nextlex(s);
+    addpostfix(s, {2, ROW_PER});
+    if (s.lex != ')') {
+        for (;;) {
+            addpostfix(s, current(s));
+            expect(s, LEX_IDENT);
+            if (s.lex != ',') break;
+            nextlex(s);
+        }
+    }
+    expect(s, ')');
+    addpostfix(s, {2, ROW_PER});
+}
+
+void flushtriads(State& s) {
+    if (s.halted) return;
+    for (std::int32_t t = s.ntriads - (s.tempcount - s.tempbase); t < s.ntriads; ++t) {
+        const triad& d = s.triads[static_cast<std::size_t>(t)];
+        addpostfix(s, lexat(s, d.result));
+        addpostfix(s, {2, ROW_PRI});
+        addpostfix(s, lexat(s, d.left));
+        addpostfix(s, lexat(s, d.op));
+        addpostfix(s, lexat(s, d.right));
+    }
+}

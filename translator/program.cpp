@@ -1,15 +1,199 @@
-// Placeholder until pass 2 lands.
+// Pass 2, program level: takes lexemes from the scanner from the start of the source and gives
+// the postfix stream of functions, main, declarations and statements (expressions are done in
+// expressions.cpp), with a log line and errflag for every mismatch.
 #include "translator/program.h"
+
+#include <string>
+
+#include "lexer/scanner.h"
+#include "translator/expressions.h"
+
+namespace {
+
+void flushstatement(State& s) {
+    flushtriads(s);
+    s.tempbase = s.tempcount;
+}
+
+void assignment(State& s) {
+    // STMT -> identifier "=" EXPR
+    addpostfix(s, {5, current(s).index});
+    nextlex(s);  // the scanner appends "$Pri" for the "="
+    s.assignpos = s.nlex - 1;
+    expect(s, '=');
+    expr(s);
+    s.assignpos = -1;
+    flushstatement(s);
+}
+
+// "print E" and "return E": the statement's operation, then the expression.
+void valuestatement(State& s, std::int32_t row) {
+    // STMT -> ( "print" | "return" ) EXPR
+    addpostfix(s, {2, row});
+    nextlex(s);
+    expr(s);
+    flushstatement(s);
+}
+
+void scanstatement(State& s) {
+    // STMT -> "scan" identifier
+    addpostfix(s, {2, ROW_SCAN});
+    nextlex(s);
+    addpostfix(s, {5, current(s).index});
+    expect(s, LEX_IDENT);
+}
+
+void ifstatement(State& s) {
+    // STMT -> "if" "(" COND ")" BLOCK
+    if (!enternest(s)) return;
+    addpostfix(s, {2, ROW_IF});
+    nextlex(s);
+    expect(s, '(');
+    cond(s);
+    expect(s, ')');
+    std::int32_t target = s.npostfix;  // this if's own jump target; ifjump follows the innermost
+    std::int32_t outer = s.ifjump;
+    addpostfix(s, {0, 0});
+    s.ifjump = target;
+    addpostfix(s, {2, ROW_JUMP});
+    body(s);
+    if (s.halted) return;
+    s.postfix[static_cast<std::size_t>(target)].index = s.npostfix + 1;
+    s.ifjump = outer;
+    leavenest(s);
+}
+
+}  // namespace
+
 void translate(State& s) {
+    // PROGRAM -> "#" { "int" ( FUNC | MAIN ) | "void" MAIN }
     s.nlex = s.ntab3 = s.ntab4 = s.lasttab2 = s.lasttab1 = 0;
     s.tempcount = s.tempbase = s.npostfix = s.ifjump = s.ntriads = s.nst = 0;
+    s.depth = 0;
+    s.halted = false;
+    s.assignpos = -1;
+    s.foldeq = false;  // the scanner starts the pass without a pending two-character comparison
     inittab2(s);
+    nextlex(s);
+    nextlex(s);  // the "#" goes untested
+    while (s.lex != LEX_END) {
+        switch (s.lex) {
+            case LEX_INT:
+                intstart(s);
+                break;
+            case LEX_VOID:
+                nextlex(s);
+                break;
+            case LEX_MAIN:
+                maindef(s);
+                break;
+            default:
+                logerror(s, "Oshibka sintaksisa v stroke nst=" + std::to_string(s.nst) +
+                                ". Lexsema lex=" + std::to_string(s.lex));
+                return;
+        }
+    }
 }
-void intstart(State&) {}
-void funcdef(State&) {}
-void paramlist(State&) {}
-void maindef(State&) {}
-void body(State&) {}
-void decls(State&) {}
-void stmts(State&) {}
-void stat(State&) {}
+
+void intstart(State& s) {
+    // after "int": "main" MAIN | FUNC
+    nextlex(s);
+    if (s.lex == LEX_MAIN) return;  // the program loop runs maindef, as after "void"
+    funcdef(s);
+}
+
+void funcdef(State& s) {
+    // FUNC -> identifier PARAMS BLOCK
+    addpostfix(s, {2, ROW_FUN});
+    lexref name = current(s);
+    addpostfix(s, name);
+    if (name.table == 3)
+        s.tab3[static_cast<std::size_t>(name.index)].isfunc = 1;  // not a number's index
+    nextlex(s);
+    paramlist(s);
+    body(s);
+    if (s.halted) return;
+    addpostfix(s, {2, ROW_JUMP});
+    addpostfix(s, {2, ROW_FUN});
+}
+
+void paramlist(State& s) {
+    // PARAMS -> "(" [ "int" identifier { "," "int" identifier } ] ")"
+    expect(s, '(');
+    if (s.lex != ')') {
+        for (;;) {
+            expect(s, LEX_INT);
+            addpostfix(s, current(s));
+            expect(s, LEX_IDENT);
+            if (s.lex != ',') break;
+            nextlex(s);
+        }
+    }
+    addpostfix(s, {2, ROW_FUN});
+    expect(s, ')');
+}
+
+void maindef(State& s) {
+    // MAIN -> "main" "(" ")" BLOCK
+    nextlex(s);
+    addpostfix(s, {2, ROW_MAINF});
+    expect(s, '(');
+    expect(s, ')');
+    body(s);
+}
+
+void body(State& s) {
+    // BLOCK -> "{" [ DECLS ] STMTS "}"
+    expect(s, '{');
+    if (s.lex == LEX_INT) decls(s);
+    stmts(s);
+    expect(s, '}');
+}
+
+void decls(State& s) {
+    // DECLS -> "int" identifier { "," "int" identifier } ";"
+    nextlex(s);
+    expect(s, LEX_IDENT);
+    // The end of the source ends the list too: expect would consume nothing there for ever.
+    while (s.lex != ';' && s.lex != LEX_END) {
+        nextlex(s);  // the separator, untested
+        expect(s, LEX_INT);
+        expect(s, LEX_IDENT);
+    }
+    expect(s, ';');
+}
+
+void stmts(State& s) {
+    // STMTS -> STMT { ";" STMT } [ ";" ]  (before "}")
+    for (;;) {
+        stat(s);
+        if (s.lex != ';') return;
+        nextlex(s);
+        if (s.lex == '}') return;
+    }
+}
+
+void stat(State& s) {
+    // STMT -> assignment | "scan" identifier | "print" EXPR | "return" EXPR | if
+    if (s.halted) return;
+    switch (s.lex) {
+        case LEX_IDENT:
+            assignment(s);
+            break;
+        case LEX_SCAN:
+            scanstatement(s);
+            break;
+        case LEX_PRINT:
+            valuestatement(s, ROW_PRINT);
+            break;
+        case LEX_RETURN:
+            valuestatement(s, ROW_RET);
+            break;
+        case LEX_IF:
+            ifstatement(s);
+            break;
+        default:
+            logerror(s, "stat nst=" + std::to_string(s.nst));
+            break;
+    }
+}
