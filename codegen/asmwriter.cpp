@@ -1,3 +1,224 @@
-// Placeholder until the writer lands.
+// The assembly writer. Takes the postfix stream and tables 3 and 4; gives asm.asm: the header,
+// a data line per variable and temporary, the code of one walk over the stream with labels at
+// the jump targets, and the trailer.
 #include "codegen/asmwriter.h"
-void genasm(State&) {}
+
+#include <vector>
+
+#include "codegen/expansions.h"
+#include "codegen/operands.h"
+
+using namespace codegen;
+
+namespace {
+
+// The open jump text of the comparisons "$Men" to "$BR"; "!" completes the line with its label.
+constexpr const char* kJumps[] = {"jna ", "jnb ", "jn ", "ja ", "jb "};
+static_assert(ROW_BR - ROW_MEN + 1 == std::size(kJumps));
+
+// Registers of the first four parameters of a function head and arguments of a call.
+constexpr const char* kParams[] = {", al", ", bl", ", cl", ", dl"};
+constexpr const char* kArgs[] = {"mov al,", "mov bl,", "mov cl,", "mov dl,"};
+
+// One walk from the first to the last entry. The cursor only moves forward, so every entry is
+// handled at most once and each label line is written at most once.
+class Walk {
+  public:
+    explicit Walk(State& s)
+        : s_(s),
+          out_(s.asmfile),
+          len_(streamlength(s)),
+          target_(static_cast<std::size_t>(len_) + 2) {}
+
+    void run() {
+        std::int64_t cur = 0;
+        while (cur < len_) {
+            putlabel(cur + 1);
+            cur = step(cur);
+        }
+        // An if that closes the main function jumps just past the last entry.
+        putlabel(len_ + 1);
+    }
+
+  private:
+    lexref at(std::int64_t pos) const { return entryat(s_, pos); }
+
+    void putlabel(std::int64_t number) {
+        if (!target_[static_cast<std::size_t>(number)]) return;
+        out_.write('a');
+        out_.writeint(number);
+        out_.writeln(":");
+    }
+
+    void putline(const char* head, lexref operand) {
+        out_.write(head);
+        putoperand(s_, operand);
+        out_.writeln();
+    }
+
+    // Handles the entry at `cur` and gives the cursor after it.
+    std::int64_t step(std::int64_t cur) {
+        lexref e = at(cur);
+        if (e.table != 2) return cur + 1;
+        switch (e.index) {
+            case ROW_PRI:
+                return assign(cur);
+            case ROW_MEN:
+            case ROW_BOL:
+            case ROW_EQU:
+            case ROW_MR:
+            case ROW_BR:
+                out_.write(kJumps[e.index - ROW_MEN]);
+                return pastcondition(cur);
+            case ROW_JUMP:
+                closejump(cur);
+                return cur + 1;
+            case ROW_SCAN:
+                scan(cur);
+                return cur + 2;
+            case ROW_RET:
+                return ret(cur);
+            case ROW_IF:
+                ifhead(cur);
+                return cur + 1;
+            case ROW_PRINT:
+                return print(cur);
+            case ROW_FUN:
+                return fun(cur);
+            case ROW_PER:
+                return call(cur);
+            case ROW_MAINF:
+                out_.writeln("start:");
+                return cur + 1;
+            default:
+                return cur + 1;
+        }
+    }
+
+    std::int64_t assign(std::int64_t cur) {
+        if (isrow(at(cur + 2), ROW_PER)) return cur + 1;  // a call writes only its own lines
+        std::int32_t r = genarith(s_, pos32(cur + 1));
+        putline("mov al, ", at(cur + 1));
+        out_.write("mov ");
+        out_.write(nameof(s_, at(cur - 1)));
+        out_.writeln(", al");
+        return r;
+    }
+
+    // The condition's triads were written by gencond before the compare: go straight on to the
+    // jump target, the first table-0 entry after the comparison.
+    std::int64_t pastcondition(std::int64_t cur) {
+        if (zero_ <= cur) {
+            zero_ = cur + 1;
+            while (zero_ < len_ && at(zero_).table != 0) ++zero_;
+        }
+        return zero_ < len_ ? zero_ : cur + 1;
+    }
+
+    void closejump(std::int64_t cur) {
+        if (isrow(at(cur + 1), ROW_FUN)) return;  // the end of a function body
+        std::int32_t n = at(cur - 1).index;
+        out_.write('a');
+        out_.writeint(n);
+        out_.writeln();
+        // Only entry numbers 1 .. len+1 ever get a label line.
+        if (n >= 1 && n <= len_ + 1) target_[static_cast<std::size_t>(n)] = true;
+    }
+
+    void scan(std::int64_t cur) {
+        out_.writeln("mov AH,3Fh");
+        out_.writeln("mov DI,0");
+        out_.writeln("mov BX, 0");
+        out_.writeln("mov CX,5");
+        putline("mov dl,", at(cur + 1));
+        out_.writeln("INT 21h");
+    }
+
+    // print and return: first the code of the operand's triads, then the statement's lines.
+    std::int64_t ret(std::int64_t cur) {
+        std::int32_t r = genarith(s_, pos32(cur + 1));
+        putline("mov dl,", at(cur + 1));
+        return std::int64_t{r} + 1;
+    }
+
+    std::int64_t print(std::int64_t cur) {
+        std::int32_t r = genarith(s_, pos32(cur + 1));
+        out_.writeln("mov ah,9");
+        putline("mov dl,", at(cur + 1));
+        out_.writeln("INT 21h");
+        return std::int64_t{r} + 1;
+    }
+
+    void ifhead(std::int64_t cur) {
+        gencond(s_, pos32(cur + 3));
+        putline("mov bl,", at(cur + 1));
+        putline("mov cl,", at(cur + 3));
+        out_.writeln("cmp bl,cl");
+    }
+
+    // The entries from `from` up to the next table-2 entry; gives that entry's position.
+    std::int64_t listend(std::int64_t from) const {
+        std::int64_t q = std::max<std::int64_t>(from, 0);
+        while (q < len_ && at(q).table != 2) ++q;
+        return q;
+    }
+
+    std::int64_t fun(std::int64_t cur) {
+        if (isrow(at(cur - 1), ROW_JUMP)) {
+            out_.writeln("ret");
+            return cur + 1;
+        }
+        out_.write(nameof(s_, at(cur + 1)));
+        out_.writeln(":");
+        std::int64_t end = listend(cur + 2);
+        for (std::int64_t q = cur + 2, i = 0; q < end && i < 4; ++q, ++i) {
+            out_.write("mov ");
+            out_.write(nameof(s_, at(q)));
+            out_.writeln(kParams[i]);
+        }
+        return end + 1;
+    }
+
+    std::int64_t call(std::int64_t cur) {
+        std::int64_t end = listend(cur + 1);
+        for (std::int64_t q = cur + 1, i = 0; q < end && i < 4; ++q, ++i) putline(kArgs[i], at(q));
+        out_.write("call ");
+        out_.write(nameof(s_, at(cur - 1)));
+        out_.writeln("  ");
+        return end + 1;
+    }
+
+    State& s_;
+    platform::TextWriter& out_;
+    std::int64_t len_;
+    std::vector<bool> target_;  // target_[n]: entry number n is a recorded jump target
+    std::int64_t zero_ = -1;    // the first table-0 position found after the last comparison
+};
+
+void putdata(State& s) {
+    std::int64_t n = std::min<std::int64_t>(s.ntab3, static_cast<std::int64_t>(s.tab3.size()));
+    for (std::int64_t i = 0; i < n; ++i) {
+        const idd& id = s.tab3[static_cast<std::size_t>(i)];
+        if (id.isfunc == 1) continue;
+        s.asmfile.write(id.name);
+        s.asmfile.writeln(" db   0");
+    }
+}
+
+}  // namespace
+
+void genasm(State& s) {
+    platform::TextWriter& out = s.asmfile;
+    out.assign(outpath(s, "asm.asm"));
+    out.rewrite();
+    out.writeln(".386");
+    out.writeln(".model flat, stdcall");
+    out.writeln(".data");
+    out.writeln("buff db '  '");
+    putdata(s);
+    Walk(s).run();
+    out.writeln("mov ah,4h");
+    out.writeln("int 21h");
+    out.writeln("end start");
+    out.close();
+}

@@ -1,4 +1,93 @@
-// Placeholder until the expansions land.
+// The register code of flushed triads. Takes a postfix position and tables 3 and 4; gives four
+// lines of asm.asm per triad, the same template for an assignment's source (genarith) and for
+// the operands of an if condition (gencond).
 #include "codegen/expansions.h"
-std::int32_t genarith(State&, std::int32_t p) { return p; }
-void gencond(State&, std::int32_t) {}
+
+#include "codegen/operands.h"
+
+using namespace codegen;
+
+namespace {
+
+struct Shape {
+    const char* first;   // loads A
+    const char* second;  // loads B
+    const char* opline;
+    const char* store;  // after the temporary's name: two blanks after the comma
+    bool varfirst;      // a number left of a variable swaps them, so the variable goes first
+};
+
+// By operator row, "$Plu" to "$Dlv".
+constexpr Shape kShapes[] = {
+    {"mov bl, ", "mov cl, ", "add bl, cl", ",  bl", true},
+    {"mov bl, ", "mov cl, ", "sub bl, cl", ",  bl", false},
+    {"mov al, ", "mov bl, ", "mul bl", ",  al", true},
+    {"mov al, ", "mov bl, ", "div bl", ",  al", false},
+};
+static_assert(ROW_DLV - ROW_PLU + 1 == std::size(kShapes));
+
+bool isoperator(lexref e) {
+    return e.table == 2 && e.index >= ROW_PLU && e.index <= ROW_DLV;
+}
+bool isvalue(lexref e) {
+    return e.table == 3 || e.table == 4;
+}
+
+void putline(State& s, const char* head, lexref operand) {
+    s.asmfile.write(head);
+    putoperand(s, operand);
+    s.asmfile.writeln();
+}
+
+// The four lines of the triad whose five entries start at q: temporary, "$Pri", left operand,
+// operator, right operand. A group without an operator in its fourth entry writes nothing.
+void puttriad(State& s, std::int64_t q) {
+    lexref op = entryat(s, q + 3);
+    if (!isoperator(op)) return;
+    const Shape& shape = kShapes[op.index - ROW_PLU];
+    lexref a = entryat(s, q + 2), b = entryat(s, q + 4);
+    if (shape.varfirst && a.table == 4 && b.table == 3) std::swap(a, b);
+    putline(s, shape.first, a);
+    putline(s, shape.second, b);
+    if (op.index == ROW_DLV && a.table == 3 && b.table == 4)
+        s.asmfile.writeln("div bl,");
+    else
+        s.asmfile.writeln(shape.opline);
+    s.asmfile.write("mov ");
+    s.asmfile.write(nameof(s, entryat(s, q)));
+    s.asmfile.writeln(shape.store);
+}
+
+// Whether the five entries from q exist and have the shape of a flushed triad.
+bool istriad(const State& s, std::int64_t q) {
+    if (q < 0 || q + 4 >= streamlength(s)) return false;
+    return entryat(s, q).table == 3 && isrow(entryat(s, q + 1), ROW_PRI) &&
+           isvalue(entryat(s, q + 2)) && isoperator(entryat(s, q + 3)) &&
+           isvalue(entryat(s, q + 4));
+}
+
+}  // namespace
+
+std::int32_t genarith(State& s, std::int32_t p) {
+    lexref source = entryat(s, p);
+    if (source.table != 3) return p;
+    const std::string& name = nameof(s, source);
+    std::int64_t k = p;
+    // The triads of one expression stand together, oldest first; the one that defines the
+    // source temporary is the last of them.
+    while (istriad(s, k + 1)) {
+        puttriad(s, k + 1);
+        k += 5;
+        if (nameof(s, entryat(s, k - 4)) == name) break;
+    }
+    return pos32(k);
+}
+
+void gencond(State& s, std::int32_t p) {
+    // The triads of both operands end at the jump-target entry, the first table-0 entry after
+    // the right operand; only groups that lie wholly before it are written.
+    std::int64_t len = streamlength(s);
+    std::int64_t stop = std::max<std::int64_t>(std::int64_t{p} + 1, 0);
+    while (stop < len && entryat(s, stop).table != 0) ++stop;
+    for (std::int64_t k = p; k + 1 >= 0 && k + 5 < stop; k += 5) puttriad(s, k + 1);
+}

@@ -1,0 +1,458 @@
+// The assembly writer and the triad expansions: asm.asm from postfix streams built by hand and
+// from whole sources, the worked example byte for byte, labels, calls, and malformed streams.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "codegen/asmwriter.h"
+#include "codegen/expansions.h"
+#include "tests/support.h"
+
+using namespace testing_support;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr lexref op(std::int32_t row) {
+    return {2, row};
+}
+constexpr lexref target(std::int32_t n) {
+    return {0, n};
+}
+
+// A state with tables 3 and 4 and a postfix stream made by hand, named as a reader writes them.
+class Hand {
+  public:
+    Hand() { inittab2(s); }
+    // (3, position) of an identifier or temporary, made at its first use.
+    lexref id(const std::string& name) {
+        std::int32_t pos = findident(s, name);
+        if (pos < 0) pos = newident(s, name);
+        return {3, pos};
+    }
+    lexref dest(const std::string& name) { return {5, id(name).index}; }
+    lexref func(const std::string& name) {
+        lexref r = id(name);
+        s.tab3[static_cast<std::size_t>(r.index)].isfunc = 1;
+        return r;
+    }
+    lexref num(std::int32_t value) {
+        putat(s.tab4, s.ntab4, value);
+        return {4, s.ntab4 - 1};
+    }
+    void put(std::initializer_list<lexref> entries) {
+        for (lexref e : entries) addpostfix(s, e);
+    }
+    // A flushed triad: t = left op right.
+    void triad(const std::string& t, lexref left, std::int32_t row, lexref right) {
+        put({id(t), op(ROW_PRI), left, op(row), right});
+    }
+
+    State s;
+};
+
+std::string asmtext(State& s) {
+    ScratchDir dir;
+    s.outdir = dir.path();
+    genasm(s);
+    return readfile(dir / "asm.asm");
+}
+
+// The code lines of asm.asm: without the header, the data lines and the trailer.
+Lines codelines(State& s) {
+    Lines all = crlflines(asmtext(s));
+    std::size_t from = 4;
+    while (from < all.size() && all[from].ends_with(" db   0")) ++from;
+    if (all.size() < from + 3) return {"(too short)"};
+    return Lines(all.begin() + static_cast<std::ptrdiff_t>(from), all.end() - 3);
+}
+
+// What one expansion writes, and where it ends.
+struct Expanded {
+    Lines lines;
+    std::int32_t end = 0;
+};
+template <class F>
+Expanded expand(State& s, F f) {
+    ScratchDir dir;
+    s.asmfile.assign(dir / "x.asm");
+    s.asmfile.rewrite();
+    Expanded r;
+    r.end = f();
+    s.asmfile.close();
+    r.lines = crlflines(readfile(dir / "x.asm"));
+    return r;
+}
+
+// The worked example's tables and its 56 postfix entries, as the second pass leaves them.
+void workedexample(Hand& h) {
+    lexref sum = h.func("sum"), x = h.id("x"), y = h.id("y"), s = h.id("s"), t0 = h.id("T0"),
+           t1 = h.id("T1"), n = h.id("n"), m = h.id("m"), t2 = h.id("T2"), t3 = h.id("T3");
+    lexref two = h.num(2), three = h.num(3);
+    h.put({op(ROW_FUN), sum, x, y, op(ROW_FUN)});
+    h.put({h.dest("s"), op(ROW_PRI), t1});
+    h.triad("T0", y, ROW_MUL, two);
+    h.triad("T1", x, ROW_PLU, t0);
+    h.put({op(ROW_RET), s, op(ROW_JUMP), op(ROW_FUN)});
+    h.put({op(ROW_MAINF), op(ROW_SCAN), h.dest("n")});
+    h.put({h.dest("m"), op(ROW_PRI), sum, op(ROW_PER), n, n, op(ROW_PER)});
+    h.put({op(ROW_IF), m, op(ROW_BOL), n, target(47), op(ROW_JUMP)});
+    h.put({h.dest("m"), op(ROW_PRI), t2});
+    h.triad("T2", m, ROW_MIN, n);
+    h.put({h.dest("n"), op(ROW_PRI), t3});
+    h.triad("T3", n, ROW_DLV, three);
+    h.put({op(ROW_PRINT), m});
+}
+
+}  // namespace
+
+TEST(Asm, WorkedExampleFromItsStreamMatchesTheGoldenFile) {
+    Hand h;
+    workedexample(h);
+    ASSERT_EQ(h.s.npostfix, 56);
+    ASSERT_EQ(h.s.ntab3, 10);
+    EXPECT_EQ(asmtext(h.s), readfile(sourcetree("tests/golden/worked_example.asm")));
+}
+
+TEST(Asm, HeaderDataAndTrailer) {
+    Hand h;
+    h.func("f");
+    h.id("x");
+    h.id("T0");
+    EXPECT_EQ(asmtext(h.s),
+              ".386\r\n.model flat, stdcall\r\n.data\r\nbuff db '  '\r\n"
+              "x db   0\r\nT0 db   0\r\nmov ah,4h\r\nint 21h\r\nend start\r\n");
+}
+
+TEST(Asm, ReplacesAnOlderFileAndChangesNoTable) {
+    Hand h;
+    workedexample(h);
+    ScratchDir dir;
+    writebytes(dir / "asm.asm", "old text that is longer than nothing\r\n");
+    h.s.outdir = dir.path();
+    genasm(h.s);
+    EXPECT_EQ(readfile(dir / "asm.asm"), readfile(sourcetree("tests/golden/worked_example.asm")));
+    EXPECT_EQ(h.s.npostfix, 56);
+    EXPECT_EQ(h.s.ntab3, 10);
+    EXPECT_FALSE(h.s.asmfile.isopen());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// The triad template, every row: left and right as variable (v) or number (n).
+TEST(Expansion, TriadTemplateEveryOperatorAndOperandKind) {
+    struct Case {
+        std::int32_t row;
+        bool leftnum, rightnum;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {ROW_PLU, false, false, {"mov bl, a", "mov cl, b", "add bl, cl", "mov T0,  bl"}},
+        {ROW_PLU, false, true, {"mov bl, a", "mov cl, 8", "add bl, cl", "mov T0,  bl"}},
+        {ROW_PLU, true, false, {"mov bl, b", "mov cl, 7", "add bl, cl", "mov T0,  bl"}},
+        {ROW_PLU, true, true, {"mov bl, 7", "mov cl, 8", "add bl, cl", "mov T0,  bl"}},
+        {ROW_MIN, false, false, {"mov bl, a", "mov cl, b", "sub bl, cl", "mov T0,  bl"}},
+        {ROW_MIN, true, false, {"mov bl, 7", "mov cl, b", "sub bl, cl", "mov T0,  bl"}},
+        {ROW_MIN, false, true, {"mov bl, a", "mov cl, 8", "sub bl, cl", "mov T0,  bl"}},
+        {ROW_MUL, false, false, {"mov al, a", "mov bl, b", "mul bl", "mov T0,  al"}},
+        {ROW_MUL, false, true, {"mov al, a", "mov bl, 8", "mul bl", "mov T0,  al"}},
+        {ROW_MUL, true, false, {"mov al, b", "mov bl, 7", "mul bl", "mov T0,  al"}},
+        {ROW_MUL, true, true, {"mov al, 7", "mov bl, 8", "mul bl", "mov T0,  al"}},
+        {ROW_DLV, false, true, {"mov al, a", "mov bl, 8", "div bl,", "mov T0,  al"}},
+        {ROW_DLV, false, false, {"mov al, a", "mov bl, b", "div bl", "mov T0,  al"}},
+        {ROW_DLV, true, false, {"mov al, 7", "mov bl, b", "div bl", "mov T0,  al"}},
+        {ROW_DLV, true, true, {"mov al, 7", "mov bl, 8", "div bl", "mov T0,  al"}},
+    };
+    for (const Case& c : cases) {
+        Hand h;
+        lexref t0 = h.id("T0");
+        lexref left = c.leftnum ? h.num(7) : h.id("a");
+        lexref right = c.rightnum ? h.num(8) : h.id("b");
+        h.put({h.dest("x"), op(ROW_PRI), t0});
+        h.triad("T0", left, c.row, right);
+        Lines want = c.lines;
+        want.insert(want.end(), {"mov al, T0", "mov x, al"});
+        EXPECT_EQ(codelines(h.s), want) << "row " << c.row << " " << c.leftnum << c.rightnum;
+    }
+}
+
+TEST(Expansion, GenarithStopsAtTheSourceTemporaryAndSaysWhere) {
+    Hand h;  // x = (a + b) * (c - d); y = e;
+    lexref t0 = h.id("T0"), t1 = h.id("T1"), t2 = h.id("T2");
+    h.put({h.dest("x"), op(ROW_PRI), t2});
+    h.triad("T0", h.id("a"), ROW_PLU, h.id("b"));
+    h.triad("T1", h.id("c"), ROW_MIN, h.id("d"));
+    h.triad("T2", t0, ROW_MUL, t1);
+    h.triad("T3", h.id("e"), ROW_PLU, h.id("f"));  // belongs to no one: must not be expanded
+    Expanded r = expand(h.s, [&] { return genarith(h.s, 2); });
+    EXPECT_EQ(r.end, 17);
+    EXPECT_EQ(r.lines, (Lines{"mov bl, a", "mov cl, b", "add bl, cl", "mov T0,  bl",  //
+                              "mov bl, c", "mov cl, d", "sub bl, cl", "mov T1,  bl",  //
+                              "mov al, T0", "mov bl, T1", "mul bl", "mov T2,  al"}));
+}
+
+TEST(Expansion, GenarithExpandsNothingForANumberOrAPlainVariable) {
+    Hand h;  // x = 5; y = z; print (T0);
+    h.put({h.dest("x"), op(ROW_PRI), h.num(5), h.dest("y"), op(ROW_PRI), h.id("z")});
+    h.put({op(ROW_PRINT), h.id("T0")});
+    EXPECT_EQ(expand(h.s, [&] { return genarith(h.s, 2); }).end, 2);
+    Expanded r = expand(h.s, [&] { return genarith(h.s, 5); });
+    EXPECT_EQ(r.end, 5);
+    EXPECT_TRUE(r.lines.empty());
+}
+
+TEST(Expansion, GenarithNeverReadsPastTheStream) {
+    Hand h;  // a triad cut short by the end of the stream, and one with no matching name
+    h.put({h.dest("x"), op(ROW_PRI), h.id("T9")});
+    h.triad("T0", h.id("a"), ROW_PLU, h.id("b"));
+    h.put({h.id("T1"), op(ROW_PRI), h.id("a"), op(ROW_MUL)});
+    Expanded r = expand(h.s, [&] { return genarith(h.s, 2); });
+    EXPECT_EQ(r.end, 7);
+    EXPECT_EQ(r.lines.size(), 4u);
+    for (std::int32_t p : {-5, -1, 11, 12, 1000, INT32_MAX, INT32_MIN})
+        EXPECT_EQ(expand(h.s, [&] { return genarith(h.s, p); }).end, p) << p;
+}
+
+TEST(Expansion, GencondWritesBothOperandsTriadsUpToTheJumpTarget) {
+    Hand h;  // if (a + 1 < b * 2) { y = e + f; }
+    h.put({op(ROW_IF), h.id("T0"), op(ROW_MEN), h.id("T1")});
+    h.triad("T0", h.id("a"), ROW_PLU, h.num(1));
+    h.triad("T1", h.id("b"), ROW_MUL, h.num(2));
+    h.put({target(25), op(ROW_JUMP), h.dest("y"), op(ROW_PRI), h.id("T2")});
+    h.triad("T2", h.id("e"), ROW_PLU, h.id("f"));
+    Expanded r = expand(h.s, [&] {
+        gencond(h.s, 3);
+        return 0;
+    });
+    EXPECT_EQ(r.lines, (Lines{"mov bl, a", "mov cl, 1", "add bl, cl", "mov T0,  bl",  //
+                              "mov al, b", "mov bl, 2", "mul bl", "mov T1,  al"}));
+    EXPECT_EQ(codelines(h.s),
+              (Lines{"mov bl, a", "mov cl, 1", "add bl, cl", "mov T0,  bl", "mov al, b",
+                     "mov bl, 2", "mul bl", "mov T1,  al", "mov bl,T0", "mov cl,T1", "cmp bl,cl",
+                     "jna a25", "mov bl, e", "mov cl, f", "add bl, cl", "mov T2,  bl", "mov al, T2",
+                     "mov y, al", "a25:"}));
+}
+
+TEST(Expansion, GencondStopsAtTheJumpTargetWhereverItStands) {
+    Hand h;  // if (a > = b): the lone "=" shifts the stream by one
+    h.put({op(ROW_IF), h.id("a"), op(ROW_BOL), op(ROW_PRI), h.id("b"), target(14), op(ROW_JUMP)});
+    h.put({h.dest("x"), op(ROW_PRI), h.id("T0")});
+    h.triad("T0", h.id("c"), ROW_PLU, h.id("d"));
+    EXPECT_TRUE(expand(h.s, [&] {
+                    gencond(h.s, 3);
+                    return 0;
+                }).lines.empty());
+    for (std::int32_t p : {-7, -1, 13, 14, 100, INT32_MAX, INT32_MIN})
+        EXPECT_TRUE(expand(h.s,
+                           [&] {
+                               gencond(h.s, p);
+                               return 0;
+                           })
+                        .lines.empty())
+            << p;
+}
+
+TEST(Asm, StatementTemplates) {
+    struct Case {
+        const char* what;
+        void (*build)(Hand&);
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"x = 5",
+         [](Hand& h) {
+             h.put({h.dest("x"), op(ROW_PRI), h.num(5)});
+         },
+         {"mov al, 5", "mov x, al"}},
+        {"x = y",
+         [](Hand& h) {
+             h.put({h.dest("x"), op(ROW_PRI), h.id("y")});
+         },
+         {"mov al, y", "mov x, al"}},
+        {"x = f(a)",
+         [](Hand& h) {
+             h.put({h.dest("x"), op(ROW_PRI), h.func("f"), op(ROW_PER), h.id("a"), op(ROW_PER)});
+         },
+         {"mov al,a", "call f  "}},
+        {"x = g()",
+         [](Hand& h) {
+             h.put({h.dest("x"), op(ROW_PRI), h.func("g"), op(ROW_PER), op(ROW_PER)});
+         },
+         {"call g  "}},
+        {"scan x",
+         [](Hand& h) {
+             h.put({op(ROW_SCAN), h.dest("x")});
+         },
+         {"mov AH,3Fh", "mov DI,0", "mov BX, 0", "mov CX,5", "mov dl,x", "INT 21h"}},
+        {"print (5)",
+         [](Hand& h) {
+             h.put({op(ROW_PRINT), h.num(5)});
+         },
+         {"mov ah,9", "mov dl,5", "INT 21h"}},
+        {"return (a)",
+         [](Hand& h) {
+             h.put({op(ROW_RET), h.id("a")});
+         },
+         {"mov dl,a"}},
+        {"main", [](Hand& h) { h.put({op(ROW_MAINF)}); }, {"start:"}},
+        {"print (a + 2)",
+         [](Hand& h) {
+             h.put({op(ROW_PRINT), h.id("T0")});
+             h.triad("T0", h.id("a"), ROW_PLU, h.num(2));
+         },
+         {"mov bl, a", "mov cl, 2", "add bl, cl", "mov T0,  bl", "mov ah,9", "mov dl,T0",
+          "INT 21h"}},
+        {"return (a * b); print (c)",
+         [](Hand& h) {
+             h.put({op(ROW_RET), h.id("T0")});
+             h.triad("T0", h.id("a"), ROW_MUL, h.id("b"));
+             h.put({op(ROW_PRINT), h.id("c")});
+         },
+         {"mov al, a", "mov bl, b", "mul bl", "mov T0,  al", "mov dl,T0", "mov ah,9", "mov dl,c",
+          "INT 21h"}},
+    };
+    for (const Case& c : cases) {
+        Hand h;
+        c.build(h);
+        EXPECT_EQ(codelines(h.s), c.lines) << c.what;
+    }
+}
+
+TEST(Asm, ComparisonsOpenTheirJumpLines) {
+    const std::pair<std::int32_t, const char*> cases[] = {{ROW_MEN, "jna a9"},
+                                                          {ROW_BOL, "jnb a9"},
+                                                          {ROW_EQU, "jn a9"},
+                                                          {ROW_MR, "ja a9"},
+                                                          {ROW_BR, "jb a9"}};
+    for (auto [row, jump] : cases) {
+        Hand h;  // if (a ? 5) { scan x; }
+        h.put({op(ROW_IF), h.id("a"), op(row), h.num(5), target(9), op(ROW_JUMP), op(ROW_SCAN),
+               h.dest("x")});
+        EXPECT_EQ(codelines(h.s),
+                  (Lines{"mov bl,a", "mov cl,5", "cmp bl,cl", jump, "mov AH,3Fh", "mov DI,0",
+                         "mov BX, 0", "mov CX,5", "mov dl,x", "INT 21h", "a9:"}))
+            << jump;
+    }
+}
+
+TEST(Asm, FiveParametersAndFiveArgumentsUseFourRegisters) {
+    Hand h;
+    lexref f = h.func("f");
+    h.put({op(ROW_FUN), f, h.id("p"), h.id("q"), h.id("r"), h.id("t"), h.id("u"), op(ROW_FUN)});
+    h.put({op(ROW_RET), h.id("p"), op(ROW_JUMP), op(ROW_FUN), op(ROW_MAINF)});
+    h.put({h.dest("x"), op(ROW_PRI), f, op(ROW_PER), h.id("a"), h.id("b"), h.num(3), h.id("d"),
+           h.id("e"), op(ROW_PER)});
+    h.put({op(ROW_PRINT), h.id("x")});
+    EXPECT_EQ(codelines(h.s),
+              (Lines{"f:", "mov p, al", "mov q, bl", "mov r, cl", "mov t, dl", "mov dl,p", "ret",
+                     "start:", "mov al,a", "mov bl,b", "mov cl,3", "mov dl,d", "call f  ",
+                     "mov ah,9", "mov dl,x", "INT 21h"}));
+}
+
+TEST(Asm, NestedIfsSharingATargetGetOneLabel) {
+    Hand h;  // main: if (a > b) { if (a > c) { x = 1; }; }; print (x);
+    h.put({op(ROW_MAINF), op(ROW_IF), h.id("a"), op(ROW_BOL), h.id("b"), target(17), op(ROW_JUMP)});
+    h.put({op(ROW_IF), h.id("a"), op(ROW_BOL), h.id("c"), target(17), op(ROW_JUMP)});
+    h.put({h.dest("x"), op(ROW_PRI), h.num(1), op(ROW_PRINT), h.id("x")});
+    EXPECT_EQ(codelines(h.s), (Lines{"start:", "mov bl,a", "mov cl,b", "cmp bl,cl", "jnb a17",
+                                     "mov bl,a", "mov cl,c", "cmp bl,cl", "jnb a17", "mov al, 1",
+                                     "mov x, al", "a17:", "mov ah,9", "mov dl,x", "INT 21h"}));
+}
+
+TEST(Asm, AnIfClosingMainIsLabelledBeforeTheTrailer) {
+    Hand h;
+    h.put({op(ROW_MAINF), op(ROW_IF), h.id("a"), op(ROW_EQU), h.id("b"), target(11), op(ROW_JUMP)});
+    h.put({h.dest("a"), op(ROW_PRI), h.id("b")});
+    Lines all = crlflines(asmtext(h.s));
+    ASSERT_GE(all.size(), 4u);
+    EXPECT_EQ(Lines(all.end() - 4, all.end()),
+              (Lines{"a11:", "mov ah,4h", "int 21h", "end start"}));
+}
+
+TEST(Asm, ManyIfsEachGetTheirLabel) {
+    Hand h;  // 250 ifs in a row, each: if (a < b) { scan a; }
+    h.put({op(ROW_MAINF)});
+    const int kIfs = 250;
+    for (int i = 0; i < kIfs; ++i) {
+        std::int32_t n = h.s.npostfix + 9;
+        h.put({op(ROW_IF), h.id("a"), op(ROW_MEN), h.id("b"), target(n), op(ROW_JUMP), op(ROW_SCAN),
+               h.dest("a")});
+    }
+    Lines code = codelines(h.s);
+    int labels = 0;
+    std::string last;
+    for (const std::string& line : code)
+        if (line[0] == 'a' && line.ends_with(":")) {
+            ++labels;
+            last = line;
+        }
+    EXPECT_EQ(labels, kIfs);
+    EXPECT_EQ(last, std::string("a") += std::to_string(1 + 8 * kIfs + 1) += ":");
+    EXPECT_EQ(code.back(), last);
+}
+
+TEST(Asm, IfBodyStartingWithReturnInAFunctionWithoutParameters) {
+    Hand h;  // int f() { if (a < b) { return (a); }; }
+    lexref f = h.func("f");
+    h.put({op(ROW_FUN), f, op(ROW_FUN)});
+    h.put({op(ROW_IF), h.id("a"), op(ROW_MEN), h.id("b"), target(10), op(ROW_JUMP)});  // 4-9
+    h.put({op(ROW_RET), h.id("a"), op(ROW_JUMP), op(ROW_FUN)});                        // 10-13
+    EXPECT_EQ(codelines(h.s), (Lines{"f:", "mov bl,a", "mov cl,b", "cmp bl,cl", "jna a10",
+                                     "a10:", "mov dl,a", "ret"}));
+}
+
+// Names and numbers outside their tables read as empty texts; entries of tables 0 and 2 have
+// no name.
+TEST(Asm, EntriesNamingNoTableEntryGiveEmptyTexts) {
+    Hand h;
+    h.id("a");
+    h.put({op(ROW_MAINF),
+           {5, 77},
+           op(ROW_PRI),
+           {4, 9},
+           op(ROW_PRINT),
+           {3, -2},
+           op(ROW_SCAN),
+           op(ROW_FUN)});
+    h.put(
+        {op(ROW_RET), target(3), op(ROW_IF), {7, 1}, op(ROW_BOL), {2, 99}, {0, -5}, op(ROW_JUMP)});
+    EXPECT_EQ(codelines(h.s),
+              (Lines{"start:", "mov al, ", "mov , al", "mov ah,9", "mov dl,", "INT 21h",
+                     "mov AH,3Fh", "mov DI,0", "mov BX, 0", "mov CX,5", "mov dl,", "INT 21h",
+                     "mov dl,", "mov bl,", "mov cl,", "cmp bl,cl", "jnb a-5"}));
+}
+
+TEST(Asm, CountsBeyondTheTablesAreNotRead) {
+    Hand h;
+    workedexample(h);
+    State& s = h.s;
+    s.ntab3 = 500;  // more than the tables and the stream hold
+    s.ntab4 = 500;
+    s.npostfix = 5000;
+    EXPECT_EQ(asmtext(s), readfile(sourcetree("tests/golden/worked_example.asm")));
+    s.npostfix = -3;
+    s.ntab3 = -1;
+    EXPECT_EQ(asmtext(s),
+              ".386\r\n.model flat, stdcall\r\n.data\r\nbuff db '  '\r\n"
+              "mov ah,4h\r\nint 21h\r\nend start\r\n");
+}
+
+// Arbitrary streams over all tables and rows: the writer ends, and reads nothing outside (run
+// under the sanitizers to see that).
+TEST(Asm, RandomStreamsAreSafe) {
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 300; ++round) {
+        Hand h;
+        for (const char* name : {"v0", "v1", "v2", "v3", "v4", "v5"}) h.id(name);
+        h.num(4);
+        int len = static_cast<int>(rng() % 120);
+        for (int i = 0; i < len; ++i) {
+            std::int32_t table = static_cast<std::int32_t>(rng() % 7) - 1;
+            std::int32_t index = table == 2 ? static_cast<std::int32_t>(rng() % 24)
+                                            : static_cast<std::int32_t>(rng() % 12) - 2;
+            if (rng() % 50 == 0) index = rng() % 2 ? INT32_MAX : INT32_MIN;
+            h.put({{table, index}});
+        }
+        EXPECT_TRUE(asmtext(h.s).ends_with("int 21h\r\nend start\r\n"));
+    }
+}
