@@ -1,0 +1,1 @@
+# int g ( ) { return ( 1 ) ; } int h ( int a , int b , int c , int d , int e ) { return ( a ) ; } int main ( ) { x = g ( ) ; y = h ( a , b , c , d , e ) ; if ( x > = y ) { x = 6 / y ; } ; }

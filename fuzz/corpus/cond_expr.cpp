@@ -1,0 +1,1 @@
+# void main ( ) { if ( a + 1 <= b * 2 ) { print ( a - b ) ; } ; return ( a / 4 ) ; }

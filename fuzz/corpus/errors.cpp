@@ -1,0 +1,1 @@
+# void main ( ) { int a , b ; a = f ( b ) + 1 ; $ Int }

@@ -1,0 +1,1 @@
+# int f ( int x , int y ) { int t ; scan t ; return ( x + t ) ; } void main ( ) { int a , int b ; scan a ; b = 3 ; if ( a >= b ) { b = f ( a , b ) ; } ; print ( b ) ; }

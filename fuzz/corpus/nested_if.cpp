@@ -1,0 +1,1 @@
+# void main ( ) { if ( a < b ) { if ( a == b ) { x = ( a + b ) * ( c - d ) ; } ; } ; }
