@@ -1,0 +1,177 @@
+// The form: builds its controls where the translator's users expect them, opens sources,
+// starts runs and shows what a run reports. Log texts and files are Windows-1251 bytes.
+#include "shell/form1.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QPalette>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <exception>
+
+#include "platform/encoding.h"
+#include "platform/ioerror.h"
+#include "platform/textreader.h"
+#include "shell/run.h"
+
+namespace {
+
+QString decode(std::string_view bytes) {
+    return QString::fromUtf8(platform::cp1251_to_utf8(bytes));
+}
+
+// A file's bytes as memo text: lines end at CR LF, LF or CR, and a final line end makes no
+// empty line of its own (the memo then has as many lines as the file).
+QString memotext(const std::string& bytes) {
+    QString text = decode(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    return text;
+}
+
+// Line `line` of the memo gets `text` when the memo has that line; else a new last line.
+void setline(QPlainTextEdit& memo, int line, const QString& text) {
+    QTextDocument* doc = memo.document();
+    if (line < 0 || line >= doc->blockCount()) {
+        memo.appendPlainText(text);
+        return;
+    }
+    QTextCursor cursor(doc->findBlockByNumber(line));
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+}
+
+void setmemo(QPlainTextEdit& memo) {
+    memo.setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo.setTabChangesFocus(true);  // Tab walks the tab order, as in every other control
+}
+
+}  // namespace
+
+TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent),
+      Button1(QStringLiteral("Open"), this),
+      Edit1(this),
+      Memo1(this),
+      Button2(QStringLiteral("E&xit"), this),
+      Button3(QStringLiteral("Work"), this),
+      Memo2(this),
+      dialogs_(dialogs) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    // Qt picks its nearest font where this one is not installed.
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+    move(192, 112);
+    resize(640, 480);
+    place();
+    OpenDialog1.Filter = QStringLiteral("*.cpp|*.cpp");
+
+    connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(&Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(&Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    FormCreate();
+}
+
+void TForm1::place() {
+    Button1.setObjectName(QStringLiteral("Button1"));
+    Edit1.setObjectName(QStringLiteral("Edit1"));
+    Memo1.setObjectName(QStringLiteral("Memo1"));
+    Button2.setObjectName(QStringLiteral("Button2"));
+    Button3.setObjectName(QStringLiteral("Button3"));
+    Memo2.setObjectName(QStringLiteral("Memo2"));
+
+    Button1.setGeometry(24, 22, 75, 25);
+    Edit1.setGeometry(120, 24, 121, 21);
+    Memo1.setGeometry(16, 56, 225, 369);
+    Button2.setGeometry(544, 408, 75, 25);
+    Button3.setGeometry(264, 192, 75, 25);
+    Memo2.setGeometry(360, 56, 265, 345);
+
+    setmemo(Memo1);
+    setmemo(Memo2);
+    Button3.setEnabled(false);
+
+    QWidget::setTabOrder(&Button1, &Edit1);
+    QWidget::setTabOrder(&Edit1, &Memo1);
+    QWidget::setTabOrder(&Memo1, &Button2);
+    QWidget::setTabOrder(&Button2, &Button3);
+    QWidget::setTabOrder(&Button3, &Memo2);
+    Button1.setFocus();
+}
+
+void TForm1::FormCreate() {
+    state.host = this;
+    formreset(state);
+}
+
+void TForm1::FormClose(QCloseEvent* event) {
+    event->accept();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormClose(event);
+}
+
+void TForm1::Button1Click() {
+    if (dialogs_.execute(this, OpenDialog1)) {
+        OpenDialog1.FileName = QFileInfo(OpenDialog1.FileName).absoluteFilePath();
+        Edit1.setText(OpenDialog1.FileName);
+        try {
+            opensource(state, QFile::encodeName(OpenDialog1.FileName).toStdString());
+        } catch (const platform::IoError& e) {
+            ioerrorbox(e.file(), e.reason());
+            return;
+        }
+        // The text the run will read, read once.
+        Memo1.setPlainText(memotext(*state.srcfile.text()));
+    }
+    Button3.setEnabled(true);
+}
+
+void TForm1::Button2Click() {
+    close();
+}
+
+void TForm1::Button3Click() {
+    try {
+        ::Button3Click(state);
+    } catch (const platform::IoError& e) {
+        ioerrorbox(e.file(), e.reason());
+    } catch (const std::exception& e) {
+        // Nothing may leave a slot by exception; the run is over either way.
+        dialogs_.errorbox(this,
+                          QStringLiteral("The run failed: ") + QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TForm1::ioerrorbox(const std::string& file, const std::string& reason) {
+    dialogs_.errorbox(
+        this, QStringLiteral("Input/output error\n'%1': %2")
+                  .arg(QFile::decodeName(file.c_str()), QString::fromLocal8Bit(reason.c_str())));
+}
+
+void TForm1::logline(int line, const std::string& text) {
+    setline(Memo2, line, decode(text));
+}
+
+void TForm1::messagebox(const std::string& text) {
+    dialogs_.messagebox(this, decode(text));
+}
+
+void TForm1::showfile(const std::filesystem::path& file) {
+    platform::TextReader reader;
+    reader.assign(file.string());
+    reader.reset();
+    Memo2.setPlainText(memotext(*reader.text()));
+    reader.close();
+}

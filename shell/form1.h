@@ -1,0 +1,55 @@
+// The translator's window: pick a source (Open), see its name and text, run the translation
+// (Work), read the messages and the assembly text, leave (Exit). Owns the translator state and
+// is the run's host: Memo2 is the message log, notices are modal boxes.
+#pragma once
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+#include <filesystem>
+#include <string>
+
+#include "lexer/state.h"
+#include "platform/host.h"
+#include "shell/dialogs.h"
+
+class TForm1 : public QWidget, public platform::Host {
+    Q_OBJECT
+
+  public:
+    explicit TForm1(Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // The controls, in tab order (children of the form, destroyed before it).
+    QPushButton Button1;
+    QLineEdit Edit1;
+    QPlainTextEdit Memo1;
+    QPushButton Button2;
+    QPushButton Button3;
+    QPlainTextEdit Memo2;
+    TOpenDialog OpenDialog1;
+
+    // The translator state; it lives as long as the window.
+    State state;
+
+    // The run's host.
+    void logline(int line, const std::string& text) override;
+    void messagebox(const std::string& text) override;
+    void showfile(const std::filesystem::path& file) override;
+
+  public slots:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void FormCreate();
+    void FormClose(QCloseEvent* event);
+    void place();
+    void ioerrorbox(const std::string& file, const std::string& reason);
+
+    Dialogs& dialogs_;
+};

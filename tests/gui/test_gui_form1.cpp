@@ -1,0 +1,381 @@
+// The window headless: its start state, Open with a pick, a cancel or a bad name, runs of good
+// and bad sources as Memo2 and the boxes show them, the message log, and Alt+X. Dialogs are
+// answered by a stand-in; each test has its own form and output directory.
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <deque>
+#include <optional>
+
+#include "platform/host.h"
+#include "shell/dialogs.h"
+#include "shell/form1.h"
+#include "shell/run.h"
+
+namespace {
+
+// Answers the open dialog from a queue (nullopt: cancel) and records every box.
+class FakeDialogs : public Dialogs {
+  public:
+    bool execute(QWidget*, TOpenDialog& dialog) override {
+        filters = dialog.namefilters();
+        if (picks.empty() || !picks.front()) {
+            if (!picks.empty()) picks.pop_front();
+            return false;
+        }
+        dialog.FileName = *picks.front();
+        picks.pop_front();
+        return true;
+    }
+    void messagebox(QWidget*, const QString& text) override { boxes << text; }
+    void errorbox(QWidget*, const QString& text) override { errors << text; }
+
+    std::deque<std::optional<QString>> picks;
+    QStringList filters;
+    QStringList boxes;
+    QStringList errors;
+};
+
+QStringList lines(const QPlainTextEdit& memo) {
+    return memo.toPlainText().split(QLatin1Char('\n'));
+}
+
+QString fromcp1251(const std::string& bytes) {
+    QStringDecoder decoder("windows-1251");
+    return decoder(QByteArray::fromStdString(bytes));
+}
+
+// The lines of a CR LF file as a memo shows them.
+QStringList filelines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<cannot read %1>").arg(path)};
+    QString text = fromcp1251(f.readAll().toStdString());
+    if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
+    return text.split(QLatin1String("\r\n"));
+}
+
+struct Fixture {
+    Fixture() { form.state.outdir = QFile::encodeName(dir.path()).toStdString(); }
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
+        return path;
+    }
+    void open(const QString& path) {
+        dialogs.picks.push_back(path);
+        form.Button1.click();
+    }
+    QString out(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+    TForm1 form{dialogs};
+};
+
+// The log a run of `source` writes, as the core reports it to a recording host.
+QStringList runlog(const QByteArray& source) {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("source.cpp"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(source);
+    f.close();
+    platform::RecordingHost host;
+    State s;
+    s.host = &host;
+    s.outdir = QFile::encodeName(dir.path()).toStdString();
+    formreset(s);
+    opensource(s, QFile::encodeName(path).toStdString());
+    Button3Click(s);
+    QStringList out;
+    for (const std::string& line : host.log) out << fromcp1251(line);
+    return out;
+}
+
+const QByteArray kGood = "# void main ( ) { int a ; scan a ; a = a * 2 + 1 ; print ( a ) ; }\r\n";
+const QByteArray kSyntax = "# void main ( ) { int a ; a = b c ; }\r\n";
+// Several lines from pass 2 alone (one of them with the letter \xE8).
+const QByteArray kManyMessages = "# void main ( ) { a = b ; 5 ; }\r\n";
+const QByteArray kFewMessages = "# foo\r\n";
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void startstate() {
+        Fixture t;
+        TForm1& f = t.form;
+        QCOMPARE(f.windowTitle(), QStringLiteral("Form1"));
+        QCOMPARE(f.pos(), QPoint(192, 112));
+        QCOMPARE(f.size(), QSize(640, 480));
+        QCOMPARE(f.font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(f.font().pointSize(), 8);
+        QCOMPARE(f.Memo2.font().pointSize(), 8);
+        QCOMPARE(f.palette().color(QPalette::Window), f.palette().color(QPalette::Button));
+
+        const struct {
+            QWidget* w;
+            const char* name;
+            QRect rect;
+        } controls[] = {
+            {&f.Button1, "Button1", {24, 22, 75, 25}},
+            {&f.Edit1, "Edit1", {120, 24, 121, 21}},
+            {&f.Memo1, "Memo1", {16, 56, 225, 369}},
+            {&f.Button2, "Button2", {544, 408, 75, 25}},
+            {&f.Button3, "Button3", {264, 192, 75, 25}},
+            {&f.Memo2, "Memo2", {360, 56, 265, 345}},
+        };
+        for (const auto& c : controls) {
+            QCOMPARE(c.w->objectName(), QString::fromLatin1(c.name));
+            QCOMPARE(c.w->parentWidget(), &f);
+            QCOMPARE(c.w->geometry(), c.rect);
+        }
+        QCOMPARE(f.Button1.text(), QStringLiteral("Open"));
+        QCOMPARE(f.Button2.text(), QStringLiteral("E&xit"));
+        QCOMPARE(f.Button2.shortcut(), QKeySequence(Qt::ALT | Qt::Key_X));
+        QCOMPARE(f.Button3.text(), QStringLiteral("Work"));
+        QVERIFY(f.Button1.isEnabled());
+        QVERIFY(!f.Button3.isEnabled());
+        QCOMPARE(f.Edit1.text(), QString());
+        for (QPlainTextEdit* memo : {&f.Memo1, &f.Memo2}) {
+            QCOMPARE(memo->document()->blockCount(), 1);
+            QCOMPARE(memo->toPlainText(), QString());
+            QCOMPARE(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+            QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            QVERIFY(!memo->isReadOnly());
+        }
+        QCOMPARE(f.OpenDialog1.Filter, QStringLiteral("*.cpp|*.cpp"));
+        QCOMPARE(f.OpenDialog1.namefilters(), QStringList{QStringLiteral("*.cpp")});
+        // The state is in its start state and reports to this window.
+        QCOMPARE(f.state.ch, '\r');
+        QCOMPARE(f.state.host, static_cast<platform::Host*>(&f));
+    }
+
+    // Tab walks the controls in their order; a disabled Work is passed over.
+    void taborder() {
+        Fixture t;
+        TForm1& f = t.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        auto walk = [&](int steps) {
+            f.Button1.setFocus();
+            QList<QWidget*> seen{QApplication::focusWidget()};
+            for (int i = 0; i < steps; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                seen << QApplication::focusWidget();
+            }
+            return seen;
+        };
+        QCOMPARE(walk(5), (QList<QWidget*>{&f.Button1, &f.Edit1, &f.Memo1, &f.Button2, &f.Memo2,
+                                           &f.Button1}));
+        f.Button3.setEnabled(true);
+        QCOMPARE(walk(6), (QList<QWidget*>{&f.Button1, &f.Edit1, &f.Memo1, &f.Button2, &f.Button3,
+                                           &f.Memo2, &f.Button1}));
+    }
+
+    void cancelleddialog() {
+        Fixture t;
+        t.dialogs.picks.push_back(std::nullopt);
+        t.form.Button1.click();
+        QCOMPARE(t.dialogs.filters, QStringList{QStringLiteral("*.cpp")});
+        QVERIFY(t.form.Button3.isEnabled());
+        QCOMPARE(t.form.Edit1.text(), QString());
+        QCOMPARE(lines(t.form.Memo1), QStringList{QString()});
+        QVERIFY(t.dialogs.errors.isEmpty());
+
+        // Work with no source ever opened: the run ends with the file error, no "Finich!".
+        t.form.Button3.click();
+        QCOMPARE(t.dialogs.errors.size(), 1);
+        QVERIFY2(t.dialogs.errors[0].contains(QLatin1String("not open")),
+                 qPrintable(t.dialogs.errors[0]));
+        QVERIFY(t.dialogs.boxes.isEmpty());
+    }
+
+    // A cancel after a pick keeps the name, the text and the open source.
+    void cancelafterpick() {
+        Fixture t;
+        QString path = t.write(QStringLiteral("a.cpp"), "# foo\r\n");
+        t.open(path);
+        t.dialogs.picks.push_back(std::nullopt);
+        t.form.Button1.click();
+        QCOMPARE(t.form.Edit1.text(), path);
+        QCOMPARE(lines(t.form.Memo1), QStringList{QStringLiteral("# foo")});
+        QVERIFY(t.form.state.srcfile.isopen());
+    }
+
+    void pickedfile_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("crlf") << QByteArray("# void main ( ) {\r\n  scan a ;\r\n}\r\n")
+                              << QStringList{"# void main ( ) {", "  scan a ;", "}"};
+        QTest::newRow("lf, no final end")
+            << QByteArray("#\nint\n\nmain") << QStringList{"#", "int", "", "main"};
+        QTest::newRow("windows-1251")
+            << QByteArray("# \xE8\xE4\r\n") << QStringList{QStringLiteral("# \u0438\u0434")};
+        QTest::newRow("empty") << QByteArray() << QStringList{QString()};
+    }
+    void pickedfile() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, shown);
+        Fixture t;
+        QString path = t.write(QStringLiteral("picked.cpp"), bytes);
+        t.open(path);
+        QCOMPARE(t.form.Edit1.text(), path);
+        QVERIFY(QFileInfo(t.form.Edit1.text()).isAbsolute());
+        QCOMPARE(lines(t.form.Memo1), shown);
+        QVERIFY(t.form.Button3.isEnabled());
+        QVERIFY(t.form.state.srcfile.isopen());
+        QCOMPARE(QString::fromStdString(t.form.state.srcname), path);
+        QVERIFY(t.dialogs.errors.isEmpty());
+    }
+
+    // A name that names no file: the error box names it, and Work stays disabled.
+    void missingfile() {
+        Fixture t;
+        QString path = t.out("nosuch.cpp");
+        t.open(path);
+        QCOMPARE(t.dialogs.errors.size(), 1);
+        QVERIFY2(t.dialogs.errors[0].contains(path), qPrintable(t.dialogs.errors[0]));
+        QVERIFY2(t.dialogs.errors[0].contains(QLatin1String("No such file")),
+                 qPrintable(t.dialogs.errors[0]));
+        QVERIFY(!t.form.Button3.isEnabled());
+        QCOMPARE(lines(t.form.Memo1), QStringList{QString()});
+    }
+
+    // The window as the run's host: log lines replace or append, texts are Windows-1251,
+    // a shown file replaces the whole log.
+    void hostside() {
+        Fixture t;
+        TForm1& f = t.form;
+        f.logline(0, "Error1");
+        f.logline(1, "second");
+        f.logline(2, "third");
+        QCOMPARE(lines(f.Memo2), (QStringList{"Error1", "second", "third"}));
+        f.logline(0, "lex=308 \xE8 lx=125");
+        f.logline(7, "far");
+        QCOMPARE(lines(f.Memo2),
+                 (QStringList{QStringLiteral("lex=308 \u0438 lx=125"), "second", "third", "far"}));
+
+        QString file = t.write(QStringLiteral("shown.asm"), ".386\r\n.data\r\nend start\r\n");
+        f.showfile(QFile::encodeName(file).toStdString());
+        QCOMPARE(lines(f.Memo2), (QStringList{".386", ".data", "end start"}));
+        f.messagebox("Finich!");
+        QCOMPARE(t.dialogs.boxes, QStringList{"Finich!"});
+    }
+
+    void correctsource() {
+        Fixture t;
+        t.open(t.write(QStringLiteral("good.cpp"), kGood));
+        t.form.Button3.click();
+        QCOMPARE(t.dialogs.errors, QStringList());
+        QCOMPARE(t.dialogs.boxes, QStringList{"Finich!"});
+        QCOMPARE(t.form.state.errflag, 0);
+        QVERIFY(QFile::exists(t.out("all.txt")));
+        QVERIFY(QFile::exists(t.out("tablex.txt")));
+        QVERIFY(QFile::exists(t.out("asm.asm")));
+        QCOMPARE(lines(t.form.Memo2), filelines(t.out("asm.asm")));
+        QVERIFY(lines(t.form.Memo2).size() > 10);
+        QVERIFY(!t.form.state.srcfile.isopen());
+        QVERIFY(t.form.Button3.isEnabled());
+    }
+
+    void syntaxerror() {
+        Fixture t;
+        t.open(t.write(QStringLiteral("bad.cpp"), kSyntax));
+        t.form.Button3.click();
+        QCOMPARE(t.dialogs.errors, QStringList());
+        QCOMPARE(t.dialogs.boxes, (QStringList{"Sintaksis Error!", "Finich!"}));
+        QStringList expected = runlog(kSyntax);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(expected[0], QStringLiteral("Error1"));
+        QCOMPARE(lines(t.form.Memo2), expected);
+        QVERIFY(!QFile::exists(t.out("asm.asm")));
+        QVERIFY(QFile::exists(t.out("all.txt")));
+        QVERIFY(QFile::exists(t.out("tablex.txt")));
+    }
+
+    // A second run with fewer messages: its messages come first, the lines below stay.
+    void fewermessages() {
+        Fixture t;
+        t.open(t.write(QStringLiteral("many.cpp"), kManyMessages));
+        t.form.Button3.click();
+        QStringList first = lines(t.form.Memo2);
+        QCOMPARE(first, runlog(kManyMessages));
+        QVERIFY2(first.size() >= 3, qPrintable(first.join('|')));
+        QVERIFY(first.join('|').contains(QStringLiteral(" \u0438 lx=")));
+
+        t.open(t.write(QStringLiteral("few.cpp"), kFewMessages));
+        t.form.Button3.click();
+        QStringList second = runlog(kFewMessages);
+        const int n = static_cast<int>(second.size());
+        QCOMPARE(t.form.state.msgline, n);
+        QVERIFY2(n >= 1 && n < first.size(), qPrintable(second.join('|')));
+        QStringList expected = second + first.mid(n);
+        QCOMPARE(lines(t.form.Memo2), expected);
+        QVERIFY(t.dialogs.errors.isEmpty());
+    }
+
+    // Work twice without Open in between: the second run ends with the file error box.
+    void tworunswithoutreopen() {
+        Fixture t;
+        QString path = t.write(QStringLiteral("twice.cpp"), kGood);
+        t.open(path);
+        t.form.Button3.click();
+        QCOMPARE(t.dialogs.boxes, QStringList{"Finich!"});
+        QCOMPARE(t.dialogs.errors, QStringList());
+        t.form.Button3.click();
+        QCOMPARE(t.dialogs.errors.size(), 1);
+        QVERIFY2(t.dialogs.errors[0].contains(path), qPrintable(t.dialogs.errors[0]));
+        QVERIFY2(t.dialogs.errors[0].contains(QLatin1String("not open")),
+                 qPrintable(t.dialogs.errors[0]));
+        QCOMPARE(t.dialogs.boxes, QStringList{"Finich!"});
+
+        // Open again and the next run works.
+        t.open(path);
+        t.form.Button3.click();
+        QCOMPARE(t.dialogs.boxes, (QStringList{"Finich!", "Finich!"}));
+        QCOMPARE(t.dialogs.errors.size(), 1);
+    }
+
+    // A source deleted after it was opened: the run's second opening fails.
+    void sourcegonebeforepass2() {
+        Fixture t;
+        QString path = t.write(QStringLiteral("gone.cpp"), kGood);
+        t.open(path);
+        QVERIFY(QFile::remove(path));
+        t.form.Button3.click();
+        QCOMPARE(t.dialogs.errors.size(), 1);
+        QVERIFY2(t.dialogs.errors[0].contains(path), qPrintable(t.dialogs.errors[0]));
+        QVERIFY(!t.dialogs.boxes.contains(QStringLiteral("Finich!")));
+    }
+
+    void altxcloses() {
+        Fixture t;
+        TForm1& f = t.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QSignalSpy clicked(&f.Button2, &QPushButton::clicked);
+        QTest::keyClick(&f, Qt::Key_X, Qt::AltModifier);
+        QTRY_COMPARE(clicked.count(), 1);
+        QTRY_VERIFY(!f.isVisible());
+    }
+
+    void exitbuttoncloses() {
+        Fixture t;
+        t.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t.form));
+        t.form.Button2.click();
+        QVERIFY(!t.form.isVisible());
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "test_gui_form1.moc"
