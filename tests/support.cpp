@@ -1,5 +1,9 @@
 #include "tests/support.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -59,6 +63,39 @@ void writebytes(const std::filesystem::path& file, const std::string& bytes) {
 
 std::filesystem::path sourcetree(const std::string& relative) {
     return std::filesystem::path(CTRANS_SOURCE_DIR) / relative;
+}
+
+CliOutcome runcli(const ScratchDir& dir, const std::vector<std::string>& args,
+                  const std::vector<std::string>& wrapper) {
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(CTRANS_CLI);
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+
+    auto outfile = dir / ".stdout", errfile = dir / ".stderr";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 1, outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 2, errfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    CliOutcome o;
+    if (posix_spawnp(&pid, cargv[0], &fa, nullptr, cargv.data(), environ) == 0) {
+        int raw = 0;
+        struct rusage ru {};
+        if (wait4(pid, &raw, 0, &ru) == pid) {
+            o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            o.maxrss_kb = ru.ru_maxrss;
+        }
+    }
+    posix_spawn_file_actions_destroy(&fa);
+    o.out = readfile(outfile);
+    o.err = readfile(errfile);
+    std::filesystem::remove(outfile);
+    std::filesystem::remove(errfile);
+    return o;
 }
 
 std::vector<std::string> crlflines(const std::string& text) {

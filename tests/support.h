@@ -38,6 +38,16 @@ std::string readfile(const std::filesystem::path& file);
 void writebytes(const std::filesystem::path& file, const std::string& bytes);
 // A file of the source tree (examples, golden files).
 std::filesystem::path sourcetree(const std::string& relative);
+// The command line, run in a child process with standard input empty.
+struct CliOutcome {
+    int status = -1;  // exit status, -1 when killed by a signal
+    std::string out, err;
+    long maxrss_kb = 0;  // the child's peak resident set
+};
+// `wrapper` (for example a setpriv command) goes before the program when not empty.
+CliOutcome runcli(const ScratchDir& dir, const std::vector<std::string>& args,
+                  const std::vector<std::string>& wrapper = {});
+
 // Lines of a CR LF text, without their line ends.
 std::vector<std::string> crlflines(const std::string& text);
 
