@@ -1,12 +1,14 @@
 // The assembly writer and the triad expansions: asm.asm from postfix streams built by hand and
 // from whole sources, the worked example byte for byte, labels, calls, and malformed streams.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <random>
 
 #include "codegen/asmwriter.h"
 #include "codegen/expansions.h"
 #include "tests/support.h"
+#include "translator/program.h"
 
 using namespace testing_support;
 
@@ -103,6 +105,40 @@ void workedexample(Hand& h) {
     h.put({h.dest("n"), op(ROW_PRI), t3});
     h.triad("T3", n, ROW_DLV, three);
     h.put({op(ROW_PRINT), m});
+}
+
+// Pass 2 over a source, then the writer: the whole asm.asm.
+std::string translatedasm(State& s, const std::string& source) {
+    startsource(s, source);
+    translate(s);
+    EXPECT_EQ(s.errflag, 0) << source;
+    return asmtext(s);
+}
+
+// The code lines of "# void main ( ) { body }" after its "start:".
+Lines maincode(const std::string& body) {
+    State s;
+    startsource(s, "# void main ( ) { " + body + " }");
+    translate(s);
+    EXPECT_EQ(s.errflag, 0) << body;
+    Lines code = codelines(s);
+    if (code.empty() || code.front() != "start:") return {"(no start)"};
+    return Lines(code.begin() + 1, code.end());
+}
+
+std::string crlf(const Lines& lines) {
+    std::string text;
+    for (const std::string& line : lines) text.append(line).append("\r\n");
+    return text;
+}
+
+const Lines kHeader = {".386", ".model flat, stdcall", ".data", "buff db '  '"};
+const Lines kTrailer = {"mov ah,4h", "int 21h", "end start"};
+
+Lines joined(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
 }
 
 }  // namespace
@@ -455,4 +491,180 @@ TEST(Asm, RandomStreamsAreSafe) {
         }
         EXPECT_TRUE(asmtext(h.s).ends_with("int 21h\r\nend start\r\n"));
     }
+}
+
+// Whole sources through pass 2 and the writer.
+
+TEST(AsmFromSource, WorkedExampleGivesItsTablesStreamAndTheGoldenFile) {
+    State s;
+    std::string text = translatedasm(s, readfile(sourcetree("examples/worked_example.cpp")));
+    Hand h;
+    workedexample(h);
+    ASSERT_EQ(s.ntab3, h.s.ntab3);
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(s.tab3[i].name, h.s.tab3[i].name) << i;
+        EXPECT_EQ(s.tab3[i].isfunc, h.s.tab3[i].isfunc) << i;
+    }
+    ASSERT_EQ(s.ntab4, 2);
+    EXPECT_EQ(s.tab4[0], 2);
+    EXPECT_EQ(s.tab4[1], 3);
+    ASSERT_EQ(s.npostfix, 56);
+    for (std::size_t i = 0; i < 56; ++i)
+        EXPECT_EQ(s.postfix[i], h.s.postfix[i]) << "entry " << i + 1;
+    EXPECT_EQ(text, readfile(sourcetree("tests/golden/worked_example.asm")));
+}
+
+TEST(AsmFromSource, OverviewExampleIsThirtyLines) {
+    State s;
+    std::string text =
+        translatedasm(s, "# void main ( ) { int a ; scan a ; a = a * 2 + 1 ; print ( a ) ; }");
+    EXPECT_EQ(text,
+              crlf(joined({kHeader,
+                           {"a db   0",  "T0 db   0",  "T1 db   0",   "start:",      "mov AH,3Fh",
+                            "mov DI,0",  "mov BX, 0",  "mov CX,5",    "mov dl,a",    "INT 21h",
+                            "mov al, a", "mov bl, 2",  "mul bl",      "mov T0,  al", "mov bl, T0",
+                            "mov cl, 1", "add bl, cl", "mov T1,  bl", "mov al, T1",  "mov a, al",
+                            "mov ah,9",  "mov dl,a",   "INT 21h"},
+                           kTrailer})));
+    EXPECT_EQ(crlflines(text).size(), 30u);
+}
+
+TEST(AsmFromSource, AProgramWithoutIdentifiersHasNoDataLines) {
+    State s;
+    EXPECT_EQ(translatedasm(s, "# void main ( ) { print ( 5 ) ; }"),
+              crlf(joined({kHeader, {"start:", "mov ah,9", "mov dl,5", "INT 21h"}, kTrailer})));
+}
+
+// Statements of a main body and the code they give.
+TEST(AsmFromSource, StatementsAndTheirCode) {
+    const Lines print_a = {"mov ah,9", "mov dl,a", "INT 21h"};
+    const Lines scan_a = {"mov AH,3Fh", "mov DI,0", "mov BX, 0", "mov CX,5", "mov dl,a", "INT 21h"};
+    const std::pair<const char*, Lines> cases[] = {
+        {"x = 5 ;", {"mov al, 5", "mov x, al"}},
+        {"x = y ;", {"mov al, y", "mov x, al"}},
+        {"x = 7 + y ;",
+         {"mov bl, y", "mov cl, 7", "add bl, cl", "mov T0,  bl", "mov al, T0", "mov x, al"}},
+        {"x = 7 - y ;",
+         {"mov bl, 7", "mov cl, y", "sub bl, cl", "mov T0,  bl", "mov al, T0", "mov x, al"}},
+        {"x = 2 * y ;",
+         {"mov al, y", "mov bl, 2", "mul bl", "mov T0,  al", "mov al, T0", "mov x, al"}},
+        {"x = 6 / y ;",
+         {"mov al, 6", "mov bl, y", "div bl", "mov T0,  al", "mov al, T0", "mov x, al"}},
+        {"x = y / 4 ;",
+         {"mov al, y", "mov bl, 4", "div bl,", "mov T0,  al", "mov al, T0", "mov x, al"}},
+        {"x = 8 / 4 ;",
+         {"mov al, 8", "mov bl, 4", "div bl", "mov T0,  al", "mov al, T0", "mov x, al"}},
+        {"x = ( a + b ) * ( c - d ) ;",
+         {"mov bl, a", "mov cl, b", "add bl, cl", "mov T0,  bl", "mov bl, c", "mov cl, d",
+          "sub bl, cl", "mov T1,  bl", "mov al, T0", "mov bl, T1", "mul bl", "mov T2,  al",
+          "mov al, T2", "mov x, al"}},
+        {"x = f ( a ) ;", {"mov al,a", "call f  "}},
+        {"x = g ( ) ;", {"call g  "}},
+        {"scan a ;", scan_a},
+        {"print ( 5 ) ;", {"mov ah,9", "mov dl,5", "INT 21h"}},
+        {"print ( a + 2 ) ;",
+         {"mov bl, a", "mov cl, 2", "add bl, cl", "mov T0,  bl", "mov ah,9", "mov dl,T0",
+          "INT 21h"}},
+        {"if ( a < 5 ) { print ( a ) ; } ;",
+         joined({{"mov bl,a", "mov cl,5", "cmp bl,cl", "jna a10"}, print_a, {"a10:"}})},
+        {"if ( a > b ) { print ( a ) ; } ;",
+         joined({{"mov bl,a", "mov cl,b", "cmp bl,cl", "jnb a10"}, print_a, {"a10:"}})},
+        {"if ( a == b ) { scan a ; } ;",
+         joined({{"mov bl,a", "mov cl,b", "cmp bl,cl", "jn a10"}, scan_a, {"a10:"}})},
+        {"if ( a <= b ) { print ( a ) ; } ;",
+         joined({{"mov bl,a", "mov cl,b", "cmp bl,cl", "ja a10"}, print_a, {"a10:"}})},
+        {"if ( a >= b ) { print ( a ) ; } ;",
+         joined({{"mov bl,a", "mov cl,b", "cmp bl,cl", "jb a10"}, print_a, {"a10:"}})},
+        {"if ( a < b + 3 ) { scan a ; } ;",
+         joined({{"mov bl, b", "mov cl, 3", "add bl, cl", "mov T0,  bl", "mov bl,a", "mov cl,T0",
+                  "cmp bl,cl", "jna a15"},
+                 scan_a,
+                 {"a15:"}})},
+        {"if ( a * 2 < b * 3 ) { print ( a ) ; } ;",
+         joined({{"mov al, a", "mov bl, 2", "mul bl", "mov T0,  al", "mov al, b", "mov bl, 3",
+                  "mul bl", "mov T1,  al", "mov bl,T0", "mov cl,T1", "cmp bl,cl", "jna a20"},
+                 print_a,
+                 {"a20:"}})},
+        {"if ( 6 / b > 0 ) { print ( a ) ; } ;",
+         joined({{"mov al, 6", "mov bl, b", "div bl", "mov T0,  al", "mov bl,T0", "mov cl,0",
+                  "cmp bl,cl", "jnb a15"},
+                 print_a,
+                 {"a15:"}})},
+        {"if ( a > b ) { if ( a > c ) { x = 1 ; } ; } ; print ( a ) ;",
+         joined({{"mov bl,a", "mov cl,b", "cmp bl,cl", "jnb a17", "mov bl,a", "mov cl,c",
+                  "cmp bl,cl", "jnb a17", "mov al, 1", "mov x, al", "a17:"},
+                 print_a})},
+        {"if ( a > b ) { if ( a > c ) { x = 1 ; } ; y = 2 ; } ; print ( a ) ;",
+         joined(
+             {{"mov bl,a", "mov cl,b", "cmp bl,cl", "jnb a20", "mov bl,a", "mov cl,c", "cmp bl,cl",
+               "jnb a17", "mov al, 1", "mov x, al", "a17:", "mov al, 2", "mov y, al", "a20:"},
+              print_a})},
+    };
+    for (const auto& [body, lines] : cases) EXPECT_EQ(maincode(body), lines) << body;
+}
+
+TEST(AsmFromSource, FiveParametersAndFiveArguments) {
+    State s;
+    std::string text =
+        translatedasm(s,
+                      "# int f ( int p , int q , int r , int t , int u ) { return ( p ) ; }\r\n"
+                      "void main ( ) { x = f ( a , b , c , d , e ) ; print ( x ) ; }\r\n");
+    EXPECT_EQ(text, crlf(joined({kHeader,
+                                 {"p db   0",  "q db   0", "r db   0",  "t db   0",  "u db   0",
+                                  "x db   0",  "a db   0", "b db   0",  "c db   0",  "d db   0",
+                                  "e db   0",  "f:",       "mov p, al", "mov q, bl", "mov r, cl",
+                                  "mov t, dl", "mov dl,p", "ret",       "start:",    "mov al,a",
+                                  "mov bl,b",  "mov cl,c", "mov dl,d",  "call f  ",  "mov ah,9",
+                                  "mov dl,x",  "INT 21h"},
+                                 kTrailer})));
+}
+
+TEST(AsmFromSource, ReturnOfAnExpressionInsideAnIfOfAFunction) {
+    State s;
+    std::string text = translatedasm(
+        s,
+        "# int f ( int a , int b ) { if ( a > b ) { return ( a - b ) ; } ; "
+        "return ( b ) ; } void main ( ) { scan a ; x = f ( a , a ) ; print ( x ) ; }");
+    EXPECT_EQ(text,
+              crlf(joined(
+                  {kHeader,
+                   {"a db   0",  "b db   0",   "T0 db   0",   "x db   0",  "f:",        "mov a, al",
+                    "mov b, bl", "mov bl,a",   "mov cl,b",    "cmp bl,cl", "jnb a19",   "mov bl, a",
+                    "mov cl, b", "sub bl, cl", "mov T0,  bl", "mov dl,T0", "a19:",      "mov dl,b",
+                    "ret",       "start:",     "mov AH,3Fh",  "mov DI,0",  "mov BX, 0", "mov CX,5",
+                    "mov dl,a",  "INT 21h",    "mov al,a",    "mov bl,a",  "call f  ",  "mov ah,9",
+                    "mov dl,x",  "INT 21h"},
+                   kTrailer})));
+}
+
+// Whole runs: asm.asm is written and shown only when no pass reported an error.
+
+TEST(AsmRun, ACleanRunWritesAndShowsAsmAsm) {
+    ScratchDir dir;
+    auto r = runsource(readfile(sourcetree("examples/worked_example.cpp")), dir.path());
+    EXPECT_EQ(r->state.errflag, 0);
+    EXPECT_TRUE(r->host.log.empty());
+    EXPECT_EQ(readfile(dir / "asm.asm"), readfile(sourcetree("tests/golden/worked_example.asm")));
+    EXPECT_EQ(r->host.shown, dir / "asm.asm");
+}
+
+TEST(AsmRun, ARunWithAnErrorLeavesAnEarlierAsmAsmUntouched) {
+    ScratchDir dir;
+    writebytes(dir / "asm.asm", "earlier\r\n");
+    auto r = runsource("# void main ( ) { a = b ; 5 ; }", dir.path());
+    EXPECT_EQ(r->state.errflag, 1);
+    EXPECT_EQ(readfile(dir / "asm.asm"), "earlier\r\n");
+    EXPECT_TRUE(r->host.shown.empty());
+}
+
+TEST(AsmRun, CommandLineWritesTheWorkedExampleSilently) {
+    ScratchDir dir;
+    std::string cmd = std::string("'") + CTRANS_CLI + "' -C '" + dir.path().string() + "' '" +
+                      sourcetree("examples/worked_example.cpp").string() + "' >'" +
+                      (dir / "stdout").string() + "' 2>'" + (dir / "stderr").string() + "'";
+    int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(readfile(dir / "stderr"), "");
+    EXPECT_EQ(readfile(dir / "asm.asm"), readfile(sourcetree("tests/golden/worked_example.asm")));
 }
