@@ -8,3 +8,7 @@ void precparse(State& s);
 void precstep(State& s);
 void findhandle(State& s);
 void matchrule(State& s, std::int32_t m);
+
+// The precedence relation of symbol x followed by symbol y (a cell of mp); 0 when either code is
+// not one of the grammar's symbols.
+std::int32_t relation(const State& s, std::int32_t x, std::int32_t y);

@@ -1,0 +1,415 @@
+// Pass 1: outcomes and final stacks of the worked sources, the mended dead ends, a table of valid
+// programs, sentences drawn from the grammar itself, a long source, and mangled sources that must
+// all end with at most one error line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+
+#include "grammar/grammar.h"
+#include "grammar/matrix.h"
+#include "grammar/sets.h"
+#include "grammar/triples.h"
+#include "precedence/recognizer.h"
+#include "tests/support.h"
+
+using namespace testing_support;
+
+namespace {
+
+using Stack = std::vector<std::int32_t>;
+
+struct Outcome {
+    std::string error;  // the log line, "" when the source passed
+    std::size_t lines;  // log lines written
+    std::int32_t errflag;
+    Stack stack;  // cells 0..sp at the end
+    std::vector<std::string> boxes;
+};
+
+// A state with the grammar tables built once; every check runs pass 1 over a new source.
+class Pass1 {
+  public:
+    Pass1() {
+        s_.outdir = dir_.path();
+        s_.host = &host_;
+        makegrammar(s_);
+        makelr(s_);
+        makematrix(s_);
+        maketriples(s_);
+    }
+
+    Outcome check(const std::string& text) {
+        host_ = platform::RecordingHost{};
+        s_.msgline = 0;
+        s_.errflag = 7;  // the pass must set it
+        startsource(s_, text);
+        precparse(s_);
+        Outcome o{"", host_.log.size(), s_.errflag, {}, host_.boxes};
+        if (!host_.log.empty()) o.error = host_.log[0];
+        for (std::int32_t i = 0; i <= s_.sp; ++i) o.stack.push_back(s_.stack.at(i));
+        return o;
+    }
+
+    State& state() { return s_; }
+
+  private:
+    ScratchDir dir_;
+    platform::RecordingHost host_;
+    State s_;
+};
+
+Pass1& pass1() {
+    static Pass1 p;
+    return p;
+}
+
+std::string show(const Stack& st) {
+    std::string out;
+    for (auto c : st) out += std::to_string(c) + " ";
+    return out;
+}
+
+void expectpasses(const std::string& text) {
+    Outcome o = pass1().check(text);
+    EXPECT_EQ(o.error, "") << text << "\n  stack: " << show(o.stack);
+    EXPECT_EQ(o.errflag, 0) << text;
+    EXPECT_EQ(o.lines, 0u) << text;
+}
+
+// The stack a whole program leaves: "#", one FUNCLIST per function, and the main function with
+// its block unreduced (the last "}" is never processed).
+Stack programstack(int functions, std::int32_t mainword) {
+    Stack st{'#'};
+    st.insert(st.end(), static_cast<std::size_t>(functions), FUNCLIST);
+    const Stack head{mainword, LEX_MAIN, '(', ')', '{', STMTLIST, ';', '}'};
+    st.insert(st.end(), head.begin(), head.end());
+    return st;
+}
+
+struct Case {
+    const char* text;
+    const char* error;
+    std::optional<Stack> stack;
+};
+
+}  // namespace
+
+TEST(Recognizer, WorkedSources) {
+    const Stack mainvoid = programstack(0, LEX_VOID);
+    const Case cases[] = {
+        {"# void main ( ) { int a , int b ; a = 5 ; print ( a ) ; }", "", mainvoid},
+        {"# void main ( ) { int a ; a = b c ; }", "Error1", std::nullopt},
+        {"# void main ( ) { a , int b ; a = b ; }", "Error2", std::nullopt},
+        {"int f ( ) { a = b ; } int main ( ) { a = b ; }", "Error3", std::nullopt},
+        {"# int f ( ) { a = b ; } int g ( ) { a = b ; } int main ( ) { a = b ; }", "",
+         programstack(2, LEX_INT)},
+        {"# int main ( ) { if ( a >= b ) { a = b ; } ; print ( a ) ; }", "",
+         programstack(0, LEX_INT)},
+        {"# int main ( ) { if ( a >= b ) { a = b ; } print ( a ) ; }", "Error1", std::nullopt},
+        {"# void main ( ) { a = ( b + c ) * 2 ; }", "", mainvoid},
+        {"# void main ( ) { a = f ( b , c ) ; }", "", mainvoid},
+        {"# void main ( ) { int a ; scan a ; a = a * 2 + 1 ; print ( a ) ; }", "", mainvoid},
+        {"# void", "", Stack{'#', LEX_VOID}},
+        {"#", "", Stack{'#', LEX_END}},
+        {"", "", Stack{LEX_END, LEX_END}},
+        // An incomplete source passes as long as no relation is broken on the way.
+        {"# void main ( ) { a = b ;", "", std::nullopt},
+        {"# int f ( int a ) { a = b ; }", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Outcome o = pass1().check(c.text);
+        EXPECT_EQ(o.error, c.error) << c.text << "\n  stack: " << show(o.stack);
+        EXPECT_EQ(o.lines, *c.error ? 1u : 0u) << c.text;
+        EXPECT_EQ(o.errflag, *c.error ? 1 : 0) << c.text;
+        if (c.stack) {
+            EXPECT_EQ(o.stack, *c.stack) << c.text;
+        }
+    }
+}
+
+TEST(Recognizer, EachFunctionLeavesAFunclistOfItsOwn) {
+    Pass1& p = pass1();
+    // Stop right after the second function's block was closed by the "int" of the third.
+    p.check("# int f ( ) { a = b ; } int g ( int x ) { a = b ; } int");
+    EXPECT_EQ(show(Stack(p.state().stack.begin(), p.state().stack.begin() + p.state().sp + 1)),
+              show(Stack{'#', FUNCLIST, FUNCLIST, LEX_INT}));
+}
+
+// Cells above the top read as empty: a reduction clears what it pops, and a new pass starts
+// from an empty stack however high the last one left it.
+TEST(Recognizer, CellsAboveTheTopAreEmpty) {
+    Pass1& p = pass1();
+    const State& s = p.state();
+    for (const char* text :
+         {"# void main ( ) { a = f ( b + c * ( d - e ) , g ( ) ) ; b = 1 ; }",
+          "# int f ( int a , int b ) { if ( a > b ) { if ( a > ( ( ( b", "# void"}) {
+        p.check(text);
+        for (std::size_t i = static_cast<std::size_t>(s.sp) + 1; i < s.stack.size(); ++i)
+            ASSERT_EQ(s.stack[i], 0) << text << ": cell " << i;
+    }
+}
+
+// The dead ends of the plain design, each settled by a decision, and a code that is no symbol.
+TEST(Recognizer, DecidedCases) {
+    const Stack mainvoid = programstack(0, LEX_VOID);
+    const Case cases[] = {
+        // A bad character before the first lexemes leaves the run's lex 1 on the stack, which
+        // has no relation to anything.
+        {"$ a = b ;", "Error2", std::nullopt},
+        {"$ $ a = b ;", "Error1", std::nullopt},
+        // A call with exactly one argument.
+        {"# void main ( ) { a = f ( b ) ; }", "", mainvoid},
+        // An identifier before "=": an assignment only after "{" or ";".
+        {"# void main ( ) { if ( a == b ) { a = b ; } ; }", "", mainvoid},
+        {"# void main ( ) { if ( a = = b ) { a = b ; } ; }", "", mainvoid},
+        {"# void main ( ) { if ( 1 + a == b ) { a = b ; } ; }", "", mainvoid},
+        // The other dead ends: a handle that no rule fits.
+        {"# void main ( ) { int a , b ; a = b ; }", "Error4", std::nullopt},
+        // A call without arguments.
+        {"# void main ( ) { a = g ( ) ; }", "", mainvoid},
+    };
+    for (const Case& c : cases) {
+        Outcome o = pass1().check(c.text);
+        EXPECT_EQ(o.error, c.error) << c.text << "\n  stack: " << show(o.stack);
+        EXPECT_EQ(o.lines, *c.error ? 1u : 0u) << c.text;
+        if (c.stack) {
+            EXPECT_EQ(o.stack, *c.stack) << c.text;
+        }
+    }
+    EXPECT_EQ(pass1().check("$ # void main ( ) { a = b ; }").stack.front(), 1);
+}
+
+TEST(Recognizer, ValidPrograms) {
+    const char* programs[] = {
+        // Calls with no, one and several arguments, alone and inside expressions.
+        "# void main ( ) { a = g ( ) ; }",
+        "# void main ( ) { a = g ( ) + h ( ) * 2 ; }",
+        "# void main ( ) { a = f ( 1 ) ; }",
+        "# void main ( ) { a = f ( b + 1 ) ; }",
+        "# void main ( ) { a = f ( ( b ) ) ; }",
+        "# void main ( ) { a = f ( b * c ) - f ( c ) ; }",
+        "# void main ( ) { a = 2 * f ( b ) ; }",
+        "# void main ( ) { a = f ( g ( b ) ) ; }",
+        "# void main ( ) { a = f ( g ( ) ) ; }",
+        "# void main ( ) { a = f ( g ( ) , h ( ) ) ; }",
+        "# void main ( ) { a = f ( b , g ( c ) ) ; }",
+        "# void main ( ) { a = f ( g ( c ) , b ) ; }",
+        "# void main ( ) { a = f ( b , c , d , e , 5 ) ; }",
+        "# void main ( ) { print ( f ( a ) ) ; return ( g ( ) ) ; }",
+        "# void main ( ) { print ( a + f ( b ) ) ; }",
+        // "==" after an identifier and after an expression, on either side.
+        "# void main ( ) { if ( a == b ) { a = b ; } ; }",
+        "# void main ( ) { if ( a == 1 ) { a = b ; } ; }",
+        "# void main ( ) { if ( 1 == a ) { a = b ; } ; }",
+        "# void main ( ) { if ( a + 1 == b ) { a = b ; } ; }",
+        "# void main ( ) { if ( a == b + 1 ) { a = b ; } ; }",
+        "# void main ( ) { if ( ( a ) == b ) { a = b ; } ; }",
+        "# void main ( ) { if ( f ( a ) == b ) { a = b ; } ; }",
+        "# void main ( ) { if ( a == f ( b ) ) { a = b ; } ; }",
+        "# void main ( ) { if ( g ( ) == b ) { a = b ; } ; }",
+        "# void main ( ) { if ( a == g ( ) ) { a = b ; } ; }",
+        // Every comparison, also written with a blank between its two characters.
+        "# void main ( ) { if ( a < b ) { a = b ; } ; }",
+        "# void main ( ) { if ( a <= b ) { a = b ; } ; }",
+        "# void main ( ) { if ( a < = b ) { a = b ; } ; }",
+        "# void main ( ) { if ( a > b ) { a = b ; } ; }",
+        "# void main ( ) { if ( a >= b ) { a = b ; } ; }",
+        "# void main ( ) { if ( a > = b ) { a = b ; } ; }",
+        "# void main ( ) { if ( a = = b ) { a = b ; } ; }",
+        "# void main ( ) { if ( a * 2 < b - 1 ) { a = b ; } ; }",
+        "# void main ( ) { if ( f ( a , b ) > g ( c ) ) { a = b ; } ; }",
+        // Nested and consecutive ifs, and every statement inside an if block.
+        "# void main ( ) { if ( a > b ) { if ( b > c ) { a = b ; } ; } ; }",
+        "# void main ( ) { if ( a > b ) { if ( b > c ) { if ( c == d ) { a = b ; } ; } ; } ; }",
+        "# void main ( ) { if ( a > b ) { a = b ; } ; if ( b == c ) { a = c ; } ; a = b ; }",
+        "# void main ( ) { if ( a > b ) { scan a ; print ( a ) ; return ( a ) ; a = b ; } ; }",
+        // Declarations, assignments, arithmetic.
+        "# void main ( ) { scan a ; }",
+        "# void main ( ) { int a , int b , int c ; scan a ; }",
+        "# void main ( ) { a = b * c / d - e + f ; }",
+        "# void main ( ) { a = b - ( c - d ) * ( ( e + f ) ) ; }",
+        "# int main ( ) { return ( 0 ) ; }",
+        // Several functions with 0..5 parameters, bodies with declarations and ifs.
+        "# int f ( ) { return ( 1 ) ; } int g ( int a ) { return ( a ) ; } "
+        "int h ( int a , int b ) { return ( a ) ; } void main ( ) { a = f ( ) + g ( 1 ) ; }",
+        "# int f ( int a , int b , int c ) { int d ; d = a ; return ( d ) ; } "
+        "int g ( int a , int b , int c , int d ) { return ( a ) ; } "
+        "int h ( int a , int b , int c , int d , int e ) { return ( e ) ; } "
+        "int main ( ) { a = h ( 1 , 2 , 3 , 4 , 5 ) ; }",
+        "# int f ( int a ) { if ( a > 1 ) { a = f ( a - 1 ) ; } ; return ( a ) ; } "
+        "void main ( ) { print ( f ( 5 ) ) ; }",
+    };
+    for (const char* text : programs) expectpasses(text);
+}
+
+// Sources whose lexemes are glued together scan to the same codes.
+TEST(Recognizer, LayoutDoesNotMatter) {
+    expectpasses(
+        "#\r\nint f(int a,int b){\r\n  if(a<=b){a=b;};\r\n  return(a);\r\n}\r\n"
+        "void main(){int x;scan x;x=f(x,2)*(x-1);print(x);}\r\n");
+}
+
+// A long program: many functions, each with a few statements, then a long main.
+TEST(Recognizer, LongSourcePasses) {
+    std::string text = "#\n";
+    const int functions = 150;
+    for (int i = 0; i < functions; ++i)
+        text += "int f" + std::to_string(i) +
+                " ( int a , int b ) { int c ; c = a * b + f ( a , b ) ; "
+                "if ( c >= a ) { c = g ( c ) ; } ; return ( c ) ; }\n";
+    text += "void main ( ) { int x ;\n";
+    for (int i = 0; i < 300; ++i)
+        text += "x = x + f" + std::to_string(i % functions) + " ( x , 1 ) ;\n";
+    text += "print ( x ) ; }\n";
+    Outcome o = pass1().check(text);
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.stack, programstack(functions, LEX_VOID));
+    EXPECT_GT(pass1().state().nlex, 8000);
+}
+
+namespace {
+
+// Random sentences of the built-in grammar, drawn from its own rule table.
+class Sentences {
+  public:
+    explicit Sentences(const State& s, unsigned seed) : s_(s), rng_(seed) {}
+
+    // A whole program and the number of functions in it.
+    std::pair<std::vector<std::int32_t>, int> program(int depthlimit) {
+        limit_ = depthlimit;
+        functions_ = 0;
+        std::vector<std::int32_t> out;
+        expand(PROGRAM, 0, out);
+        return {out, functions_};
+    }
+
+  private:
+    void expand(std::int32_t sym, int depth, std::vector<std::int32_t>& out) {
+        if (sym < PROGRAM) {
+            out.push_back(sym);
+            return;
+        }
+        if (sym == FUNC) ++functions_;
+        std::vector<std::size_t> alts;
+        for (std::int32_t r = 0; r <= s_.lastrule; ++r)
+            if (s_.rules[static_cast<std::size_t>(r)][0] == sym)
+                alts.push_back(static_cast<std::size_t>(r));
+        std::size_t r = alts[std::uniform_int_distribution<std::size_t>(0, alts.size() - 1)(rng_)];
+        if (depth > limit_) r = shortest(alts);
+        for (std::int32_t j = 1; j <= s_.rulelen[r]; ++j)
+            expand(s_.rules[r][static_cast<std::size_t>(j)], depth + 1, out);
+    }
+
+    // The alternative with the fewest nonterminals other than IDENT: it leads to an end.
+    std::size_t shortest(const std::vector<std::size_t>& alts) const {
+        std::size_t best = alts[0];
+        int bestn = 99;
+        for (std::size_t r : alts) {
+            int n = 0;
+            for (std::int32_t j = 1; j <= s_.rulelen[r]; ++j) {
+                std::int32_t c = s_.rules[r][static_cast<std::size_t>(j)];
+                n += c >= PROGRAM && c != IDENT;
+            }
+            if (n < bestn) best = r, bestn = n;
+        }
+        return best;
+    }
+
+    const State& s_;
+    std::mt19937 rng_;
+    int limit_ = 0;
+    int functions_ = 0;
+};
+
+std::string text(std::int32_t code, std::mt19937& rng) {
+    static const char* const words[] = {"int",  "void",  "if",   "else",
+                                        "main", "print", "scan", "return"};
+    static const char* const names[] = {"a", "b", "x1", "count"};
+    if (code >= LEX_INT && code <= LEX_RETURN) return words[code - LEX_INT];
+    if (code == LEX_NUMBER) return std::to_string(rng() % 100);
+    if (code == LEX_IDENT) return names[rng() % 4];
+    return std::string(1, static_cast<char>(code));
+}
+
+std::string join(const std::vector<std::int32_t>& codes, std::mt19937& rng) {
+    std::string out;
+    for (auto c : codes) out += text(c, rng) + " ";
+    return out;
+}
+
+}  // namespace
+
+TEST(Recognizer, SentencesOfTheGrammarPass) {
+    Pass1& p = pass1();
+    Sentences gen(p.state(), 12345);
+    std::mt19937 rng(1);
+    for (int n = 0; n < 3000; ++n) {
+        auto [codes, functions] = gen.program(5 + n % 8);
+        std::string src = join(codes, rng);
+        Outcome o = p.check(src);
+        ASSERT_EQ(o.error, "") << src << "\n  stack: " << show(o.stack);
+        auto mainat = std::find(codes.begin(), codes.end(), LEX_MAIN);
+        ASSERT_NE(mainat, codes.begin());
+        EXPECT_EQ(o.stack, programstack(functions, *(mainat - 1))) << src;
+    }
+}
+
+// Mangled programs and random lexeme strings: the pass always ends, with at most one line.
+TEST(Recognizer, AnyInputEndsWithAtMostOneLine) {
+    Pass1& p = pass1();
+    Sentences gen(p.state(), 777);
+    std::mt19937 rng(2);
+    const std::int32_t alphabet[] = {'#', '(', ')', '*', '+', ',', '-', '/', ';', '<', '=', '>',
+                                     '{', '}', 300, 301, 302, 303, 304, 305, 306, 307, 308, 309};
+    auto any = [&] { return alphabet[rng() % std::size(alphabet)]; };
+    int errors = 0;
+    for (int n = 0; n < 4000; ++n) {
+        std::vector<std::int32_t> codes;
+        if (n % 4 == 3) {
+            for (int i = 0, len = static_cast<int>(rng() % 40); i < len; ++i)
+                codes.push_back(any());
+        } else {
+            codes = gen.program(6).first;
+            for (int edits = 1 + static_cast<int>(rng() % 3); edits > 0; --edits) {
+                auto at = codes.begin() + static_cast<long>(rng() % codes.size());
+                switch (rng() % 3) {
+                    case 0:
+                        codes.erase(at);
+                        break;
+                    case 1:
+                        codes.insert(at, any());
+                        break;
+                    default:
+                        *at = any();
+                }
+            }
+        }
+        std::string src = join(codes, rng);
+        Outcome o = p.check(src);
+        ASSERT_LE(o.lines, 1u) << src;
+        ASSERT_EQ(o.errflag, o.lines == 1 ? 1 : 0) << src;
+        if (o.lines == 1) {
+            ++errors;
+            ASSERT_TRUE(o.error == "Error1" || o.error == "Error2" || o.error == "Error3" ||
+                        o.error == "Error4")
+                << src << ": " << o.error;
+        }
+    }
+    EXPECT_GT(errors, 3000);
+}
+
+TEST(Recognizer, TheRunShowsTheSyntaxErrorBoxAndGoesOn) {
+    ScratchDir dir;
+    auto bad = runsource("# void main ( ) { int a ; a = b c ; }", dir.path());
+    ASSERT_FALSE(bad->host.log.empty());
+    EXPECT_EQ(bad->host.log[0], "Error1");
+    EXPECT_EQ(bad->host.boxes.front(), "Sintaksis Error!");
+    EXPECT_EQ(bad->host.boxes.back(), "Finich!");
+    EXPECT_TRUE(std::filesystem::exists(dir / "all.txt"));
+
+    ScratchDir dir2;
+    auto good = runsource("# void main ( ) { int a ; a = f ( a ) ; print ( a ) ; }", dir2.path());
+    for (const auto& box : good->host.boxes) EXPECT_NE(box, "Sintaksis Error!");
+}
