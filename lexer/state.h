@@ -132,6 +132,9 @@ struct State {
     std::int32_t inbuf = 0;
     std::int64_t inpos = 0;
     std::int32_t rel = 0, cursym = 0;
+    // Rules grouped by the matrix index of their first symbol, in table order: those of index i
+    // are rulesbyfirst[firstrule[i] .. firstrule[i + 1] - 1]. Built by indexrules.
+    std::vector<std::int32_t> firstrule, rulesbyfirst;
 
     // Outcome and message log.
     std::int32_t errflag = 0;

@@ -123,7 +123,26 @@ std::int32_t relation(const State& s, std::int32_t x, std::int32_t y) {
     return s.mp[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
 }
 
+void indexrules(State& s) {
+    // Counting sort by first symbol keeps table order within each group.
+    s.firstrule.assign(s.mp.size() + 1, 0);
+    for (std::int32_t r = 0; r <= s.lastrule; ++r) {
+        const std::int32_t i = symidx(s, s.rules[static_cast<std::size_t>(r)][1]);
+        if (i >= 0 && static_cast<std::size_t>(i) < s.mp.size())
+            ++s.firstrule[static_cast<std::size_t>(i) + 1];
+    }
+    for (std::size_t i = 1; i < s.firstrule.size(); ++i) s.firstrule[i] += s.firstrule[i - 1];
+    std::vector<std::int32_t> next(s.firstrule.begin(), s.firstrule.end() - 1);
+    s.rulesbyfirst.assign(static_cast<std::size_t>(s.firstrule.back()), 0);
+    for (std::int32_t r = 0; r <= s.lastrule; ++r) {
+        const std::int32_t i = symidx(s, s.rules[static_cast<std::size_t>(r)][1]);
+        if (i >= 0 && static_cast<std::size_t>(i) < s.mp.size())
+            s.rulesbyfirst[static_cast<std::size_t>(next[static_cast<std::size_t>(i)]++)] = r;
+    }
+}
+
 void precparse(State& s) {
+    indexrules(s);
     s.stack.clear();  // every cell reads as 0 again; the capacity stays for the next run
     s.rel = s.hp = s.hlen = 0;
     nextlex(s);
@@ -209,14 +228,18 @@ void matchrule(State& s, std::int32_t m) {
             return;
         }
     }
-    const std::int32_t first = cell(s, s.hp);
-    for (std::int32_t r = 0; r <= s.lastrule; ++r) {
-        const auto row = static_cast<std::size_t>(r);
-        if (s.rules[row][1] != first) continue;  // most rules differ at once
-        const std::int32_t k = s.rulelen[row];
-        if ((m == k || m == k - 1) && rhsmatches(s, row, k)) {
-            replacehandle(s, s.rules[row][0]);
-            return;
+    if (s.firstrule.empty()) indexrules(s);
+    const std::int32_t first = symidx(s, cell(s, s.hp));
+    if (first >= 0 && static_cast<std::size_t>(first) + 1 < s.firstrule.size()) {
+        const auto from = static_cast<std::size_t>(s.firstrule[static_cast<std::size_t>(first)]);
+        const auto to = static_cast<std::size_t>(s.firstrule[static_cast<std::size_t>(first) + 1]);
+        for (std::size_t at = from; at < to; ++at) {
+            const auto row = static_cast<std::size_t>(s.rulesbyfirst[at]);
+            const std::int32_t k = s.rulelen[row];
+            if ((m == k || m == k - 1) && rhsmatches(s, row, k)) {
+                replacehandle(s, s.rules[row][0]);
+                return;
+            }
         }
     }
     logerror(s, "Error4");  // no rule fits the handle
