@@ -1,0 +1,291 @@
+// Writes the program statement by statement into both texts at once, so that the C twin follows
+// the source line for line. Shapes stay within what both passes of the translator accept: calls
+// only as the whole right side of an assignment, with two or more identifier arguments; every
+// parenthesised group holds an operation; no identifier stands right before "==".
+#include "bench/generator.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace benchgen {
+namespace {
+
+// splitmix64: the same numbers for a seed on every platform (std distributions are not).
+class Rng {
+  public:
+    explicit Rng(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+
+  private:
+    std::uint64_t state_;
+};
+
+constexpr int kMaxIfDepth = 3;     // blocks inside a function body, the body counted as 1
+constexpr int kMaxParenDepth = 2;  // groups inside an expression
+constexpr int kMaxParams = 5;
+constexpr int kMaxLocals = 6;
+constexpr int kMainReserve = 60;  // lines kept back for main when the functions stop
+
+constexpr std::string_view kOps[] = {"+", "-", "*", "/"};
+// The comparisons as the source writes them (no blank inside "==", ">=", "<=").
+constexpr std::string_view kCmps[] = {"==", ">", ">=", "<", "<="};
+
+// A name made of a letter and a number: p0, v3, m1.
+std::string numbered(char letter, int number) {
+    std::string name(1, letter);
+    name.append(std::to_string(number));
+    return name;
+}
+
+class Writer {
+  public:
+    Writer(std::int64_t target, std::uint64_t seed) : rng_(seed), target_(target) {}
+    Program run();
+
+  private:
+    void function(int number);
+    void mainfunc();
+    void declarations(char prefix, int count);
+    void statement(int depth);
+    void assignment(int depth);
+    void call(int depth);
+    void ifstatement(int depth);
+    void simple(int depth, std::string_view srchead, std::string_view chead,
+                std::string_view srctail, std::string_view ctail);
+    void expr(std::string& out, int paren, bool noidentend, int minoperands);
+    void factor(std::string& out, int paren, bool noident, bool ident, bool nogroup);
+    const std::string& anyvar() {
+        return vars_[static_cast<std::size_t>(rng_.below(static_cast<int>(vars_.size())))];
+    }
+    // Appends the pending line pair `ls_` / `lc_` at the given indentation.
+    void put(int depth);
+    void putfixed(int depth, std::string_view src, std::string_view c);
+    bool full() const { return lines_ + 1 >= target_; }
+
+    Rng rng_;
+    std::int64_t target_;
+    std::int64_t lines_ = 0;
+    std::string src_, c_;
+    std::string ls_, lc_, e_;
+    std::vector<std::string> vars_;  // names in scope: parameters, then locals
+    bool infunc_ = false;
+    std::vector<int> callable_[kMaxParams + 1];  // earlier functions by parameter count
+    std::vector<int> callcounts_;                // parameter counts that have a callable function
+};
+
+void Writer::put(int depth) {
+    src_.append(static_cast<std::size_t>(2 * depth), ' ');
+    src_.append(ls_);
+    src_.append("\r\n");
+    c_.append(static_cast<std::size_t>(2 * depth), ' ');
+    c_.append(lc_);
+    c_.push_back('\n');
+    ++lines_;
+}
+
+void Writer::putfixed(int depth, std::string_view src, std::string_view c) {
+    ls_.clear();
+    ls_.append(src);
+    lc_.clear();
+    lc_.append(c);
+    put(depth);
+}
+
+Program Writer::run() {
+    src_.reserve(static_cast<std::size_t>(target_) * 26);
+    c_.reserve(static_cast<std::size_t>(target_) * 24);
+    putfixed(0, "#", "#");
+    // The twin's only extra line: the two library functions it calls.
+    c_.append("int printf(const char *, ...); int scanf(const char *, ...);\n");
+    int number = 0;
+    while (target_ - lines_ > kMainReserve) function(number++);
+    mainfunc();
+    Program p;
+    p.source = std::move(src_);
+    p.twin = std::move(c_);
+    p.lines = lines_;
+    return p;
+}
+
+void Writer::function(int number) {
+    int params = rng_.between(0, kMaxParams);
+    std::string name = std::to_string(number);
+    ls_.clear();
+    ls_.append("int f").append(name).append(" (");
+    lc_.clear();
+    lc_.append("int f").append(name).append("(");
+    vars_.clear();
+    for (int i = 0; i < params; ++i) {
+        vars_.push_back(numbered('p', i));
+        ls_.append(i ? " , int " : " int ").append(vars_.back());
+        lc_.append(i ? ", int " : "int ").append(vars_.back());
+    }
+    ls_.append(" ) {");
+    lc_.append(params ? ") {" : "void) {");
+    put(0);
+    infunc_ = true;
+    declarations('v', rng_.between(1, kMaxLocals));
+    // A function stops early when main's share of the lines is reached.
+    int count = rng_.between(3, 20);
+    for (int i = 0; i < count && (i == 0 || target_ - lines_ > kMainReserve / 2); ++i) statement(1);
+    e_.clear();
+    expr(e_, 1, false, 1);
+    simple(1, "return ( ", "return ", " ) ;", ";");
+    putfixed(0, "}", "}");
+    // A call with one argument, or none, is not accepted by pass 1: only 2..5 are called.
+    if (params >= 2) {
+        if (callable_[params].empty()) callcounts_.push_back(params);
+        callable_[params].push_back(number);
+    }
+}
+
+void Writer::mainfunc() {
+    putfixed(0, "void main ( ) {", "int main(void) {");
+    vars_.clear();
+    infunc_ = false;
+    declarations('m', rng_.between(2, kMaxLocals));
+    do statement(1);
+    while (!full());
+    putfixed(0, "}", "}");
+}
+
+void Writer::declarations(char prefix, int count) {
+    ls_.clear();
+    lc_.clear();
+    lc_.append("int ");
+    for (int i = 0; i < count; ++i) {
+        vars_.push_back(numbered(prefix, i));
+        ls_.append(i ? " , int " : "int ").append(vars_.back());
+        lc_.append(i ? ", " : "").append(vars_.back());
+    }
+    ls_.append(" ;");
+    lc_.append(";");
+    put(1);
+}
+
+void Writer::statement(int depth) {
+    int r = rng_.below(100);
+    if (r < 45) return assignment(depth);
+    if (r < 55) return call(depth);
+    if (r < 64) {
+        const std::string& x = anyvar();
+        ls_.clear();
+        ls_.append("scan ").append(x).append(" ;");
+        lc_.clear();
+        lc_.append("scanf(\"%d\", &").append(x).append(");");
+        return put(depth);
+    }
+    if (r < 77) {
+        e_.clear();
+        expr(e_, 1, false, 1);
+        return simple(depth, "print ( ", "printf(\"%d\\n\", ", " ) ;", ");");
+    }
+    if (r < 93 && depth < kMaxIfDepth) return ifstatement(depth);
+    if (infunc_ && depth > 1) {
+        e_.clear();
+        expr(e_, 1, false, 1);
+        return simple(depth, "return ( ", "return ", " ) ;", ";");
+    }
+    assignment(depth);
+}
+
+void Writer::simple(int depth, std::string_view srchead, std::string_view chead,
+                    std::string_view srctail, std::string_view ctail) {
+    ls_.clear();
+    ls_.append(srchead).append(e_).append(srctail);
+    lc_.clear();
+    lc_.append(chead).append(e_).append(ctail);
+    put(depth);
+}
+
+void Writer::assignment(int depth) {
+    e_.clear();
+    expr(e_, 0, false, 1);
+    const std::string& x = anyvar();
+    ls_.clear();
+    ls_.append(x).append(" = ").append(e_).append(" ;");
+    lc_.clear();
+    lc_.append(x).append(" = ").append(e_).append(";");
+    put(depth);
+}
+
+void Writer::call(int depth) {
+    if (callcounts_.empty()) return assignment(depth);
+    int params =
+        callcounts_[static_cast<std::size_t>(rng_.below(static_cast<int>(callcounts_.size())))];
+    const std::vector<int>& fs = callable_[params];
+    int f = fs[static_cast<std::size_t>(rng_.below(static_cast<int>(fs.size())))];
+    const std::string& x = anyvar();
+    std::string name = std::to_string(f);
+    ls_.clear();
+    ls_.append(x).append(" = f").append(name).append(" (");
+    lc_.clear();
+    lc_.append(x).append(" = f").append(name).append("(");
+    for (int i = 0; i < params; ++i) {
+        const std::string& a = anyvar();
+        ls_.append(i ? " , " : " ").append(a);
+        lc_.append(i ? ", " : "").append(a);
+    }
+    ls_.append(" ) ;");
+    lc_.append(");");
+    put(depth);
+}
+
+void Writer::ifstatement(int depth) {
+    std::string_view cmp = kCmps[rng_.below(5)];
+    e_.clear();
+    // Pass 1 reads an identifier followed by "=" as the head of an assignment.
+    expr(e_, 1, cmp == "==", 1);
+    e_.append(" ").append(cmp).append(" ");
+    expr(e_, 1, false, 1);
+    simple(depth, "if ( ", "if (", " ) {", ") {");
+    int count = rng_.between(1, 3);
+    for (int i = 0; i < count; ++i) statement(depth + 1);
+    putfixed(depth, "} ;", "}");
+}
+
+// An expression of one to four operands; with `noidentend` the last one is no identifier.
+void Writer::expr(std::string& out, int paren, bool noidentend, int minoperands) {
+    static constexpr int kCounts[] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 4};
+    int n = std::max(minoperands, kCounts[rng_.below(10)]);
+    bool divisor = false;
+    for (int i = 0; i < n; ++i) {
+        if (i) {
+            int op = rng_.below(4);
+            out.append(" ").append(kOps[op]).append(" ");
+            divisor = op == 3;
+        }
+        // A group starts with an identifier and is never a divisor, so that no divisor folds
+        // to a constant zero (compilers warn of it).
+        factor(out, paren, noidentend && i == n - 1, minoperands > 1 && i == 0, divisor);
+    }
+}
+
+void Writer::factor(std::string& out, int paren, bool noident, bool ident, bool nogroup) {
+    int r = rng_.below(10);
+    if (ident || (!noident && r < 6)) {
+        out.append(anyvar());
+    } else if (r >= 7 && paren < kMaxParenDepth && !nogroup) {
+        out.append("( ");
+        expr(out, paren + 1, false, 2);
+        out.append(" )");
+    } else {
+        out.append(std::to_string(rng_.between(1, 99)));
+    }
+}
+
+}  // namespace
+
+Program generate(std::int64_t lines, std::uint64_t seed) {
+    return Writer(std::max<std::int64_t>(lines, 12), seed).run();
+}
+
+}  // namespace benchgen

@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# Benchmark driver: builds ctrans and gensource (Release), generates programs of each size and
+# their C twins into a scratch directory, times `ctrans -C DIR source.cpp` against
+# `tcc -c twin.c` (alternating, a warm-up and then --runs runs each) and prints a Markdown
+# table: median wall time, lines per second, peak RSS, bytes written, ratio ctrans/tcc.
+#
+#   bench/run.sh [--cpus LIST] [--runs N] [--sizes "N ..."] [--seed S] [--stages]
+#
+#   --cpus LIST   run both tools under `taskset -c LIST` (for example 0,1)
+#   --runs N      timed runs per tool and size after the warm-up (default 5)
+#   --sizes "..." source sizes in lines (default "1000 10000 100000 1000000")
+#   --seed S      generator seed (default 1)
+#   --stages      afterwards also run the per-stage micro-benchmarks (bench_stages)
+# The build directory is $CTRANS_BENCH_BUILD, by default build-bench-release in the tree.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${CTRANS_BENCH_BUILD:-$ROOT/build-bench-release}
+RUNS=5
+SEED=1
+SIZES="1000 10000 100000 1000000"
+CPUS=""
+STAGES=0
+
+usage() {
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+}
+
+while [ $# -gt 0 ]; do
+    case $1 in
+        --cpus) CPUS=${2:?}; shift 2 ;;
+        --runs) RUNS=${2:?}; shift 2 ;;
+        --sizes) SIZES=${2:?}; shift 2 ;;
+        --seed) SEED=${2:?}; shift 2 ;;
+        --stages) STAGES=1; shift ;;
+        -h|--help) usage ;;
+        *) echo "run.sh: unknown option '$1'" >&2; usage ;;
+    esac
+done
+[[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "run.sh: --runs wants a positive number" >&2; exit 2; }
+
+say() { echo "$*" >&2; }
+
+# Debian packages for the build and the measurement, installed when missing.
+install_missing() {
+    local want=(cmake ninja-build g++ libfmt-dev libcli11-dev libbenchmark-dev tcc time) missing=()
+    [ -n "$CPUS" ] && want+=(util-linux)
+    for p in "${want[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    say "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+        -o DPkg::Lock::Timeout=300 "${missing[@]}" >&2
+}
+
+install_missing
+say "Building in $BUILD"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCTRANS_BENCH=ON \
+    -DCTRANS_TESTS=OFF -DCTRANS_GUI=OFF >/dev/null
+targets=(ctrans gensource)
+[ "$STAGES" -eq 1 ] && targets+=(bench_stages)
+cmake --build "$BUILD" --target "${targets[@]}" >&2
+CTRANS=$BUILD/ctrans
+GENSOURCE=$BUILD/bench/gensource
+
+TMP=$(mktemp -d "${TMPDIR:-/tmp}/ctrans-bench.XXXXXX")
+trap 'rm -rf "$TMP"' EXIT
+
+PREFIX=()
+[ -n "$CPUS" ] && PREFIX=(taskset -c "$CPUS")
+
+# measure CMD...: runs CMD once; sets NS (wall time in ns), RSS (peak in KB), RC (exit status).
+# Its standard error goes to $TMP/err. GNU time reports the peak of the command itself.
+measure() {
+    local start end
+    start=$(date +%s%N)
+    set +e
+    "${PREFIX[@]}" /usr/bin/time -f %M -o "$TMP/rss" "$@" >/dev/null 2>"$TMP/err"
+    RC=$?
+    set -e
+    end=$(date +%s%N)
+    NS=$((end - start))
+    RSS=$(tail -n 1 "$TMP/rss")
+}
+
+median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+maxof() { printf '%s\n' "$@" | sort -n | tail -n 1; }
+# Output files of one run, summed.
+written() {
+    local sum=0 f
+    for f in tab.txt mp.txt tr.txt all.txt tablex.txt asm.asm; do
+        [ -f "$1/$f" ] && sum=$((sum + $(stat -c %s "$1/$f")))
+    done
+    echo "$sum"
+}
+
+# 1234567 -> 1,234,567
+group() { echo "$1" | sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta'; }
+
+rows=()
+medians=()
+sizes_done=()
+for size in $SIZES; do
+    dir=$TMP/$size
+    mkdir -p "$dir/out"
+    "$GENSOURCE" --lines "$size" --seed "$SEED" --out "$dir/source.cpp" --twin "$dir/twin.c"
+    lines=$(wc -l <"$dir/source.cpp")
+    twinlines=$(wc -l <"$dir/twin.c")
+    say "size $size: $lines lines, $(stat -c %s "$dir/source.cpp") bytes; $RUNS runs after a warm-up"
+    ct=() cr=() tt=() tr=()
+    status=ok
+    for ((i = 0; i <= RUNS; i++)); do
+        measure "$CTRANS" -C "$dir/out" "$dir/source.cpp"
+        if [ "$RC" -ne 0 ]; then
+            status="exit $RC"
+        elif [ -s "$TMP/err" ] && [ "$status" = ok ]; then
+            status="messages"
+        fi
+        [ "$status" = ok ] || cp "$TMP/err" "$dir/ctrans-stderr.txt"
+        [ "$i" -gt 0 ] && { ct+=("$NS"); cr+=("$RSS"); }
+        # Never -o /dev/null: tcc run as root would replace the device with a regular file.
+        measure tcc -c "$dir/twin.c" -o "$dir/twin.o"
+        [ "$RC" -eq 0 ] || { say "tcc failed on the twin of size $size:"; cat "$TMP/err" >&2; exit 1; }
+        [ "$i" -gt 0 ] && { tt+=("$NS"); tr+=("$RSS"); }
+    done
+    if [ "$status" != ok ]; then
+        say "ctrans on size $size: $status; first lines of its standard error:"
+        head -n 5 "$dir/ctrans-stderr.txt" >&2 || true
+    fi
+    bytes=$(written "$dir/out")
+    cmed=$(median "${ct[@]}")
+    tmed=$(median "${tt[@]}")
+    medians+=("$cmed")
+    sizes_done+=("$lines")
+    rows+=("$(awk -v n="$lines" -v tn="$twinlines" -v c="$cmed" -v t="$tmed" \
+        -v cr="$(maxof "${cr[@]}")" -v tr="$(maxof "${tr[@]}")" -v b="$(group "$bytes")" \
+        -v st="$status" -v lps="$(group $((lines * 1000000000 / cmed)))" \
+        -v tlps="$(group $((twinlines * 1000000000 / tmed)))" -v ln="$(group "$lines")" \
+        'BEGIN { printf "| %s | %.3f | %s | %.1f | %s | %.3f | %s | %.1f | %.2f | %s |", ln, c / 1e9, lps, cr / 1024, b, t / 1e9, tlps, tr / 1024, c / t, st }')")
+    rm -f "$dir/twin.o"
+done
+
+cpuinfo="all $(nproc) CPUs"
+[ -n "$CPUS" ] && cpuinfo="taskset -c $CPUS"
+echo "ctrans $("$CTRANS" --version | awk '{print $2}') against $(tcc -v | head -n 1), $cpuinfo," \
+    "median of $RUNS runs after a warm-up, seed $SEED:"
+echo
+echo "| lines | ctrans median (s) | ctrans lines/s | ctrans peak RSS (MiB) | bytes written | tcc median (s) | tcc lines/s | tcc peak RSS (MiB) | ctrans/tcc | ctrans status |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---|"
+printf '%s\n' "${rows[@]}"
+if [ ${#medians[@]} -gt 1 ]; then
+    echo
+    for ((k = 1; k < ${#medians[@]}; k++)); do
+        awk -v a="${sizes_done[k-1]}" -v b="${sizes_done[k]}" -v ta="${medians[k-1]}" -v tb="${medians[k]}" \
+            'BEGIN { printf "Growth %d -> %d lines: %.1f times the lines, %.2f times the ctrans time\n", a, b, b / a, tb / ta }'
+    done
+fi
+
+if [ "$STAGES" -eq 1 ]; then
+    echo
+    "${PREFIX[@]}" "$BUILD/bench/bench_stages"
+fi
