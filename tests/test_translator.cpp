@@ -341,8 +341,12 @@ TEST(Nesting, ParenthesesAndIfBlocksUpTo1000Levels) {
         EXPECT_EQ(p.s.errflag, 1);
         EXPECT_EQ(p.s.lex, LEX_END);
     }
+    // The pass ends where it was refused.
     Pass2 cut(parens(1001));
-    EXPECT_EQ(show(cut.s), "main 5:x $Pri");  // the pass ends where it was refused
+    EXPECT_EQ(show(cut.s), "main 5:x $Pri");
+    Pass2 cutif(ifs(
+        1, "if ( " + std::string(1000, '(') + "a" + std::string(1000, ')') + " ) { x = 1 ; } ;"));
+    EXPECT_EQ(show(cutif.s), "main F 3:a 0:0 ! F");
 }
 
 TEST(Pass2, EveryPassStartsAfresh) {
@@ -431,4 +435,14 @@ TEST(Pass2Files, TheOverviewExampleGives18Entries) {
               "main S 5:a 5:a $Pri 3:T1 3:T0 $Pri 3:a $Mul 4:2 3:T1 $Pri 3:T0 $Plu 4:1 P 3:a");
     EXPECT_EQ(p.s.npostfix, 18);
     EXPECT_TRUE(p.host.log.empty());
+}
+
+TEST(Pass2Files, AnErrorOfPass2AloneStopsTheAssemblyText) {
+    ScratchDir dir;
+    auto r = runsource("# void main ( ) { int a , int x ; x = f ( a ) + 1 ; }", dir.path());
+    EXPECT_EQ(r->host.log, std::vector<std::string>{"Nedopustimiy vyzov funkcii v stroke nst=1"});
+    EXPECT_EQ(r->host.boxes, std::vector<std::string>{"Finich!"});
+    EXPECT_EQ(r->state.errflag, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "asm.asm"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "all.txt"));
 }

@@ -43,14 +43,8 @@ void scanstatement(State& s) {
     expect(s, LEX_IDENT);
 }
 
-void ifstatement(State& s) {
-    // STMT -> "if" "(" COND ")" BLOCK
-    if (!enternest(s)) return;
-    addpostfix(s, {2, ROW_IF});
-    nextlex(s);
-    expect(s, '(');
-    cond(s);
-    expect(s, ')');
+// The jump target of an if, "!", and the block; the target then names the entry after it.
+void jumpblock(State& s) {
     std::int32_t target = s.npostfix;  // this if's own jump target; ifjump follows the innermost
     std::int32_t outer = s.ifjump;
     addpostfix(s, {0, 0});
@@ -60,6 +54,17 @@ void ifstatement(State& s) {
     if (s.halted) return;
     s.postfix[static_cast<std::size_t>(target)].index = s.npostfix + 1;
     s.ifjump = outer;
+}
+
+void ifstatement(State& s) {
+    // STMT -> "if" "(" COND ")" BLOCK
+    if (!enternest(s)) return;
+    addpostfix(s, {2, ROW_IF});
+    nextlex(s);
+    expect(s, '(');
+    cond(s);
+    expect(s, ')');
+    if (!s.halted) jumpblock(s);
     leavenest(s);
 }
 
