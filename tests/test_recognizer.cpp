@@ -53,6 +53,7 @@ class Pass1 {
     }
 
     State& state() { return s_; }
+    const platform::RecordingHost& host() const { return host_; }
 
   private:
     ScratchDir dir_;
@@ -412,4 +413,52 @@ TEST(Recognizer, TheRunShowsTheSyntaxErrorBoxAndGoesOn) {
     ScratchDir dir2;
     auto good = runsource("# void main ( ) { int a ; a = f ( a ) ; print ( a ) ; }", dir2.path());
     for (const auto& box : good->host.boxes) EXPECT_NE(box, "Sintaksis Error!");
+}
+
+// Dead ends that the built-in grammar never reaches still end the pass with "Error4": a greater
+// relation between two stacked cells, and a cell holding all three relations.
+TEST(Recognizer, DeadEndsOutsideTheGrammarEndThePass) {
+    Pass1 p;
+    State& s = p.state();
+    ASSERT_EQ(relation(s, FUNC, FUNC), -10);
+    s.stack = {'#', FUNC, FUNC};
+    s.sp = 2;
+    s.rel = 0;
+    s.hlen = 1;
+    s.errflag = 0;
+    findhandle(s);
+    EXPECT_EQ(p.host().log, std::vector<std::string>{"Error4"});
+    EXPECT_EQ(s.errflag, 1);
+
+    Pass1 changed;
+    State& c = changed.state();
+    c.mp[static_cast<std::size_t>(symidx(c, LEX_VOID))]
+        [static_cast<std::size_t>(symidx(c, LEX_MAIN))] = 120;
+    Outcome o = changed.check("# void main ( ) { a = b ; }");
+    EXPECT_EQ(o.error, "Error4");
+    EXPECT_EQ(o.stack, (Stack{'#', LEX_VOID}));
+}
+
+TEST(Recognizer, CommandLineExitStatus) {
+    ScratchDir dir;
+    writebytes(dir / "bad.cpp", "# void main ( ) { int a ; a = b c ; }");
+    CliOutcome bad = runcli(dir, {"-C", dir.path().string(), (dir / "bad.cpp").string()});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err.rfind("Error1\nSintaksis Error!\n", 0), 0u) << bad.err;
+
+    // Programs that the second pass translates too (it takes calls only as a whole right-hand
+    // side, with identifiers as arguments).
+    const char* good[] = {
+        ("# int f ( ) { return ( 1 ) ; } int g ( int a ) { return ( a ) ; } "
+         "int h ( int a , int b , int c , int d , int e ) { return ( e ) ; } "
+         "void main ( ) { int x ; x = f ( ) ; x = g ( x ) ; x = h ( x , x , x , x , x ) ; }"),
+        ("# void main ( ) { int a , int b ; scan a ; if ( a == b ) { a = b ; } ; "
+         "if ( a + 1 = = b ) { if ( a > = b ) { print ( a ) ; } ; } ; }"),
+        "# int main ( ) { int a ; if ( a < = 2 * a ) { a = ( a - 1 ) / 2 ; } ; return ( a ) ; }",
+    };
+    for (const char* text : good) {
+        writebytes(dir / "good.cpp", text);
+        CliOutcome o = runcli(dir, {"-C", dir.path().string(), (dir / "good.cpp").string()});
+        EXPECT_EQ(o.status, 0) << text << "\n" << o.err;
+    }
 }
