@@ -1,0 +1,71 @@
+// Large, deep and hostile sources: each run ends with its messages and exit status, never a
+// crash, a hang or unbounded memory.
+#include <gtest/gtest.h>
+
+#include "tests/support.h"
+
+using namespace testing_support;
+using namespace std::string_literals;
+
+namespace {
+
+constexpr long kMemoryBoundKb = 600 * 1024;
+
+std::string repeat(const std::string& piece, int n) {
+    std::string out;
+    out.reserve(piece.size() * static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+std::string mainwith(const std::string& body) {
+    std::string text = "# void main ( ) { ";
+    text.append(body).append(" }");
+    return text;
+}
+
+struct Source {
+    const char* name;
+    std::string text;
+    int status;           // expected exit status
+    const char* message;  // expected on standard error, or nullptr
+};
+
+std::vector<Source> sources() {
+    std::string distinct, ifs;
+    for (int i = 0; i < 200000; ++i) {
+        std::string n = std::to_string(i);
+        distinct.append("v").append(n).append(" = w").append(n).append(" ; ");
+    }
+    for (int i = 0; i < 100000; ++i) ifs += "if ( a < b ) { a = a + 1 ; } ; ";
+    return {
+        {"control and high bytes", "# void\0 main\x80\xff ( ) {\r a = b ;\x1a junk"s, 1,
+         "Nedopustimiy simvol v stroke 1"},
+        {"empty file", "", 0, nullptr},
+        {"only blanks", repeat(" \t\r\n", 1000), 0, nullptr},
+        {"100,000 digits", mainwith("a = " + repeat("9", 100000) + " ;"), 0, nullptr},
+        {"identifier of 1,000,000 letters", mainwith(repeat("x", 1000000) + " = b ;"), 0, nullptr},
+        {"100,000 nested parentheses", mainwith("a = " + repeat("( ", 100000) + "b" + repeat(" )", 100000) + " ;"),
+         1, nullptr},
+        {"10,000 nested ifs", mainwith(repeat("if ( a < b ) { ", 10000) + "a = b ;" + repeat(" } ;", 10000)), 1,
+         nullptr},
+        {"200,000 distinct identifiers", mainwith(distinct), 0, nullptr},
+        {"100,000 ifs", mainwith(ifs), 0, nullptr},
+    };
+}
+
+}  // namespace
+
+TEST(Limits, LargeAndDeepSourcesEndWithinAMemoryBound) {
+    for (const Source& src : sources()) {
+        ScratchDir dir;
+        writebytes(dir / "p.cpp", src.text);
+        CliOutcome o = runcli(dir, {"-C", dir.path().string(), (dir / "p.cpp").string()});
+        EXPECT_EQ(o.status, src.status) << src.name << ": " << o.err.substr(0, 300);
+        if (src.message) {
+            EXPECT_NE(o.err.find(src.message), std::string::npos) << src.name << ": " << o.err;
+        }
+        EXPECT_LT(o.maxrss_kb, kMemoryBoundKb) << src.name;
+        EXPECT_TRUE(std::filesystem::exists(dir / "tablex.txt")) << src.name;
+    }
+}
