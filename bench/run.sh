@@ -22,9 +22,14 @@ SIZES="1000 10000 100000 1000000"
 CPUS=""
 STAGES=0
 
+# usage STATUS: the comment above; on standard output for --help, else on standard error.
 usage() {
-    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
-    exit 2
+    if [ "$1" -eq 0 ]; then
+        sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
+    else
+        sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
+    fi
+    exit "$1"
 }
 
 while [ $# -gt 0 ]; do
@@ -34,11 +39,14 @@ while [ $# -gt 0 ]; do
         --sizes) SIZES=${2:?}; shift 2 ;;
         --seed) SEED=${2:?}; shift 2 ;;
         --stages) STAGES=1; shift ;;
-        -h|--help) usage ;;
-        *) echo "run.sh: unknown option '$1'" >&2; usage ;;
+        -h|--help) usage 0 ;;
+        *) echo "run.sh: unknown option '$1'" >&2; usage 2 ;;
     esac
 done
 [[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "run.sh: --runs wants a positive number" >&2; exit 2; }
+for size in $SIZES; do
+    [[ $size =~ ^[1-9][0-9]*$ ]] || { echo "run.sh: --sizes wants positive numbers" >&2; exit 2; }
+done
 
 say() { echo "$*" >&2; }
 
