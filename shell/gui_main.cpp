@@ -10,6 +10,16 @@
 #include "shell/form1.h"
 #include "shell/version.h"
 
+namespace {
+
+// Usage and start-up errors: one line on standard error, exit status 2 (as ctrans does).
+int fail(const QString& sentence) {
+    std::fprintf(stderr, "ctrans-gui: %s\n", sentence.toLocal8Bit().constData());
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ctrans-gui"));
@@ -27,15 +37,18 @@ int main(int argc, char** argv) {
                        "working directory)."),
         QStringLiteral("DIR"), QStringLiteral("."));
     parser.addOption(directory);
-    parser.process(app);
+    if (!parser.parse(QApplication::arguments())) return fail(parser.errorText());
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+    if (!parser.positionalArguments().isEmpty())
+        return fail(
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments()[0]));
 
     const QString dir = parser.value(directory);
-    if (!QFileInfo(dir).isDir()) {
-        std::fprintf(stderr,
-                     "ctrans-gui: output directory '%s' does not exist or is not a directory\n",
-                     QFile::encodeName(dir).constData());
-        return 2;
-    }
+    if (!QFileInfo(dir).isDir())
+        return fail(
+            QStringLiteral("output directory '%1' does not exist or is not a directory").arg(dir));
 
     QtDialogs dialogs;
     TForm1 Form1(dialogs);

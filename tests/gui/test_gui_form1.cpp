@@ -302,6 +302,17 @@ class Form1Test : public QObject {
         QVERIFY(QFile::exists(t.out("tablex.txt")));
     }
 
+    // The scanner's report of a bad character is a box of its own, in each pass; the run goes on.
+    void badcharacter() {
+        Fixture t;
+        t.open(t.write(QStringLiteral("at.cpp"), "# void main ( ) {\r\n @ scan a ; }\r\n"));
+        t.form.Button3.click();
+        QCOMPARE(t.dialogs.errors, QStringList());
+        QVERIFY2(t.dialogs.boxes.count(QStringLiteral("Nedopustimiy simvol v stroke 2")) == 2,
+                 qPrintable(t.dialogs.boxes.join('|')));
+        QCOMPARE(t.dialogs.boxes.last(), QStringLiteral("Finich!"));
+    }
+
     // A second run with fewer messages: its messages come first, the lines below stay.
     void fewermessages() {
         Fixture t;
