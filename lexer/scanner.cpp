@@ -5,34 +5,56 @@
 namespace {
 
 // Keywords in the order a word is compared with them; the one at place i has code 300 + i.
-constexpr std::string_view kKeywords[] = {"int", "void", "if", "else", "main", "print", "scan", "return"};
+constexpr std::string_view kKeywords[] = {"int",  "void",  "if",   "else",
+                                          "main", "print", "scan", "return"};
 
-inline bool isdigitch(char c) { return c >= '0' && c <= '9'; }
-inline bool isletter(char c) { return c >= 'a' && c <= 'z'; }
+inline bool isdigitch(char c) {
+    return c >= '0' && c <= '9';
+}
+inline bool isletter(char c) {
+    return c >= 'a' && c <= 'z';
+}
 
 // The tab2 row of a delimiter, given the lookahead after it; -1 for a bad character.
 // "#" takes row 35, which no stage reads and which keeps it out of the postfix stream.
 inline int delimrow(char c, char next) {
     switch (c) {
-        case '=': return next == '=' ? ROW_EQU : ROW_PRI;
-        case '<': return next == '=' ? ROW_MR : ROW_MEN;
-        case '>': return next == '=' ? ROW_BR : ROW_BOL;
-        case '+': return ROW_PLU;
-        case '-': return ROW_MIN;
-        case '*': return ROW_MUL;
-        case '/': return ROW_DLV;
-        case '(': return ROW_LPR;
-        case ')': return ROW_RPR;
-        case ',': return ROW_ZPT;
-        case ';': return ROW_TZP;
-        case '{': return 14;
-        case '}': return 15;
-        case '#': return 35;
-        default: return -1;
+        case '=':
+            return next == '=' ? ROW_EQU : ROW_PRI;
+        case '<':
+            return next == '=' ? ROW_MR : ROW_MEN;
+        case '>':
+            return next == '=' ? ROW_BR : ROW_BOL;
+        case '+':
+            return ROW_PLU;
+        case '-':
+            return ROW_MIN;
+        case '*':
+            return ROW_MUL;
+        case '/':
+            return ROW_DLV;
+        case '(':
+            return ROW_LPR;
+        case ')':
+            return ROW_RPR;
+        case ',':
+            return ROW_ZPT;
+        case ';':
+            return ROW_TZP;
+        case '{':
+            return 14;
+        case '}':
+            return 15;
+        case '#':
+            return 35;
+        default:
+            return -1;
     }
 }
 
-inline bool isdelim(char c) { return delimrow(c, 0) >= 0; }
+inline bool isdelim(char c) {
+    return delimrow(c, 0) >= 0;
+}
 
 void recorddelim(State& s) {
     char c = s.ch;
@@ -40,14 +62,17 @@ void recorddelim(State& s) {
     s.ch = s.srcfile.readch();
     if (c == '=' && s.foldeq) return;  // second character of "==", "<=" or ">="
     int row = delimrow(c, s.ch);
-    addlexeme(s, {2, row});
     s.foldeq = row == ROW_EQU || row == ROW_MR || row == ROW_BR;
+    if (!s.recording) return;
+    addlexeme(s, {2, row});
     if (row < 12 && row != ROW_LPR && row != ROW_RPR && s.npostfix > 0) addpostfix(s, {2, row});
 }
 
 }  // namespace
 
-std::string badcharmsg(std::int32_t nst) { return "Nedopustimiy simvol v stroke " + std::to_string(nst); }
+std::string badcharmsg(std::int32_t nst) {
+    return "Nedopustimiy simvol v stroke " + std::to_string(nst);
+}
 
 void nextlex(State& s) {
     if (s.ch == platform::kEof) s.lex = LEX_END;
@@ -69,35 +94,34 @@ void nextlex(State& s) {
 }
 
 void scannum(State& s) {
+    std::string_view digits = s.srcfile.readrun(isdigitch, s.ch);
     std::uint32_t value = 0;  // wraps modulo 2^32 without undefined behaviour
-    while (isdigitch(s.ch)) {
-        value = value * 10u + static_cast<std::uint32_t>(s.ch - '0');
-        s.ch = s.srcfile.readch();
-    }
+    for (char d : digits) value = value * 10u + static_cast<std::uint32_t>(d - '0');
     s.numval = static_cast<std::int32_t>(value);
     s.lex = LEX_NUMBER;
+    s.foldeq = false;
+    if (!s.recording) return;
     std::int32_t pos = s.ntab4;
     putat(s.tab4, s.ntab4, s.numval);
     addlexeme(s, {4, pos});
-    s.foldeq = false;
 }
 
 void scanword(State& s) {
-    std::string word;
-    while (isletter(s.ch) || isdigitch(s.ch)) {
-        word.push_back(s.ch);
-        s.ch = s.srcfile.readch();
-    }
+    std::string_view word =
+        s.srcfile.readrun([](char c) { return isletter(c) || isdigitch(c); }, s.ch);
     s.foldeq = false;
-    for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
-        if (word == kKeywords[i]) {
-            s.lex = 300 + static_cast<std::int32_t>(i);
-            addlexeme(s, {1, s.lex});
-            return;
+    if (word.size() <= 6) {
+        for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
+            if (word == kKeywords[i]) {
+                s.lex = 300 + static_cast<std::int32_t>(i);
+                if (s.recording) addlexeme(s, {1, s.lex});
+                return;
+            }
         }
     }
     s.lex = LEX_IDENT;
+    if (!s.recording) return;
     std::int32_t pos = findident(s, word);
-    if (pos < 0) pos = newident(s, std::move(word));
+    if (pos < 0) pos = newident(s, word);
     addlexeme(s, {3, pos});
 }

@@ -49,7 +49,7 @@ void logerror(State& s, std::string_view text) {
     s.errflag = 1;
 }
 
-std::int32_t findident(const State& s, const std::string& name) {
+std::int32_t findident(const State& s, std::string_view name) {
     // The index holds the latest position made for each name; it is right whenever that
     // entry still exists with that name (identifiers are unique within table 3).
     auto it = s.tab3index.find(name);
@@ -59,11 +59,25 @@ std::int32_t findident(const State& s, const std::string& name) {
     return -1;
 }
 
-std::int32_t newident(State& s, std::string name) {
+std::int32_t newident(State& s, std::string_view name) {
     std::int32_t pos = s.ntab3;
-    s.tab3index[name] = pos;
-    putat(s.tab3, s.ntab3, idd{std::move(name), 0, 0});
+    auto it = s.tab3index.find(name);
+    if (it != s.tab3index.end())
+        it->second = pos;
+    else
+        s.tab3index.emplace(std::string(name), pos);
+    if (static_cast<std::size_t>(pos) < s.tab3.size()) {
+        idd& e = s.tab3[static_cast<std::size_t>(pos)];
+        e.name.assign(name);
+        e.value = 0;
+        e.isfunc = 0;
+        ++s.ntab3;
+    } else {
+        putat(s.tab3, s.ntab3, idd{std::string(name), 0, 0});
+    }
     return pos;
 }
 
-std::filesystem::path outpath(const State& s, const char* name) { return s.outdir / name; }
+std::filesystem::path outpath(const State& s, const char* name) {
+    return s.outdir / name;
+}

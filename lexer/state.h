@@ -18,21 +18,60 @@
 // Lexeme codes.
 enum : std::int32_t {
     LEX_END = -1,
-    LEX_INT = 300, LEX_VOID, LEX_IF, LEX_ELSE, LEX_MAIN, LEX_PRINT, LEX_SCAN, LEX_RETURN,
-    LEX_NUMBER = 308, LEX_IDENT = 309,
+    LEX_INT = 300,
+    LEX_VOID,
+    LEX_IF,
+    LEX_ELSE,
+    LEX_MAIN,
+    LEX_PRINT,
+    LEX_SCAN,
+    LEX_RETURN,
+    LEX_NUMBER = 308,
+    LEX_IDENT = 309,
 };
 
 // Nonterminal codes of the built-in grammar.
 enum : std::int32_t {
-    PROGRAM = 400, FUNCLIST, FUNC, DECLLIST, PARAMS, MAINFUNC, BLOCK, STMTLIST, STMT, EXPR, TERM,
-    FACTOR, ARGLIST, COND, IDENT,
+    PROGRAM = 400,
+    FUNCLIST,
+    FUNC,
+    DECLLIST,
+    PARAMS,
+    MAINFUNC,
+    BLOCK,
+    STMTLIST,
+    STMT,
+    EXPR,
+    TERM,
+    FACTOR,
+    ARGLIST,
+    COND,
+    IDENT,
 };
 
 // Rows of table 2; the postfix stream names operations by them.
 enum : std::int32_t {
-    ROW_PRI = 0, ROW_PLU, ROW_MIN, ROW_MUL, ROW_DLV, ROW_LPR, ROW_RPR, ROW_MEN, ROW_BOL, ROW_EQU,
-    ROW_MR, ROW_BR, ROW_ZPT, ROW_TZP, ROW_JUMP /* "!" */, ROW_SCAN /* "S" */, ROW_RET /* "R" */,
-    ROW_IF /* "F" */, ROW_PRINT /* "P" */, ROW_FUN /* "Fun" */, ROW_PER /* "Per" */,
+    ROW_PRI = 0,
+    ROW_PLU,
+    ROW_MIN,
+    ROW_MUL,
+    ROW_DLV,
+    ROW_LPR,
+    ROW_RPR,
+    ROW_MEN,
+    ROW_BOL,
+    ROW_EQU,
+    ROW_MR,
+    ROW_BR,
+    ROW_ZPT,
+    ROW_TZP,
+    ROW_JUMP /* "!" */,
+    ROW_SCAN /* "S" */,
+    ROW_RET /* "R" */,
+    ROW_IF /* "F" */,
+    ROW_PRINT /* "P" */,
+    ROW_FUN /* "Fun" */,
+    ROW_PER /* "Per" */,
     ROW_MAINF /* "main" */,
 };
 
@@ -73,6 +112,14 @@ struct triple {
     std::int32_t first = 0, second = 0, third = 0;
 };
 
+// Hashing for the identifier index, so that a word can be looked up without copying it.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+        return std::hash<std::string_view>{}(name);
+    }
+};
+
 struct State {
     // Scanner: lookahead character, current lexeme, line, number being scanned.
     char ch = 0;
@@ -80,6 +127,9 @@ struct State {
     std::int32_t nst = 0;
     std::int32_t numval = 0;
     bool foldeq = false;  // the lexeme recorded last was "==", "<=" or ">=" (row 9, 10, 11)
+    // Whether lexemes are recorded (stream, tables 3 and 4, postfix). Pass 1 reads only `lex`
+    // and `nst`, and pass 2 starts every table anew, so pass 1 may scan without recording.
+    bool recording = true;
 
     // Files: the source, the assembly output, and where every output file goes.
     platform::TextReader srcfile;
@@ -94,7 +144,8 @@ struct State {
     std::int32_t lasttab2 = 0;
     std::vector<idd> tab3;
     std::int32_t ntab3 = 0;
-    std::unordered_map<std::string, std::int32_t> tab3index;  // name -> position; see findident
+    std::unordered_map<std::string, std::int32_t, NameHash, std::equal_to<>>
+        tab3index;  // see findident
     std::vector<std::int32_t> tab4;
     std::int32_t ntab4 = 0;
 
@@ -108,7 +159,7 @@ struct State {
     std::int32_t tempcount = 0;
     std::int32_t tempbase = 0;
     std::int32_t ifjump = 0;
-    std::int32_t depth = 0;  // nesting of parentheses and if blocks in pass 2
+    std::int32_t depth = 0;       // nesting of parentheses and if blocks in pass 2
     bool halted = false;          // pass 2 was refused (nesting too deep) and ends at once
     std::int32_t assignpos = -1;  // lexeme position of the "=" of the assignment in hand, else -1
 
@@ -152,8 +203,12 @@ inline void putat(std::vector<T>& v, std::int32_t& count, const T& x) {
     ++count;
 }
 
-inline void addlexeme(State& s, lexref r) { putat(s.lexemes, s.nlex, r); }
-inline void addpostfix(State& s, lexref r) { putat(s.postfix, s.npostfix, r); }
+inline void addlexeme(State& s, lexref r) {
+    putat(s.lexemes, s.nlex, r);
+}
+inline void addpostfix(State& s, lexref r) {
+    putat(s.postfix, s.npostfix, r);
+}
 
 // Fills tables 1 and 2.
 void inittab2(State& s);
@@ -163,8 +218,8 @@ void formreset(State& s);
 void logmsg(State& s, std::string_view text);
 void logerror(State& s, std::string_view text);
 // The position of an identifier in table 3 (first match among 0..ntab3-1), or -1.
-std::int32_t findident(const State& s, const std::string& name);
+std::int32_t findident(const State& s, std::string_view name);
 // Makes a new table-3 entry at ntab3 and returns its position.
-std::int32_t newident(State& s, std::string name);
+std::int32_t newident(State& s, std::string_view name);
 // Output file `name` in the output directory.
 std::filesystem::path outpath(const State& s, const char* name);

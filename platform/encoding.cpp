@@ -14,7 +14,8 @@ std::string cp1251_to_utf8(std::string_view text) {
     if (ascii) return std::string(text);
 
     iconv_t cd = iconv_open("UTF-8", "WINDOWS-1251");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv: no Windows-1251 converter");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error("iconv: no Windows-1251 converter");
     std::string out;
     out.reserve(text.size() * 2);
     char* in = const_cast<char*>(text.data());

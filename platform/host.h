@@ -9,7 +9,7 @@
 namespace platform {
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // Log line `line` (from 0) gets `text` (Windows-1251 bytes): it replaces that line when the
     // log has it, and is added as the new last line when it does not.
@@ -22,9 +22,12 @@ public:
 
 // A host that keeps everything it is told, for tests and for runs without a user.
 class RecordingHost : public Host {
-public:
+  public:
     void logline(int line, const std::string& text) override;
-    void messagebox(const std::string& text) override { boxes.push_back(text); events.push_back("box:" + text); }
+    void messagebox(const std::string& text) override {
+        boxes.push_back(text);
+        events.push_back("box:" + text);
+    }
     void showfile(const std::filesystem::path& file) override { shown = file; }
 
     std::vector<std::string> log;     // the log as a memo would hold it

@@ -7,13 +7,15 @@
 namespace platform {
 
 class IoError : public std::runtime_error {
-public:
+  public:
     IoError(std::string file, std::string reason)
-        : std::runtime_error(file + ": " + reason), file_(std::move(file)), reason_(std::move(reason)) {}
+        : std::runtime_error(file + ": " + reason),
+          file_(std::move(file)),
+          reason_(std::move(reason)) {}
     const std::string& file() const { return file_; }
     const std::string& reason() const { return reason_; }
 
-private:
+  private:
     std::string file_;
     std::string reason_;
 };

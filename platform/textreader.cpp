@@ -51,14 +51,17 @@ void TextReader::reset() {
 
 void TextReader::reset_from(std::shared_ptr<const std::string> text) {
     text_ = std::move(text);
+    data_ = text_->data();
     pos_ = 0;
-    end_ = text_->size();
+    const void* eof = std::memchr(data_, kEof, text_->size());
+    end_ = eof ? static_cast<std::size_t>(static_cast<const char*>(eof) - data_) : text_->size();
     open_ = true;
 }
 
 void TextReader::close() {
     open_ = false;
     text_.reset();
+    data_ = nullptr;
     pos_ = end_ = 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ioerror.h"
 
@@ -13,7 +14,7 @@ namespace platform {
 constexpr char kEof = 26;
 
 class TextReader {
-public:
+  public:
     void assign(std::string name) { name_ = std::move(name); }
     const std::string& name() const { return name_; }
 
@@ -29,22 +30,29 @@ public:
     char readch() {
         if (!open_) fail_not_open();
         if (pos_ >= end_) return kEof;
-        char c = (*text_)[pos_];
-        if (c == kEof) {
-            pos_ = end_;
-            return kEof;
-        }
-        ++pos_;
-        return c;
+        return data_[pos_++];
     }
 
-private:
+    // The run of characters that begins with the character read last (which must be a real
+    // character, not the end) and goes on while `keep` holds. The reader moves past it; the
+    // character after the run is read into `next`.
+    template <class Keep>
+    std::string_view readrun(Keep keep, char& next) {
+        std::size_t start = pos_ - 1;
+        while (pos_ < end_ && keep(data_[pos_])) ++pos_;
+        std::string_view run(data_ + start, pos_ - start);
+        next = readch();
+        return run;
+    }
+
+  private:
     [[noreturn]] void fail_not_open() const;
 
     std::string name_;
     std::shared_ptr<const std::string> text_;
+    const char* data_ = nullptr;
     std::size_t pos_ = 0;
-    std::size_t end_ = 0;
+    std::size_t end_ = 0;  // the end of the text, or the first byte 26 in it
     bool open_ = false;
 };
 

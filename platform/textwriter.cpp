@@ -26,7 +26,9 @@ mode_t file_mode() {
 
 }  // namespace
 
-TextWriter::~TextWriter() { discard(); }
+TextWriter::~TextWriter() {
+    discard();
+}
 
 void TextWriter::rewrite() {
     discard();
@@ -110,7 +112,9 @@ void TextWriter::discard() noexcept {
     buf_.clear();
 }
 
-void TextWriter::fail_not_open() const { throw IoError(name_.string(), "cannot write: the file is not open"); }
+void TextWriter::fail_not_open() const {
+    throw IoError(name_.string(), "cannot write: the file is not open");
+}
 
 void writefile(const std::filesystem::path& name, std::string_view text) {
     TextWriter out;

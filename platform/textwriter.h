@@ -13,7 +13,7 @@
 namespace platform {
 
 class TextWriter {
-public:
+  public:
     TextWriter() = default;
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
@@ -46,7 +46,7 @@ public:
     void close();
     bool isopen() const { return fd_ >= 0; }
 
-private:
+  private:
     static constexpr std::size_t kBlock = 1 << 20;
     void check_open() const {
         if (fd_ < 0) fail_not_open();

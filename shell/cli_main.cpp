@@ -14,7 +14,7 @@
 namespace {
 
 class StderrHost : public platform::Host {
-public:
+  public:
     void logline(int, const std::string& text) override { put(platform::cp1251_to_utf8(text)); }
     void messagebox(const std::string& text) override {
         if (text != "Finich!") put(platform::cp1251_to_utf8(text));
@@ -29,7 +29,7 @@ public:
         buf_.clear();
     }
 
-private:
+  private:
     void put(const std::string& line) {
         buf_.append(line);
         buf_.push_back('\n');
@@ -46,16 +46,19 @@ int fail(const std::string& sentence) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Translates a source of the teaching language into x86 assembly text, writing the\n"
-                 "report of every pass: tab.txt, mp.txt, tr.txt, all.txt, tablex.txt and asm.asm.",
-                 "ctrans"};
+    CLI::App app{
+        "Translates a source of the teaching language into x86 assembly text, writing the\n"
+        "report of every pass: tab.txt, mp.txt, tr.txt, all.txt, tablex.txt and asm.asm.",
+        "ctrans"};
     std::string source;
     std::string dir = ".";
-    app.add_option("-C,--directory", dir, "Directory the report files and asm.asm go to (must exist)")
+    app.add_option("-C,--directory", dir,
+                   "Directory the report files and asm.asm go to (must exist)")
         ->capture_default_str();
     app.add_option("SOURCE", source, "Source file to translate")->required();
     app.set_version_flag("--version", std::string("ctrans ") + kVersion);
-    app.footer("Exit status: 0 translated without error, 1 the source has errors, 2 usage or file error.");
+    app.footer(
+        "Exit status: 0 translated without error, 1 the source has errors, 2 usage or file error.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

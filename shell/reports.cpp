@@ -50,12 +50,18 @@ std::string rendertablex(const State& s) {
     // reads as the zero it would hold in a fixed array.
     out.append("Tablica 1 - konstanti\r\n");
     for (std::int32_t i = 0; i <= s.lasttab1; ++i)
-        addrow(out, i, static_cast<std::size_t>(i) < s.tab1.size() ? s.tab1[static_cast<std::size_t>(i)] : 0);
+        addrow(
+            out, i,
+            static_cast<std::size_t>(i) < s.tab1.size() ? s.tab1[static_cast<std::size_t>(i)] : 0);
     out.append("\r\n\r\nTablica 2 - ogranichiteli\r\n");
     for (std::int32_t i = 0; i <= s.lasttab2; ++i)
-        addrow(out, i, static_cast<std::size_t>(i) < s.tab2.size() ? std::string_view(s.tab2[static_cast<std::size_t>(i)].name) : std::string_view());
+        addrow(out, i,
+               static_cast<std::size_t>(i) < s.tab2.size()
+                   ? std::string_view(s.tab2[static_cast<std::size_t>(i)].name)
+                   : std::string_view());
     out.append("\r\n\r\nTablica 3 - identifikatorov\r\n");
-    for (std::int32_t i = 0; i < s.ntab3; ++i) addrow(out, i, s.tab3[static_cast<std::size_t>(i)].name);
+    for (std::int32_t i = 0; i < s.ntab3; ++i)
+        addrow(out, i, s.tab3[static_cast<std::size_t>(i)].name);
     out.append("\r\n\r\nTablica 4 - znacheniya\r\n");
     for (std::int32_t i = 0; i < s.ntab4; ++i) addrow(out, i, s.tab4[static_cast<std::size_t>(i)]);
     return out;

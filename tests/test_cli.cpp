@@ -7,7 +7,9 @@ using namespace testing_support;
 
 namespace {
 
-CliOutcome ctrans(const ScratchDir& dir, const std::vector<std::string>& args) { return runcli(dir, args); }
+CliOutcome ctrans(const ScratchDir& dir, const std::vector<std::string>& args) {
+    return runcli(dir, args);
+}
 
 }  // namespace
 

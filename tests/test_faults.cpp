@@ -39,10 +39,12 @@ struct Fault {
 
 TEST(Faults, EachEndsWithTheInputOutputError) {
     const Fault faults[] = {
-        {"missing source", [](const ScratchDir& d) { return std::vector<std::string>{(d / "no.cpp").string()}; },
+        {"missing source",
+         [](const ScratchDir& d) { return std::vector<std::string>{(d / "no.cpp").string()}; },
          false, "No such file or directory"},
-        {"source is a directory", [](const ScratchDir& d) { return std::vector<std::string>{d.path().string()}; },
-         false, "Is a directory"},
+        {"source is a directory",
+         [](const ScratchDir& d) { return std::vector<std::string>{d.path().string()}; }, false,
+         "Is a directory"},
         {"unreadable source",
          [](const ScratchDir& d) {
              writebytes(d / "p.cpp", kProgram);
@@ -63,8 +65,9 @@ TEST(Faults, EachEndsWithTheInputOutputError) {
              writebytes(d / "p.cpp", kProgram);
              fs::create_directory(d / "out");
              writebytes(d / "out" / "tab.txt", "old");
-             fs::permissions(d / "out", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                            fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
+             fs::permissions(d / "out", fs::perms::owner_read | fs::perms::owner_exec |
+                                            fs::perms::others_read | fs::perms::others_exec |
+                                            fs::perms::group_read | fs::perms::group_exec);
              return std::vector<std::string>{"-C", (d / "out").string(), (d / "p.cpp").string()};
          },
          true, "tab.txt"},
@@ -86,7 +89,8 @@ TEST(Faults, AFullDiskKeepsTheOlderFilesAndLeavesNoTemporary) {
     ScratchDir dir;
     fs::path full = dir / "full";
     fs::create_directory(full);
-    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    if (::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
     struct Unmount {
         fs::path at;
         ~Unmount() { ::umount(at.c_str()); }

@@ -10,11 +10,13 @@ namespace {
 
 const char* const kTables12 =
     "Tablica 1 - konstanti\r\n"
-    "0\t300\r\n1\t301\r\n2\t302\r\n3\t303\r\n4\t304\r\n5\t305\r\n6\t306\r\n7\t307\r\n8\t308\r\n9\t309\r\n"
+    "0\t300\r\n1\t301\r\n2\t302\r\n3\t303\r\n4\t304\r\n5\t305\r\n6\t306\r\n7\t307\r\n8\t308\r\n9\t3"
+    "09\r\n"
     "\r\n\r\n"
     "Tablica 2 - ogranichiteli\r\n"
     "0\t$Pri\r\n1\t$Plu\r\n2\t$Min\r\n3\t$Mul\r\n4\t$Dlv\r\n5\t$Lpr\r\n6\t$Rpr\r\n7\t$Men\r\n"
-    "8\t$Bol\r\n9\t$Equ\r\n10\t$MR\r\n11\t$BR\r\n12\t$Zpt\r\n13\t$Tzp\r\n14\t!\r\n15\tS\r\n16\tR\r\n"
+    "8\t$Bol\r\n9\t$Equ\r\n10\t$MR\r\n11\t$BR\r\n12\t$Zpt\r\n13\t$Tzp\r\n14\t!"
+    "\r\n15\tS\r\n16\tR\r\n"
     "17\tF\r\n18\tP\r\n19\tFun\r\n20\tPer\r\n21\tmain\r\n"
     "\r\n\r\n";
 
@@ -35,8 +37,9 @@ TEST(Reports, TablexListsTheFourTablesExactly) {
 TEST(Reports, TablexWithEmptyTablesEndsAfterTheLastHeading) {
     State s;
     inittab2(s);
-    EXPECT_EQ(rendertablex(s), std::string(kTables12) +
-                                   "Tablica 3 - identifikatorov\r\n\r\n\r\nTablica 4 - znacheniya\r\n");
+    EXPECT_EQ(rendertablex(s),
+              std::string(kTables12) +
+                  "Tablica 3 - identifikatorov\r\n\r\n\r\nTablica 4 - znacheniya\r\n");
 }
 
 TEST(Reports, AllNumbersEntriesFromOne) {
