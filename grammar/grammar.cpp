@@ -67,16 +67,10 @@ constexpr std::int32_t kLastNt = IDENT - PROGRAM;      // 14
 constexpr std::int32_t kLastKw = LEX_IDENT - LEX_INT;  // 9
 constexpr std::int32_t kMaxRhs = 7;
 
-// The delimiters in the order of their matrix indices, from lastnt + lastkw + 2 on.
-constexpr std::int32_t kDelims[] = {'+', '-', '*', '/', '=', '>', '<',
-                                    '(', ')', ';', '#', ',', '{', '}'};
+using grammar_detail::kDelims;
 static_assert(std::size(kDelims) == 14, "14 delimiters, indices 25..38");
 
-constexpr std::int32_t delimpos(std::int32_t code) {
-    for (std::size_t k = 0; k < std::size(kDelims); ++k)
-        if (kDelims[k] == code) return static_cast<std::int32_t>(k);
-    return -1;
-}
+constexpr std::int32_t delimpos(std::int32_t code) { return grammar_detail::delimpos(code); }
 
 constexpr bool issymbol(std::int32_t code) {
     return (code >= PROGRAM && code <= IDENT) || (code >= LEX_INT && code <= LEX_IDENT) ||
@@ -125,14 +119,6 @@ void makegrammar(State& s) {
         s.nterms[static_cast<std::size_t>(k)].sym = PROGRAM + k;
     s.lastnt = kLastNt;
     s.lastkw = kLastKw;
-}
-
-std::int32_t symidx(const State& s, std::int32_t code) {
-    const std::int32_t d = delimpos(code);
-    if (d >= 0) return s.lastnt + s.lastkw + 2 + d;
-    if (code >= PROGRAM && code <= PROGRAM + s.lastnt) return code - PROGRAM;
-    if (code >= LEX_INT && code <= LEX_INT + s.lastkw) return code - LEX_INT + s.lastnt + 1;
-    return -1;  // not a grammar symbol (the end of the source, for one)
 }
 
 std::int32_t idxsym(const State& s, std::int32_t index) {

@@ -88,12 +88,19 @@ void TextWriter::close() {
     if (::close(fd) != 0) {
         int saved = errno;
         ::unlink(temp_.c_str());
+        temp_.clear();
         errno = saved;
         raise_errno(name_.string(), "cannot write");
     }
+    if (!deferred_) commit();
+}
+
+void TextWriter::commit() {
+    if (temp_.empty() || fd_ >= 0) return;
     if (::rename(temp_.c_str(), name_.c_str()) != 0) {
         int saved = errno;
         ::unlink(temp_.c_str());
+        temp_.clear();
         errno = saved;
         raise_errno(name_.string(), "cannot replace");
     }

@@ -42,9 +42,17 @@ class TextWriter {
         write(text);
         writeln();
     }
-    // Writes what is left, closes the file and puts it in place of the target.
+    // Writes what is left, closes the file and puts it in place of the target; when deferred,
+    // the finished file waits beside the target until commit() or discard().
     void close();
     bool isopen() const { return fd_ >= 0; }
+
+    // Deferred mode lets several files be written at once and still replace their targets in
+    // a fixed order, or not at all.
+    void setdeferred(bool deferred) { deferred_ = deferred; }
+    void commit();
+    // Drops an unfinished or uncommitted file; the target stays as it was.
+    void discard() noexcept;
 
   private:
     static constexpr std::size_t kBlock = 1 << 20;
@@ -53,12 +61,12 @@ class TextWriter {
     }
     [[noreturn]] void fail_not_open() const;
     void flush();
-    void discard() noexcept;
 
     std::filesystem::path name_;
     std::filesystem::path temp_;
     std::string buf_;
     int fd_ = -1;
+    bool deferred_ = false;
 };
 
 // Writes a whole text as the file `name` (create, write, close).

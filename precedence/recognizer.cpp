@@ -115,14 +115,6 @@ void replacehandle(State& s, std::int32_t lhs) {
 
 }  // namespace
 
-std::int32_t relation(const State& s, std::int32_t x, std::int32_t y) {
-    const std::int32_t i = symidx(s, x), j = symidx(s, y);
-    if (i < 0 || j < 0 || static_cast<std::size_t>(i) >= s.mp.size() ||
-        static_cast<std::size_t>(j) >= s.mp.size())
-        return 0;  // not a grammar symbol: a bad character before the first lexemes leaves lex 1
-    return s.mp[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-}
-
 void indexrules(State& s) {
     // Counting sort by first symbol keeps table order within each group.
     s.firstrule.assign(s.mp.size() + 1, 0);

@@ -2,6 +2,7 @@
 // `errflag` and at most one log line.
 #pragma once
 
+#include "grammar/grammar.h"
 #include "lexer/state.h"
 
 void precparse(State& s);
@@ -13,4 +14,8 @@ void indexrules(State& s);
 
 // The precedence relation of symbol x followed by symbol y (a cell of mp); 0 when either code is
 // not one of the grammar's symbols.
-std::int32_t relation(const State& s, std::int32_t x, std::int32_t y);
+inline std::int32_t relation(const State& s, std::int32_t x, std::int32_t y) {
+    const std::int32_t i = symidx(s, x), j = symidx(s, y);
+    if (i < 0 || j < 0) return 0;  // a bad character before the first lexemes leaves lex 1
+    return s.mp[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+}

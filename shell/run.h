@@ -8,9 +8,18 @@
 // with platform::IoError, which ends the run; the host shows it).
 void Button3Click(State& s);
 
-// The text of all.txt (the postfix stream) and tablex.txt (the four tables).
+// The same run in the plain order, one step after another, or with the passes and the files
+// made at the same time (what Button3Click does). Both give the same files, messages, boxes
+// and outcome.
+enum class Schedule { plain, concurrent };
+void translaterun(State& s, Schedule schedule);
+
+// all.txt (the postfix stream) and tablex.txt (the four tables): as a text, or into a file
+// that is open for writing.
 std::string renderall(const State& s);
 std::string rendertablex(const State& s);
+void writeall(const State& s, platform::TextWriter& file);
+void writetablex(const State& s, platform::TextWriter& file);
 
 // Chooses a source: sets `srcname` and opens it for reading (what the Open button does).
 void opensource(State& s, const std::string& name);

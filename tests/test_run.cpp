@@ -1,6 +1,8 @@
 // The run's own reports (all.txt, tablex.txt) and the order of a run.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "shell/run.h"
 #include "tests/support.h"
 
@@ -89,4 +91,78 @@ TEST(Run, ASourceDeletedBetweenThePassesEndsTheRun) {
         EXPECT_EQ(e.file(), (dir / "gone.cpp").string());
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "all.txt"));
+}
+
+namespace {
+
+struct Observed {
+    std::vector<std::string> log, events;
+    std::filesystem::path shown;
+    std::map<std::string, std::string> files;
+    std::int32_t errflag = 0, msgline = 0;
+    std::string failure;  // the file of an input/output error, if any
+};
+
+Observed observe(const std::string& text, Schedule schedule, const std::filesystem::path& dir,
+                 const std::vector<std::string>& oldlog = {}) {
+    writebytes(dir / "source.cpp", text);
+    State s;
+    platform::RecordingHost host;
+    host.log = oldlog;
+    s.host = &host;
+    s.outdir = dir;
+    formreset(s);
+    Observed o;
+    try {
+        opensource(s, (dir / "source.cpp").string());
+        translaterun(s, schedule);
+    } catch (const platform::IoError& e) {
+        o.failure = e.file();
+    }
+    o.log = host.log;
+    o.events = host.events;
+    o.shown = host.shown.filename();
+    o.errflag = s.errflag;
+    o.msgline = s.msgline;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename() != "source.cpp")
+            o.files[e.path().filename().string()] = readfile(e.path());
+    return o;
+}
+
+void expectsame(const Observed& a, const Observed& b, const std::string& what) {
+    EXPECT_EQ(a.log, b.log) << what;
+    EXPECT_EQ(a.events, b.events) << what;
+    EXPECT_EQ(a.shown, b.shown) << what;
+    EXPECT_EQ(a.errflag, b.errflag) << what;
+    EXPECT_EQ(a.msgline, b.msgline) << what;
+    EXPECT_EQ(a.failure.empty(), b.failure.empty()) << what;
+    ASSERT_EQ(a.files.size(), b.files.size()) << what;
+    for (const auto& [name, bytes] : a.files) EXPECT_TRUE(b.files.count(name) && b.files.at(name) == bytes) << what << ": " << name;
+}
+
+}  // namespace
+
+TEST(Run, BothSchedulesAreAlikeToTheLetter) {
+    std::string many = "# int f ( int x ) { return ( x * 2 ) ; } void main ( ) { int a ;";
+    for (int i = 0; i < 3000; ++i) many += " a = f ( a ) ; if ( a > = " + std::to_string(i) + " ) { print ( a + 1 ) ; } ;";
+    many += " }";
+    const std::string sources[] = {
+        "# void main ( ) { int a ; scan a ; a = a * 2 + 1 ; print ( a ) ; }",
+        "# void main ( ) { int a ; a = b c ; }",                      // pass 1 error
+        "# void main ( ) { a = b ; 5 ; }",                            // pass 2 errors only
+        "# void main ( ) {\r\n a = $ b ;\r\n Q print ( a ) ; }",     // bad characters in both passes
+        "# void main ( ) { x = f ( a ) + 1 ; int }",                  // errors of both passes
+        "",
+        many,
+    };
+    // The log starts with lines from an earlier run, so replaced and kept lines both count.
+    const std::vector<std::string> oldlog = {"old 0", "old 1", "old 2", "old 3", "old 4"};
+    for (const std::string& text : sources) {
+        ScratchDir plain, concurrent;
+        writebytes(plain / "asm.asm", "earlier");
+        writebytes(concurrent / "asm.asm", "earlier");
+        expectsame(observe(text, Schedule::plain, plain.path(), oldlog),
+                   observe(text, Schedule::concurrent, concurrent.path(), oldlog), text.substr(0, 60));
+    }
 }
