@@ -1,6 +1,8 @@
 // Tables 1 and 2, the reset points and the message log of the shared state.
 #include "lexer/state.h"
 
+#include <algorithm>
+
 namespace {
 
 struct Row2 {
@@ -50,22 +52,11 @@ void logerror(State& s, std::string_view text) {
 }
 
 std::int32_t findident(const State& s, std::string_view name) {
-    // The index holds the latest position made for each name; it is right whenever that
-    // entry still exists with that name (identifiers are unique within table 3).
-    auto it = s.tab3index.find(name);
-    if (it == s.tab3index.end()) return -1;
-    std::int32_t pos = it->second;
-    if (pos < s.ntab3 && s.tab3[static_cast<std::size_t>(pos)].name == name) return pos;
-    return -1;
+    return s.tab3index.find(name, s.tab3, s.ntab3);
 }
 
 std::int32_t newident(State& s, std::string_view name) {
     std::int32_t pos = s.ntab3;
-    auto it = s.tab3index.find(name);
-    if (it != s.tab3index.end())
-        it->second = pos;
-    else
-        s.tab3index.emplace(std::string(name), pos);
     if (static_cast<std::size_t>(pos) < s.tab3.size()) {
         idd& e = s.tab3[static_cast<std::size_t>(pos)];
         e.name.assign(name);
@@ -75,9 +66,21 @@ std::int32_t newident(State& s, std::string_view name) {
     } else {
         putat(s.tab3, s.ntab3, idd{std::string(name), 0, 0});
     }
+    s.tab3index.insert(name, pos, s.tab3);
     return pos;
 }
 
 std::filesystem::path outpath(const State& s, const char* name) {
     return s.outdir / name;
+}
+
+void reservefor(State& s, std::size_t textsize) {
+    // A lexeme takes two bytes of source on average at the most (a character and a blank);
+    // denser sources grow the vectors beyond this as usual.
+    const std::size_t n = std::min<std::size_t>(textsize / 2 + 64, std::size_t{1} << 28);
+    s.lexemes.reserve(n);
+    s.postfix.reserve(n);
+    s.tab3.reserve(n / 2);
+    s.tab4.reserve(n / 2);
+    s.triads.reserve(n / 2);
 }

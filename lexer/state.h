@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "lexer/nameindex.h"
 #include "platform/host.h"
 #include "platform/textreader.h"
 #include "platform/textwriter.h"
@@ -112,14 +112,6 @@ struct triple {
     std::int32_t first = 0, second = 0, third = 0;
 };
 
-// Hashing for the identifier index, so that a word can be looked up without copying it.
-struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-        return std::hash<std::string_view>{}(name);
-    }
-};
-
 struct State {
     // Scanner: lookahead character, current lexeme, line, number being scanned.
     char ch = 0;
@@ -144,8 +136,7 @@ struct State {
     std::int32_t lasttab2 = 0;
     std::vector<idd> tab3;
     std::int32_t ntab3 = 0;
-    std::unordered_map<std::string, std::int32_t, NameHash, std::equal_to<>>
-        tab3index;  // see findident
+    NameIndex tab3index;  // identifiers' positions; see findident
     std::vector<std::int32_t> tab4;
     std::int32_t ntab4 = 0;
 
@@ -221,5 +212,8 @@ void logerror(State& s, std::string_view text);
 std::int32_t findident(const State& s, std::string_view name);
 // Makes a new table-3 entry at ntab3 and returns its position.
 std::int32_t newident(State& s, std::string_view name);
+// Makes room in the streams and tables for a source of `textsize` bytes, so that they do not
+// grow by copying while a pass fills them.
+void reservefor(State& s, std::size_t textsize);
 // Output file `name` in the output directory.
 std::filesystem::path outpath(const State& s, const char* name);

@@ -63,21 +63,23 @@ void TextWriter::writeint(std::int64_t value, int width) {
 }
 
 void TextWriter::flush() {
-    const char* p = buf_.data();
-    std::size_t left = buf_.size();
+    put(buf_.data(), buf_.size());
+    buf_.clear();
+}
+
+void TextWriter::put(const char* p, std::size_t left) {
     while (left > 0) {
-        ssize_t put = ::write(fd_, p, left);
-        if (put < 0) {
+        ssize_t done = ::write(fd_, p, left);
+        if (done < 0) {
             if (errno == EINTR) continue;
             int saved = errno;
             discard();
             errno = saved;
             raise_errno(name_.string(), "cannot write");
         }
-        p += put;
-        left -= static_cast<std::size_t>(put);
+        p += done;
+        left -= static_cast<std::size_t>(done);
     }
-    buf_.clear();
 }
 
 void TextWriter::close() {
@@ -92,19 +94,35 @@ void TextWriter::close() {
         errno = saved;
         raise_errno(name_.string(), "cannot write");
     }
-    if (!deferred_) commit();
+    if (!deferred_) {
+        commit();
+        release();
+    }
 }
 
 void TextWriter::commit() {
     if (temp_.empty() || fd_ >= 0) return;
+    release();
+    // The old target keeps a second name for a moment, so that the rename does not wait while
+    // a large file is freed; where links are not to be had, the rename alone does it.
+    std::filesystem::path old = temp_;
+    old += ".old";
+    if (::link(name_.c_str(), old.c_str()) == 0) old_ = old;
     if (::rename(temp_.c_str(), name_.c_str()) != 0) {
         int saved = errno;
+        release();
         ::unlink(temp_.c_str());
         temp_.clear();
         errno = saved;
         raise_errno(name_.string(), "cannot replace");
     }
     temp_.clear();
+}
+
+void TextWriter::release() noexcept {
+    if (old_.empty()) return;
+    ::unlink(old_.c_str());
+    old_.clear();
 }
 
 void TextWriter::discard() noexcept {

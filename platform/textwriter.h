@@ -26,6 +26,7 @@ class TextWriter {
     void rewrite();
     void write(std::string_view text) {
         check_open();
+        if (buf_.empty() && text.size() >= kBlock) return put(text.data(), text.size());
         buf_.append(text);
         if (buf_.size() >= kBlock) flush();
     }
@@ -53,6 +54,10 @@ class TextWriter {
     void commit();
     // Drops an unfinished or uncommitted file; the target stays as it was.
     void discard() noexcept;
+    // A replaced target keeps a hidden second name after commit, because freeing a large old
+    // file takes a while; this lets it go (several files can do this at the same time). The
+    // destructor does it too.
+    void release() noexcept;
 
   private:
     static constexpr std::size_t kBlock = 1 << 20;
@@ -61,9 +66,11 @@ class TextWriter {
     }
     [[noreturn]] void fail_not_open() const;
     void flush();
+    void put(const char* p, std::size_t n);
 
     std::filesystem::path name_;
     std::filesystem::path temp_;
+    std::filesystem::path old_;  // the replaced target, still to be let go
     std::string buf_;
     int fd_ = -1;
     bool deferred_ = false;

@@ -1,7 +1,11 @@
 // all.txt and tablex.txt: tab-separated decimal numbers, CR LF line ends. The text is made in
 // pieces and handed on whenever a piece is large, so a long stream never sits whole in memory.
+#include <algorithm>
 #include <charconv>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
 
 #include "shell/run.h"
 
@@ -35,20 +39,6 @@ class Pieces {
     std::function<void(std::string_view)> out_;
     std::string text_;
 };
-
-void emitall(const State& s, Pieces& out) {
-    const auto n =
-        std::min<std::size_t>(static_cast<std::size_t>(std::max(s.npostfix, 0)), s.postfix.size());
-    for (std::size_t k = 0; k < n; ++k) {
-        out.addint(static_cast<std::int64_t>(k) + 1);
-        out.add('\t');
-        out.addint(s.postfix[k].table);
-        out.add('\t');
-        out.addint(s.postfix[k].index);
-        out.endline();
-    }
-    out.handon();
-}
 
 void row(Pieces& out, std::int64_t i, std::string_view value) {
     out.addint(i);
@@ -107,16 +97,71 @@ void writeto(void (*emit)(const State&, Pieces&), const State& s, platform::Text
     emit(s, out);
 }
 
+// all.txt is the largest report: its lines are made in blocks, several blocks at a time, and
+// written in order.
+constexpr std::size_t kBlock = 1 << 16;   // entries
+constexpr std::size_t kLongestLine = 40;  // three numbers of at most 11 characters, 2 tabs, CR LF
+
+std::size_t streamlength(const State& s) {
+    return std::min<std::size_t>(static_cast<std::size_t>(std::max(s.npostfix, 0)),
+                                 s.postfix.size());
+}
+
+inline char* putint(char* p, std::int64_t v) {
+    return std::to_chars(p, p + 24, v).ptr;
+}
+
+// The lines of entries [from, to) into `out`, which has room for kLongestLine each.
+std::size_t renderblock(const State& s, std::size_t from, std::size_t to, char* out) {
+    char* p = out;
+    for (std::size_t k = from; k < to; ++k) {
+        const lexref& e = s.postfix[k];
+        p = putint(p, static_cast<std::int64_t>(k) + 1);
+        *p++ = '\t';
+        p = putint(p, e.table);
+        *p++ = '\t';
+        p = putint(p, e.index);
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+template <class Out>
+void emitall(const State& s, Out out) {
+    const std::size_t n = streamlength(s);
+    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::unique_ptr<char[]>> bufs(std::min(workers, std::max<std::size_t>(blocks, 1)));
+    for (auto& b : bufs) b = std::make_unique_for_overwrite<char[]>(kBlock * kLongestLine);
+    std::vector<std::size_t> lens(bufs.size());
+    for (std::size_t first = 0; first < blocks; first += bufs.size()) {
+        const std::size_t round = std::min(bufs.size(), blocks - first);
+        auto render = [&](std::size_t i) {
+            const std::size_t from = (first + i) * kBlock;
+            lens[i] = renderblock(s, from, std::min(n, from + kBlock), bufs[i].get());
+        };
+        std::vector<std::future<void>> helpers;
+        for (std::size_t i = 1; i < round; ++i)
+            helpers.push_back(std::async(std::launch::async, render, i));
+        render(0);
+        for (auto& h : helpers) h.get();
+        for (std::size_t i = 0; i < round; ++i) out(std::string_view(bufs[i].get(), lens[i]));
+    }
+}
+
 }  // namespace
 
 std::string renderall(const State& s) {
-    return collect(emitall, s);
+    std::string text;
+    emitall(s, [&text](std::string_view block) { text.append(block); });
+    return text;
+}
+void writeall(const State& s, platform::TextWriter& file) {
+    emitall(s, [&file](std::string_view block) { file.write(block); });
 }
 std::string rendertablex(const State& s) {
     return collect(emittablex, s);
-}
-void writeall(const State& s, platform::TextWriter& file) {
-    writeto(emitall, s, file);
 }
 void writetablex(const State& s, platform::TextWriter& file) {
     writeto(emittablex, s, file);

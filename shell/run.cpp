@@ -29,6 +29,7 @@ void reopen(State& s) {
     s.srcfile.close();
     s.srcfile.assign(s.srcname);
     s.srcfile.reset();
+    reservefor(s, s.srcfile.text()->size());
     s.ch = 13;
     s.lex = 1;
 }
@@ -142,6 +143,12 @@ void placeoutputs(State& s, Outputs& out) {
     s.asmfile.discard();  // made for nothing when pass 1 found an error
     out.all.commit();
     out.tablex.commit();
+    // The replaced files are freed at the same time.
+    auto asmold = std::async(std::launch::async, [&s] { s.asmfile.release(); });
+    auto allold = std::async(std::launch::async, [&out] { out.all.release(); });
+    out.tablex.release();
+    asmold.get();
+    allold.get();
 }
 
 // The grammar tables that pass 1 reads, into the state it runs on.

@@ -139,3 +139,39 @@ TEST(Scanner, EndOfSourceStaysTheEnd) {
         EXPECT_EQ(s.nlex, lexemes) << text;
     }
 }
+
+TEST(Scanner, IdentifierPositionsAreFirstMatchesAfterEveryReset) {
+    // As pass 2 does it: the count goes back to 0 while old entries stay behind.
+    State s;
+    startsource(s, "a b c");
+    for (int i = 0; i < 3; ++i) nextlex(s);
+    s.ntab3 = 0;
+    s.srcfile.reset_from(std::make_shared<const std::string>("c a x b"));
+    s.ch = 13;
+    s.lex = 1;
+    nextlex(s);  // c
+    nextlex(s);  // a
+    putat(s.tab3, s.ntab3, idd{"T0", 0, 0});  // a temporary takes position 2, where c stood
+    nextlex(s);                                // x
+    nextlex(s);                                // b
+    ASSERT_EQ(s.ntab3, 5);
+    EXPECT_EQ(s.tab3[0].name, "c");
+    EXPECT_EQ(s.tab3[1].name, "a");
+    EXPECT_EQ(s.tab3[3].name, "x");
+    EXPECT_EQ(s.tab3[4].name, "b");
+    EXPECT_EQ(findident(s, "c"), 0);
+    EXPECT_EQ(findident(s, "b"), 4);
+    EXPECT_EQ(findident(s, "T0"), -1);  // temporaries are never found as identifiers
+    EXPECT_EQ(findident(s, "zz"), -1);
+}
+
+TEST(Scanner, ManyIdentifiersKeepTheirPositions) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "v" + std::to_string(i % 2500) + " ";
+    State s;
+    startsource(s, text);
+    for (int i = 0; i < 5000; ++i) nextlex(s);
+    ASSERT_EQ(s.ntab3, 2500);
+    for (int i = 0; i < 2500; i += 97) EXPECT_EQ(findident(s, "v" + std::to_string(i)), i);
+    EXPECT_EQ(s.lexemes[4999], (lexref{3, 2499}));
+}

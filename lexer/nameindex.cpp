@@ -1,0 +1,56 @@
+#include "lexer/nameindex.h"
+
+#include "lexer/state.h"
+
+std::uint32_t NameIndex::hashof(std::string_view name) {
+    std::uint32_t h = 2166136261u;  // FNV-1a: identifiers are short
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+std::int32_t NameIndex::find(std::string_view name, const std::vector<idd>& tab3,
+                             std::int32_t ntab3) const {
+    if (slots_.empty()) return -1;
+    const std::uint32_t h = hashof(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.pos < 0) return -1;
+        if (slot.hash == h && slot.pos < ntab3 &&
+            tab3[static_cast<std::size_t>(slot.pos)].name == name)
+            return slot.pos;
+    }
+}
+
+void NameIndex::insert(std::string_view name, std::int32_t pos, const std::vector<idd>& tab3) {
+    if ((used_ + 1) * 2 > slots_.size()) grow(tab3);
+    const std::uint32_t h = hashof(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        // A slot left by an earlier pass for the same name is taken over.
+        if (slot.pos < 0 ||
+            (slot.hash == h && tab3[static_cast<std::size_t>(slot.pos)].name == name)) {
+            if (slot.pos < 0) ++used_;
+            slot = {pos, h};
+            return;
+        }
+    }
+}
+
+void NameIndex::grow(const std::vector<idd>& tab3) {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.pos < 0 || static_cast<std::size_t>(slot.pos) >= tab3.size()) continue;
+        std::size_t i = slot.hash & mask;
+        while (slots_[i].pos >= 0) i = (i + 1) & mask;
+        slots_[i] = slot;
+    }
+}
+
+void NameIndex::clear() {
+    slots_.clear();
+    used_ = 0;
+}
