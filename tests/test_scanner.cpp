@@ -166,12 +166,13 @@ TEST(Scanner, IdentifierPositionsAreFirstMatchesAfterEveryReset) {
 }
 
 TEST(Scanner, ManyIdentifiersKeepTheirPositions) {
+    auto name = [](int i) { return std::string(1, 'v').append(std::to_string(i)); };
     std::string text;
-    for (int i = 0; i < 5000; ++i) text += "v" + std::to_string(i % 2500) + " ";
+    for (int i = 0; i < 5000; ++i) text.append(name(i % 2500)).append(" ");
     State s;
     startsource(s, text);
     for (int i = 0; i < 5000; ++i) nextlex(s);
     ASSERT_EQ(s.ntab3, 2500);
-    for (int i = 0; i < 2500; i += 97) EXPECT_EQ(findident(s, "v" + std::to_string(i)), i);
+    for (int i = 0; i < 2500; i += 97) EXPECT_EQ(findident(s, name(i)), i);
     EXPECT_EQ(s.lexemes[4999], (lexref{3, 2499}));
 }
