@@ -1,7 +1,10 @@
 // Tables 1 and 2, the reset points and the message log of the shared state.
 #include "lexer/state.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -74,13 +77,30 @@ std::filesystem::path outpath(const State& s, const char* name) {
     return s.outdir / name;
 }
 
+namespace {
+
+// Reserves room and, for a large table, asks for huge pages: filling it then takes a small
+// fraction of the page faults. Untouched room costs no memory either way.
+template <class T>
+void reservebig(std::vector<T>& v, std::size_t n) {
+    v.reserve(n);
+    constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
+    const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
+    const auto end = begin + v.capacity() * sizeof(T);
+    const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+    if (end > from + kHuge)
+        ::madvise(reinterpret_cast<void*>(from), (end - from) & ~(kHuge - 1), MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 void reservefor(State& s, std::size_t textsize) {
     // A lexeme takes two bytes of source on average at the most (a character and a blank);
     // denser sources grow the vectors beyond this as usual.
     const std::size_t n = std::min<std::size_t>(textsize / 2 + 64, std::size_t{1} << 28);
-    s.lexemes.reserve(n);
-    s.postfix.reserve(n);
-    s.tab3.reserve(n / 2);
-    s.tab4.reserve(n / 2);
-    s.triads.reserve(n / 2);
+    reservebig(s.lexemes, n);
+    reservebig(s.postfix, n);
+    reservebig(s.tab3, n / 2);
+    reservebig(s.tab4, n / 2);
+    reservebig(s.triads, n / 2);
 }
