@@ -77,13 +77,10 @@ std::string badcharmsg(std::int32_t nst) {
 void nextlex(State& s) {
     if (s.ch == platform::kEof) s.lex = LEX_END;
     if (s.lex == LEX_END) return;
-    while (static_cast<unsigned char>(s.ch) < 33) {
-        if (s.ch == platform::kEof) {
-            s.lex = LEX_END;
-            return;
-        }
-        if (s.ch == 13) ++s.nst;
-        s.ch = s.srcfile.readch();
+    s.ch = s.srcfile.skipblanks(s.ch, s.nst);
+    if (s.ch == platform::kEof) {
+        s.lex = LEX_END;
+        return;
     }
     if (isdigitch(s.ch)) return scannum(s);
     if (isletter(s.ch)) return scanword(s);

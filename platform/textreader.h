@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,19 @@ class TextReader {
         if (!open_) fail_not_open();
         if (pos_ >= end_) return kEof;
         return data_[pos_++];
+    }
+
+    // From character `c` (read already) on, passes over every character below 33 and gives the
+    // first one that is not, or the end (26). Counts the carriage returns passed in `lines`.
+    char skipblanks(char c, std::int32_t& lines) {
+        std::size_t pos = pos_;
+        while (static_cast<unsigned char>(c) < 33 && c != kEof) {
+            if (c == 13) ++lines;
+            if (!open_) fail_not_open();
+            c = pos < end_ ? data_[pos++] : kEof;
+        }
+        pos_ = pos;
+        return c;
     }
 
     // The run of characters that begins with the character read last (which must be a real

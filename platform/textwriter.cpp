@@ -48,7 +48,8 @@ void TextWriter::rewrite() {
         errno = saved;
         raise_errno(name_.string(), "cannot create");
     }
-    buf_.clear();
+    if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(kBlock);
+    len_ = 0;
 }
 
 void TextWriter::writeint(std::int64_t value, int width) {
@@ -57,14 +58,13 @@ void TextWriter::writeint(std::int64_t value, int width) {
     (void)ec;
     int len = static_cast<int>(end - digits);
     check_open();
-    if (width > len) buf_.append(static_cast<std::size_t>(width - len), ' ');
-    buf_.append(digits, static_cast<std::size_t>(len));
-    if (buf_.size() >= kBlock) flush();
+    for (int pad = width - len; pad > 0; --pad) write(' ');
+    write(std::string_view(digits, static_cast<std::size_t>(len)));
 }
 
 void TextWriter::flush() {
-    put(buf_.data(), buf_.size());
-    buf_.clear();
+    put(buf_.get(), len_);
+    len_ = 0;
 }
 
 void TextWriter::put(const char* p, std::size_t left) {
@@ -134,7 +134,7 @@ void TextWriter::discard() noexcept {
         ::unlink(temp_.c_str());
         temp_.clear();
     }
-    buf_.clear();
+    len_ = 0;
 }
 
 void TextWriter::fail_not_open() const {

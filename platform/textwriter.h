@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,14 +28,17 @@ class TextWriter {
     void rewrite();
     void write(std::string_view text) {
         check_open();
-        if (buf_.empty() && text.size() >= kBlock) return put(text.data(), text.size());
-        buf_.append(text);
-        if (buf_.size() >= kBlock) flush();
+        if (len_ + text.size() > kBlock) {
+            flush();
+            if (text.size() > kBlock) return put(text.data(), text.size());
+        }
+        std::memcpy(buf_.get() + len_, text.data(), text.size());
+        len_ += text.size();
     }
     void write(char c) {
         check_open();
-        buf_.push_back(c);
-        if (buf_.size() >= kBlock) flush();
+        if (len_ == kBlock) flush();
+        buf_[len_++] = c;
     }
     // A decimal integer, right-aligned in `width` characters when width is larger than it.
     void writeint(std::int64_t value, int width = 0);
@@ -70,8 +75,9 @@ class TextWriter {
 
     std::filesystem::path name_;
     std::filesystem::path temp_;
-    std::filesystem::path old_;  // the replaced target, still to be let go
-    std::string buf_;
+    std::filesystem::path old_;    // the replaced target, still to be let go
+    std::unique_ptr<char[]> buf_;  // kBlock characters, gathered until full
+    std::size_t len_ = 0;
     int fd_ = -1;
     bool deferred_ = false;
 };

@@ -2,6 +2,7 @@
 // Work had been pressed. Boxes and log lines go to standard error in UTF-8, in their order.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -87,5 +88,8 @@ int main(int argc, char** argv) {
         return fail("'" + e.file() + "': " + e.reason());
     }
     host.flush();
-    return state.errflag == 0 ? 0 : 1;
+    // Everything is written and in place: ending here spares freeing the tables of a large
+    // source one by one.
+    std::fflush(stdout);
+    std::_Exit(state.errflag == 0 ? 0 : 1);
 }
