@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/ioerror.h"
 
@@ -63,6 +64,8 @@ class TextWriter {
     // file takes a while; this lets it go (several files can do this at the same time). The
     // destructor does it too.
     void release() noexcept;
+    // Hands that second name over instead (empty when there is none): whoever takes it removes it.
+    std::filesystem::path takeold() { return std::exchange(old_, {}); }
 
   private:
     static constexpr std::size_t kBlock = 1 << 20;

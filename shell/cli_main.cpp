@@ -1,5 +1,7 @@
 // ctrans [-C DIR] SOURCE: one translation run of SOURCE, as if the window had opened it and
 // Work had been pressed. Boxes and log lines go to standard error in UTF-8, in their order.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,10 @@ class StderrHost : public platform::Host {
         if (text != "Finich!") put(platform::cp1251_to_utf8(text));
     }
     void showfile(const std::filesystem::path&) override {}
+    void letgo(std::vector<std::filesystem::path> oldfiles) override {
+        for (auto& f : oldfiles) old_.push_back(std::move(f));
+    }
+    const std::vector<std::filesystem::path>& old() const { return old_; }
 
     // Collected and written in large pieces: a long log must not cost a system call a line.
     ~StderrHost() override { flush(); }
@@ -37,7 +43,21 @@ class StderrHost : public platform::Host {
         if (buf_.size() >= (1 << 16)) flush();
     }
     std::string buf_;
+    std::vector<std::filesystem::path> old_;
 };
+
+// The files a run replaced are freed by a short-lived process of its own, so that the command
+// ends as soon as every new file is in place; it holds none of our standard streams open.
+void freeinbackground(const std::vector<std::filesystem::path>& old) {
+    if (old.empty()) return;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        for (int fd = 0; fd < 3; ++fd) ::close(fd);
+        for (const auto& f : old) ::unlink(f.c_str());
+        ::_exit(0);
+    }
+    if (pid < 0) platform::removeall(old);
+}
 
 int fail(const std::string& sentence) {
     std::cerr << "ctrans: " << sentence << '\n';
@@ -88,8 +108,9 @@ int main(int argc, char** argv) {
         return fail("'" + e.file() + "': " + e.reason());
     }
     host.flush();
+    std::fflush(stdout);
+    freeinbackground(host.old());
     // Everything is written and in place: ending here spares freeing the tables of a large
     // source one by one.
-    std::fflush(stdout);
     std::_Exit(state.errflag == 0 ? 0 : 1);
 }

@@ -143,12 +143,13 @@ void placeoutputs(State& s, Outputs& out) {
     s.asmfile.discard();  // made for nothing when pass 1 found an error
     out.all.commit();
     out.tablex.commit();
-    // The replaced files are freed at the same time.
-    auto asmold = std::async(std::launch::async, [&s] { s.asmfile.release(); });
-    auto allold = std::async(std::launch::async, [&out] { out.all.release(); });
-    out.tablex.release();
-    asmold.get();
-    allold.get();
+    std::vector<std::filesystem::path> old;
+    for (platform::TextWriter* file : {&s.asmfile, &out.all, &out.tablex})
+        if (auto name = file->takeold(); !name.empty()) old.push_back(std::move(name));
+    if (s.host)
+        s.host->letgo(std::move(old));
+    else
+        platform::removeall(old);
 }
 
 // The grammar tables that pass 1 reads, into the state it runs on.
