@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
+        std::cerr << "ctrans: " << e.what() << "\nRun 'ctrans --help' for more information.\n";
         return 2;
     }
 

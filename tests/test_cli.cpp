@@ -51,6 +51,7 @@ TEST(Cli, UsageAndFileErrorsExitTwo) {
         CliOutcome o = ctrans(dir, c.args);
         EXPECT_EQ(o.status, 2) << c.says << ": " << o.err;
         EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.rfind("ctrans: ", 0), 0u) << o.err;
     }
     CliOutcome o = ctrans(dir, {(dir / "missing.cpp").string()});
     EXPECT_EQ(o.err.rfind("ctrans: ", 0), 0u) << o.err;
