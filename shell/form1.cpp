@@ -1,8 +1,10 @@
 // The form: builds its controls where the translator's users expect them, opens sources,
-// starts runs and shows what a run reports. Log texts and files are Windows-1251 bytes.
+// starts runs and shows what a run reports. Log texts and files are Windows-1251 bytes; long
+// texts go into the memos a slice at a time, so that the window keeps answering.
 #include "shell/form1.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -10,7 +12,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <exception>
+#include <string_view>
 
 #include "platform/encoding.h"
 #include "platform/ioerror.h"
@@ -24,13 +28,21 @@ QString decode(std::string_view bytes) {
 }
 
 // A file's bytes as memo text: lines end at CR LF, LF or CR, and a final line end makes no
-// empty line of its own (the memo then has as many lines as the file).
-QString memotext(const std::string& bytes) {
-    QString text = decode(bytes);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-    return text;
+// empty line of its own (the memo then has as many lines as the file). The line ends are
+// mended in the bytes, which are then decoded in one go.
+QString memotext(std::string_view bytes) {
+    std::string lf;
+    lf.reserve(bytes.size());
+    std::size_t from = 0;
+    for (std::size_t cr; (cr = bytes.find('\r', from)) != std::string_view::npos;) {
+        lf.append(bytes.substr(from, cr - from));
+        lf.push_back('\n');
+        from = cr + 1;
+        if (from < bytes.size() && bytes[from] == '\n') ++from;
+    }
+    lf.append(bytes.substr(from));
+    if (!lf.empty() && lf.back() == '\n') lf.pop_back();
+    return decode(lf);
 }
 
 // Line `line` of the memo gets `text` when the memo has that line; else a new last line.
@@ -52,7 +64,72 @@ void setmemo(QPlainTextEdit& memo) {
     memo.setTabChangesFocus(true);  // Tab walks the tab order, as in every other control
 }
 
+// Characters per insertion (a few thousand lines), and how long one turn of the event loop
+// may go on filling a memo.
+constexpr qsizetype kSlice = 16 * 1024;
+constexpr qint64 kTurnMs = 25;
+
 }  // namespace
+
+MemoFiller::MemoFiller(QPlainTextEdit& memo) : memo_(memo) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { step(); });
+}
+
+// A memo takes a few microseconds per line, so a text of a million lines goes in over many
+// turns of the event loop; the first slice shows at once.
+void MemoFiller::start(QString text) {
+    timer_.stop();
+    text_ = std::move(text);
+    next_ = 0;
+    memo_.document()->setUndoRedoEnabled(false);
+    const qsizetype first = cut();
+    memo_.setPlainText(text_.first(first));
+    next_ = first;
+    if (next_ < text_.size())
+        timer_.start();
+    else
+        done();
+}
+
+void MemoFiller::finish() {
+    if (!busy()) return;
+    put(text_.size());
+    done();
+}
+
+void MemoFiller::step() {
+    QElapsedTimer turn;
+    turn.start();
+    do {
+        put(cut());
+    } while (next_ < text_.size() && turn.elapsed() < kTurnMs);
+    if (next_ == text_.size()) done();
+}
+
+// The end of the next slice; a slice does not end inside a surrogate pair.
+qsizetype MemoFiller::cut() const {
+    qsizetype end = std::min(next_ + kSlice, text_.size());
+    if (end < text_.size() && text_[end - 1].isHighSurrogate()) --end;
+    return end;
+}
+
+// Adds the text up to `upto` at the end of the memo (a slice may end inside a line: the next
+// one goes on with it).
+void MemoFiller::put(qsizetype upto) {
+    QTextCursor end(memo_.document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text_.sliced(next_, upto - next_));
+    next_ = upto;
+}
+
+void MemoFiller::done() {
+    timer_.stop();
+    text_ = QString();
+    next_ = 0;
+    memo_.document()->setUndoRedoEnabled(true);
+    memo_.document()->setModified(false);
+}
 
 TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
@@ -133,7 +210,7 @@ void TForm1::Button1Click() {
             return;
         }
         // The text the run will read, read once.
-        Memo1.setPlainText(memotext(*state.srcfile.text()));
+        fill1_.start(memotext(*state.srcfile.text()));
     }
     Button3.setEnabled(true);
 }
@@ -161,6 +238,7 @@ void TForm1::ioerrorbox(const std::string& file, const std::string& reason) {
 }
 
 void TForm1::logline(int line, const std::string& text) {
+    fill2_.finish();  // the log's lines are counted in the whole text
     setline(Memo2, line, decode(text));
 }
 
@@ -172,6 +250,6 @@ void TForm1::showfile(const std::filesystem::path& file) {
     platform::TextReader reader;
     reader.assign(file.string());
     reader.reset();
-    Memo2.setPlainText(memotext(*reader.text()));
+    fill2_.start(memotext(*reader.text()));
     reader.close();
 }

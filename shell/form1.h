@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <string>
@@ -13,6 +15,29 @@
 #include "lexer/state.h"
 #include "platform/host.h"
 #include "shell/dialogs.h"
+
+// Gives a memo a text a slice at a time from the event loop, so that the window keeps answering
+// while a large file goes in; a short text goes in at once. Undo stays off until it is all in.
+class MemoFiller {
+  public:
+    explicit MemoFiller(QPlainTextEdit& memo);
+    // Replaces the memo's whole text with `text`.
+    void start(QString text);
+    // Puts the rest in now; whatever else writes to the memo calls this first.
+    void finish();
+    bool busy() const { return timer_.isActive(); }
+
+  private:
+    void step();
+    qsizetype cut() const;
+    void put(qsizetype upto);
+    void done();
+
+    QPlainTextEdit& memo_;
+    QString text_;
+    qsizetype next_ = 0;  // the first character not yet in the memo
+    QTimer timer_;
+};
 
 class TForm1 : public QWidget, public platform::Host {
     Q_OBJECT
@@ -52,4 +77,6 @@ class TForm1 : public QWidget, public platform::Host {
     void ioerrorbox(const std::string& file, const std::string& reason);
 
     Dialogs& dialogs_;
+    MemoFiller fill1_{Memo1};
+    MemoFiller fill2_{Memo2};
 };

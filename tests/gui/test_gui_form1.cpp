@@ -103,6 +103,24 @@ const QByteArray kSyntax = "# void main ( ) { int a ; a = b c ; }\r\n";
 const QByteArray kManyMessages = "# void main ( ) { a = b ; 5 ; }\r\n";
 const QByteArray kFewMessages = "# foo\r\n";
 
+// A text far longer than what a memo takes in one go: numbered lines with the letter \xE8,
+// CR LF line ends with a few bare LF and CR among them.
+QByteArray longtext(const char* tag, int count) {
+    QByteArray out;
+    for (int i = 0; i < count; ++i) {
+        out += tag + QByteArray::number(i) + " \xE8";
+        out += i % 997 == 1 ? "\n" : i % 991 == 2 ? "\r" : "\r\n";
+    }
+    return out;
+}
+
+QStringList longlines(const char* tag, int count) {
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << QString::fromLatin1(tag) + QString::number(i) + QStringLiteral(" \u0438");
+    return out;
+}
+
 }  // namespace
 
 class Form1Test : public QObject {
@@ -269,6 +287,55 @@ class Form1Test : public QObject {
         QCOMPARE(lines(f.Memo2), (QStringList{".386", ".data", "end start"}));
         f.messagebox("Finich!");
         QCOMPARE(t.dialogs.boxes, QStringList{"Finich!"});
+    }
+
+    // A long text shows its start at once and the rest as the event loop turns; in the end the
+    // memo holds exactly the file, with nothing to undo.
+    void longfile() {
+        Fixture t;
+        TForm1& f = t.form;
+        const int n = 40000;
+        QString file = t.write(QStringLiteral("long.asm"), longtext("asm ", n));
+        f.showfile(QFile::encodeName(file).toStdString());
+        QVERIFY(f.Memo2.document()->blockCount() > 1);
+        QVERIFY(f.Memo2.document()->blockCount() < n);
+        QTRY_COMPARE(f.Memo2.document()->blockCount(), n);
+        QCOMPARE(lines(f.Memo2), longlines("asm ", n));
+        QVERIFY(!f.Memo2.document()->isUndoAvailable());
+        QVERIFY(f.Memo2.document()->isUndoRedoEnabled());
+        QVERIFY(!f.Memo2.document()->isModified());
+
+        t.open(t.write(QStringLiteral("long.cpp"), longtext("# ", n)));
+        QTRY_COMPARE(lines(f.Memo1), longlines("# ", n));
+    }
+
+    // Whatever comes while a long text is still going in: a log line is written into the whole
+    // text, and a new text replaces it entirely.
+    void longfileinterrupted() {
+        Fixture t;
+        TForm1& f = t.form;
+        const int n = 40000;
+        const std::string file =
+            QFile::encodeName(t.write(QStringLiteral("long.asm"), longtext("asm ", n)))
+                .toStdString();
+        f.showfile(file);
+        f.logline(0, "Error1");
+        f.logline(n, "new last");
+        QStringList expected = longlines("asm ", n);
+        expected[0] = QStringLiteral("Error1");
+        expected << QStringLiteral("new last");
+        QCOMPARE(lines(f.Memo2), expected);
+
+        f.showfile(file);
+        QString shortfile = t.write(QStringLiteral("short.asm"), ".386\r\nend start\r\n");
+        f.showfile(QFile::encodeName(shortfile).toStdString());
+        QTest::qWait(200);
+        QCOMPARE(lines(f.Memo2), (QStringList{".386", "end start"}));
+
+        t.open(t.write(QStringLiteral("long.cpp"), longtext("# ", n)));
+        t.open(t.write(QStringLiteral("short.cpp"), kGood));
+        QTest::qWait(200);
+        QCOMPARE(lines(f.Memo1), filelines(t.out("short.cpp")));
     }
 
     void correctsource() {
