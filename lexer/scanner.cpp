@@ -1,18 +1,36 @@
+// The scanner: one lexeme per call from the source characters, with the tables, the streams
+// and the postfix side effect it keeps. Character classes come from one table, since every
+// character of the source is classified at least once.
 #include "lexer/scanner.h"
 
+#include <array>
 #include <string_view>
 
 namespace {
+
+enum : std::uint8_t { DIGIT = 1, LETTER = 2, DELIM = 4 };
+
+constexpr auto kClass = [] {
+    std::array<std::uint8_t, 256> cls{};
+    for (int c = '0'; c <= '9'; ++c) cls[static_cast<std::size_t>(c)] = DIGIT;
+    for (int c = 'a'; c <= 'z'; ++c) cls[static_cast<std::size_t>(c)] = LETTER;
+    for (unsigned char c : std::string_view("()>=+-*/<{};#,")) cls[c] = DELIM;
+    return cls;
+}();
+
+inline std::uint8_t classof(char c) {
+    return kClass[static_cast<unsigned char>(c)];
+}
 
 // Keywords in the order a word is compared with them; the one at place i has code 300 + i.
 constexpr std::string_view kKeywords[] = {"int",  "void",  "if",   "else",
                                           "main", "print", "scan", "return"};
 
 inline bool isdigitch(char c) {
-    return c >= '0' && c <= '9';
+    return classof(c) == DIGIT;
 }
 inline bool isletter(char c) {
-    return c >= 'a' && c <= 'z';
+    return classof(c) == LETTER;
 }
 
 // The tab2 row of a delimiter, given the lookahead after it; -1 for a bad character.
@@ -53,7 +71,7 @@ inline int delimrow(char c, char next) {
 }
 
 inline bool isdelim(char c) {
-    return delimrow(c, 0) >= 0;
+    return classof(c) == DELIM;
 }
 
 void recorddelim(State& s) {
@@ -105,7 +123,7 @@ void scannum(State& s) {
 
 void scanword(State& s) {
     std::string_view word =
-        s.srcfile.readrun([](char c) { return isletter(c) || isdigitch(c); }, s.ch);
+        s.srcfile.readrun([](char c) { return (classof(c) & (LETTER | DIGIT)) != 0; }, s.ch);
     s.foldeq = false;
     if (word.size() <= 6) {
         for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
