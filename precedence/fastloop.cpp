@@ -8,33 +8,6 @@
 
 namespace precedence {
 
-// In this loop no error is flagged (the loop ends at the first) and every cell over the top is
-// empty (a reduction clears what it pops), as the ways and the memo take for granted. The
-// registers are local copies, which the compiler keeps in machine registers across the
-// scanner's calls; the plain way gets them back first.
-void Machine::parse() {
-    memo_.assign(std::size_t{1} << kMemoBits, 0);
-    Loop l{registers(), nullptr, 0};
-    reach(l);
-    // Every step shifts, and so reads on, or ends the pass with an error.
-    while (s_.lex != LEX_END) {
-        l.r.cursym = l.r.inbuf;
-        ++l.r.inpos;
-        const symnum in = t_.number(l.r.cursym);
-        Turn turn;
-        do turn = fastturn(l, in);
-        while (turn == Turn::again);
-        if (turn == Turn::plain) {
-            setregisters(l.r);
-            steploop(in);
-            l.r = registers();
-            reach(l);
-        }
-        if (s_.errflag == 1) break;
-    }
-    setregisters(l.r);
-}
-
 void Machine::reach(Loop& l) {
     l.cells = cells_.data() + kBelow;
     l.tops = static_cast<std::int32_t>(cells_.size() - kBelow - kAbove);
@@ -43,13 +16,13 @@ void Machine::reach(Loop& l) {
 // One turn of a step's loop the fast way: the reductions of the top cell alone and the shift of
 // the input by one table read, or a remembered reduce. `plain` when the step must go on the
 // plain way from here (a "}" on top, a dead end, a full stack).
-Machine::Turn Machine::fastturn(Loop& l, symnum in) {
+[[gnu::always_inline]] inline Machine::Turn Machine::fastturn(Loop& l, symnum in) {
     Registers& r = l.r;
     const Cell top = l.cells[r.sp];
     if (top.code == '}') return Turn::plain;
     const Lookup::Way w = t_.way(l.cells[r.sp - 1].kind, top.num, in);
-    if (w.chain != nullptr) {
-        l.cells[r.sp] = Cell{w.chain->lhs, w.chain->lhsnum, w.chain->lhskind};
+    if (w.chain != 0) {
+        l.cells[r.sp] = t_.chaintop(w.chain);
         r.hp = r.sp;
         r.hlen = 1;
     }
@@ -69,7 +42,7 @@ Machine::Turn Machine::fastturn(Loop& l, symnum in) {
 }
 
 // The reduce of a step from the memo, or done the plain way and remembered.
-Machine::Turn Machine::recall(Loop& l) {
+[[gnu::always_inline]] inline Machine::Turn Machine::recall(Loop& l) {
     Registers& r = l.r;
     std::uint64_t key = 0;
     for (std::int32_t k = 0; k < kWindow; ++k)
@@ -95,7 +68,7 @@ Machine::Turn Machine::recall(Loop& l) {
     const Candidate& c = t_.candidate(rule - 1);
     r.used = std::max(r.used, std::max(r.sp, r.hp) + 1);
     for (std::int32_t i = r.hp + 1; i <= r.sp; ++i) l.cells[i] = cellof(0, t_.none());
-    l.cells[r.hp] = Cell{c.lhs, c.lhsnum, c.lhskind};
+    l.cells[r.hp] = c.lhs;
     r.sp = r.hp;
     return Turn::again;
 }
@@ -114,6 +87,34 @@ bool Machine::learn(std::uint64_t key, std::uint64_t& entry) {
         entry = key | kValid | std::uint64_t{c == nullptr ? 0 : t_.place(c) + 1} << 48 |
                 std::uint64_t(depth) << 56 | std::uint64_t(hp_ != hp) << 60;
     return true;
+}
+
+// In this loop no error is flagged (the loop ends at the first) and every cell over the top is
+// empty (a reduction clears what it pops), as the ways and the memo take for granted. The
+// registers are local copies, which the compiler keeps in machine registers across the
+// scanner's calls; the plain way gets them back first.
+void Machine::parse() {
+    memo_.assign(std::size_t{1} << kMemoBits, 0);
+    Loop l{registers(), nullptr, 0};
+    reach(l);
+    // Every step shifts, and so reads on, or ends the pass with an error.
+    while (s_.lex != LEX_END) {
+        l.r.cursym = l.r.inbuf;
+        ++l.r.inpos;
+        const symnum in = t_.number(l.r.cursym);
+        Turn turn;
+        do turn = fastturn(l, in);
+        while (turn == Turn::again);
+        if (turn == Turn::shifted) continue;  // no error: the fast way meets none
+        if (turn == Turn::plain) {
+            setregisters(l.r);
+            steploop(in);
+            l.r = registers();
+            reach(l);
+        }
+        if (s_.errflag == 1) break;
+    }
+    setregisters(l.r);
 }
 
 }  // namespace precedence

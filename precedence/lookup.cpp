@@ -81,8 +81,7 @@ Lookup::Lookup(const State& s) {
             c.row = s.rules[r];
             // A longer right-hand side than a row holds cannot be compared.
             c.len = std::min(s.rulelen[r], static_cast<std::int32_t>(c.row.size()) - 1);
-            c.lhs = c.row[0];
-            c.lhsnum = number(c.lhs);
+            c.lhs = Cell{c.row[0], number(c.row[0]), 0};
             rules_.push_back(c);
         }
     }
@@ -117,7 +116,11 @@ void Lookup::makeways(const State& s) {
     ways_.assign(kinds.size() * plane, 0);
     for (std::size_t k = 0; k < kinds.size(); ++k)
         for (std::size_t p = 0; p < pairs.size(); ++p) ways_[k * plane + pairs[p]] = kinds[k][p];
-    for (Candidate& c : rules_) c.lhskind = kind(c.lhsnum);
+    chaintops_.assign(rules_.size() + 1, Cell{});
+    for (std::size_t r = 0; r < rules_.size(); ++r) {
+        rules_[r].lhs.kind = kind(rules_[r].lhs.num);
+        chaintops_[r + 1] = rules_[r].lhs;
+    }
 }
 
 // The rule that a handle of the top cell alone, with an empty cell over it, fits: one of one
@@ -149,9 +152,9 @@ std::uint8_t Lookup::makeway(symnum b, symnum x, symnum y) const {
         if (r == kEqualGreater) r = settled(b, x, y);
         if (r != kGreater || relation(b, x) != kLess || n == width_) break;
         const Candidate* c = unitrule(x);
-        if (c == nullptr || c->lhs == '}' || c->lhsnum == none_) break;
+        if (c == nullptr || c->lhs.code == '}' || c->lhs.num == none_) break;
         chain = static_cast<std::size_t>(c - rules_.data()) + 1;
-        x = c->lhsnum;
+        x = c->lhs.num;
     }
     std::size_t shift = 0;
     for (std::size_t k = 1; k < std::size(kShiftRel); ++k)

@@ -20,11 +20,16 @@ using symnum = std::uint8_t;
 inline constexpr std::int32_t kEqual = 100, kLess = 30, kGreater = -10;
 inline constexpr std::int32_t kEqualLess = 130, kEqualGreater = 90;
 
+// A stack cell: the symbol's code, its number, and its kind as the symbol below the top.
+struct Cell {
+    std::int32_t code = 0;
+    symnum num = 0;
+    std::uint8_t kind = 0;
+};
+
 struct Candidate {
     std::int32_t len = 0;                   // rulelen of the row
-    std::int32_t lhs = 0;                   // the left-hand side's code
-    symnum lhsnum = 0;                      // and its number
-    std::uint8_t lhskind = 0;               // and kind
+    Cell lhs;                               // the cell of the left-hand side
     std::array<std::int32_t, 12> row = {};  // the rule row as the rule table holds it
 };
 
@@ -54,18 +59,19 @@ class Lookup {
     std::uint8_t kind(symnum b) const { return kinds_[b]; }
     // A step's way with a symbol of kind k below the top x, the input y, an empty cell over the
     // top and no error flagged: first the reductions of the top cell alone that the step makes in
-    // a row (`chain`, the last rule of them, or null; the top after them is no "}" and a symbol),
-    // then the shift of the input when the relation of the top and the input, settled, is one
-    // that shifts (`shiftrel`, else 0).
+    // a row (`chain`: 1 + the place of the last rule of them, or 0; the top after them is no "}"
+    // and a symbol), then the shift of the input when the relation of the top and the input,
+    // settled, is one that shifts (`shiftrel`, else 0).
     struct Way {
-        const Candidate* chain;
+        std::size_t chain;
         std::int32_t shiftrel;
     };
     Way way(std::uint8_t k, symnum x, symnum y) const {
         const std::uint8_t e = ways_[(std::size_t{k} << shift_ | x) << shift_ | y];
-        const std::size_t chain = e & kChainMask;
-        return {chain == 0 ? nullptr : rules_.data() + (chain - 1), kShiftRel[e >> 6]};
+        return {e & kChainMask, kShiftRel[e >> 6]};
     }
+    // The top that a chain leaves.
+    const Cell& chaintop(std::size_t chain) const { return chaintops_[chain]; }
 
   private:
     std::size_t pair(symnum x, symnum y) const { return std::size_t{x} << shift_ | y; }
@@ -91,6 +97,7 @@ class Lookup {
     std::vector<std::uint32_t> from_;  // group x is rules_[from_[x] .. from_[x + 1] - 1]
     std::vector<std::uint8_t> kinds_;  // by number
     std::vector<std::uint8_t> ways_;   // by (kind, x, y)
+    std::vector<Cell> chaintops_;      // by chain: 1 + a rule's place
 };
 
 }  // namespace precedence

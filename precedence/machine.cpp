@@ -136,7 +136,7 @@ bool Machine::rhsmatches(const Candidate& c) const {
 void Machine::replacehandle(const Candidate& c) {
     written(std::max(sp_, hp_));
     for (std::int32_t i = hp_; i <= sp_; ++i) put(i, 0, t_.none());
-    put(hp_, c.lhs, c.lhsnum);
+    cells_[at(hp_)] = c.lhs;
     sp_ = hp_;
 }
 

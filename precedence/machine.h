@@ -12,13 +12,6 @@
 
 namespace precedence {
 
-// A stack cell: the symbol's code, its number, and its kind as the symbol below the top.
-struct Cell {
-    std::int32_t code = 0;
-    symnum num = 0;
-    std::uint8_t kind = 0;
-};
-
 class Machine {
   public:
     // Takes the state's stack and registers; `fresh` for an empty stack that start() fills.
