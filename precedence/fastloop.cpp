@@ -75,7 +75,11 @@ void Machine::reach(Loop& l) {
 
 // The plain reduce of a step (findhandle and matchrule), remembered in `entry` under `key` when
 // all it read lay within the window: the search reads down to hp - 2 (the cell under an LTR
-// triple), the rule up from hp. False when the reduce failed.
+// triple), the rule up from hp, over the top only empty cells. Numbers stand for codes one to
+// one, but for the codes of no symbol; a search that succeeds meets none of those in the handle
+// and the cell below it, and the tests of the cell under that and of the rule are tests for
+// symbols, so the same numbers give the same reduce wherever they stand. False when the reduce
+// failed (nothing is remembered then).
 bool Machine::learn(std::uint64_t key, std::uint64_t& entry) {
     hlen_ = 1;
     findhandle();
@@ -92,7 +96,9 @@ bool Machine::learn(std::uint64_t key, std::uint64_t& entry) {
 // In this loop no error is flagged (the loop ends at the first) and every cell over the top is
 // empty (a reduction clears what it pops), as the ways and the memo take for granted. The
 // registers are local copies, which the compiler keeps in machine registers across the
-// scanner's calls; the plain way gets them back first.
+// scanner's calls; the plain routines get them back first. (Should the scanner throw, which it
+// does only for a source that is not open, the state gets the registers of the last plain
+// routine; nothing reads them after such a failure.)
 void Machine::parse() {
     memo_.assign(std::size_t{1} << kMemoBits, 0);
     Loop l{registers(), nullptr, 0};

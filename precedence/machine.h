@@ -43,7 +43,7 @@ class Machine {
     // The memo of reduces by the symbols of the top kWindow cells: the key (a number a byte) in
     // bits 0..47, 1 + the rule's place (0 for the first argument of a call) in 48..55, the
     // search's depth in 56..59, whether the handle moved up to that argument in 60, valid in 63.
-    static constexpr std::int32_t kWindow = 6, kMemoBits = 10;
+    static constexpr std::int32_t kWindow = 6, kMemoBits = 12;
     static constexpr std::uint64_t kKeyMask = (std::uint64_t{1} << 48) - 1;
     static constexpr std::uint64_t kValid = std::uint64_t{1} << 63;
 
