@@ -11,6 +11,7 @@
 #include "grammar/matrix.h"
 #include "grammar/sets.h"
 #include "grammar/triples.h"
+#include "lexer/scanner.h"
 #include "precedence/recognizer.h"
 #include "tests/support.h"
 
@@ -460,5 +461,76 @@ TEST(Recognizer, CommandLineExitStatus) {
         writebytes(dir / "good.cpp", text);
         CliOutcome o = runcli(dir, {"-C", dir.path().string(), (dir / "good.cpp").string()});
         EXPECT_EQ(o.status, 0) << text << "\n" << o.err;
+    }
+}
+
+namespace {
+
+// Pass 1 step by step: the start of precparse, then precstep until the end or an error.
+Outcome stepwise(Pass1& p, const std::string& text) {
+    State& s = p.state();
+    platform::RecordingHost host;
+    platform::Host* before = s.host;
+    s.host = &host;
+    s.msgline = 0;
+    s.errflag = 7;
+    startsource(s, text);
+    indexrules(s);
+    s.stack.clear();
+    s.rel = s.hp = s.hlen = 0;
+    nextlex(s);
+    s.stack.assign(2, 0);
+    s.stack[0] = s.lex;
+    s.sp = 0;
+    nextlex(s);
+    s.stack[1] = s.lex;
+    s.sp = 1;
+    nextlex(s);
+    s.inbuf = s.lex;
+    s.inpos = 1;
+    s.errflag = 0;
+    while (s.lex != LEX_END) {
+        precstep(s);
+        if (s.errflag == 1) break;
+    }
+    s.host = before;
+    Outcome o{"", host.log.size(), s.errflag, {}, host.boxes};
+    if (!host.log.empty()) o.error = host.log[0];
+    for (std::int32_t i = 0; i <= s.sp; ++i)
+        o.stack.push_back(s.stack.at(static_cast<std::size_t>(i)));
+    return o;
+}
+
+}  // namespace
+
+TEST(Recognizer, TheWholePassAndSingleStepsAgree) {
+    // The pass runs a faster loop; single steps run the routines one by one. Mangled programs
+    // reach the dead ends as well as the common paths.
+    const std::string programs[] = {
+        "# int f ( int x , int y ) { int t ; scan t ; return ( x + t ) ; } void main ( ) { int a , "
+        "int b ; "
+        "scan a ; b = 3 ; if ( a >= b ) { b = f ( a , b ) ; } ; print ( b ) ; }",
+        "# int g ( ) { a = ( b + c ) * 2 ; } int main ( ) { if ( a == b ) { if ( a + 1 > = b * ( c "
+        "- d ) ) "
+        "{ x = g ( ) ; } ; } ; y = h ( a ) ; print ( y / 2 - 1 ) ; }",
+    };
+    const std::string pieces[] = {"(", ")", "{", "}", ";", ",",   "=", "<",
+                                  ">", "+", "*", "a", "5", "int", "if"};
+    std::mt19937 rng(1234);
+    for (int k = 0; k < 300; ++k) {
+        std::string text = programs[static_cast<std::size_t>(k) % std::size(programs)];
+        for (int cuts = static_cast<int>(rng() % 4); cuts > 0; --cuts) {
+            std::size_t at = rng() % text.size();
+            if (rng() % 2)
+                text.insert(at, " " + pieces[rng() % std::size(pieces)] + " ");
+            else
+                text.erase(at, 1 + rng() % 3);
+        }
+        Outcome whole = pass1().check(text);
+        Outcome steps = stepwise(pass1(), text);
+        EXPECT_EQ(whole.error, steps.error) << text;
+        EXPECT_EQ(whole.errflag, steps.errflag) << text;
+        EXPECT_EQ(whole.stack, steps.stack) << text;
+        EXPECT_EQ(whole.boxes, steps.boxes) << text;
     }
 }
