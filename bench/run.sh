@@ -51,22 +51,11 @@ done
 say() { echo "$*" >&2; }
 
 # Debian packages for the build and the measurement, installed when missing.
-install_missing() {
-    local want=(cmake ninja-build g++ libfmt-dev libcli11-dev libbenchmark-dev tcc time) missing=()
-    [ -n "$CPUS" ] && want+=(util-linux)
-    for p in "${want[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    say "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        -o DPkg::Lock::Timeout=300 "${missing[@]}" >&2
-}
+source "$ROOT/scripts/common.sh"
+want=(cmake ninja-build g++ libfmt-dev libcli11-dev libbenchmark-dev tcc time)
+[ -n "$CPUS" ] && want+=(util-linux)
 
-install_missing
+install_missing "${want[@]}"
 say "Building in $BUILD"
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCTRANS_BENCH=ON \
     -DCTRANS_TESTS=OFF -DCTRANS_GUI=OFF >/dev/null

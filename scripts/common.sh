@@ -7,18 +7,20 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           libfmt-dev libcli11-dev qt6-base-dev libgl-dev xvfb xauth tcc time)
 
+# install_missing [PACKAGE...]: the packages named, or all the project needs.
 install_missing() {
-    local missing=()
-    for p in "${PACKAGES[@]}"; do
+    local want=("$@") missing=()
+    [ ${#want[@]} -eq 0 ] && want=("${PACKAGES[@]}")
+    for p in "${want[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}"
+    echo "Installing: ${missing[*]}" >&2
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
-        -o DPkg::Lock::Timeout=300 "${missing[@]}"
+        -o DPkg::Lock::Timeout=300 "${missing[@]}" >&2
 }
 
 # build DIR [cmake options...]
