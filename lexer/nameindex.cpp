@@ -1,3 +1,4 @@
+// The identifier index: open addressing over positions of table 3, FNV-1a hashes.
 #include "lexer/nameindex.h"
 
 #include "lexer/state.h"

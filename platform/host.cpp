@@ -1,3 +1,4 @@
+// The default host behaviour and the recording host of tests.
 #include "platform/host.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// Test helpers: states over texts, scratch directories, whole runs, the command line in a child.
 #include "tests/support.h"
 
 #include <fcntl.h>
