@@ -196,9 +196,8 @@ class Walk {
 };
 
 void putdata(State& s) {
-    std::int64_t n = std::min<std::int64_t>(s.ntab3, static_cast<std::int64_t>(s.tab3.size()));
-    for (std::int64_t i = 0; i < n; ++i) {
-        const idd& id = s.tab3[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0, n = existing(s.tab3, s.ntab3); i < n; ++i) {
+        const idd& id = s.tab3[i];
         if (id.isfunc == 1) continue;
         s.asmfile.write(id.name);
         s.asmfile.writeln(" db   0");

@@ -15,7 +15,7 @@ constexpr std::int32_t NO_TABLE = -1;
 
 // The number of stream entries that exist.
 inline std::int64_t streamlength(const State& s) {
-    return std::clamp<std::int64_t>(s.npostfix, 0, static_cast<std::int64_t>(s.postfix.size()));
+    return static_cast<std::int64_t>(existing(s.postfix, s.npostfix));
 }
 
 // The entry at `pos`, or (NO_TABLE, 0) when the stream has no such position.
@@ -33,16 +33,14 @@ inline bool isrow(lexref e, std::int32_t row) {
 inline const std::string& nameof(const State& s, lexref e) {
     static const std::string none;
     if (e.table != 3 && e.table != 5) return none;
-    std::int64_t n = std::min<std::int64_t>(s.ntab3, static_cast<std::int64_t>(s.tab3.size()));
-    if (e.index < 0 || e.index >= n) return none;
+    if (e.index < 0 || static_cast<std::size_t>(e.index) >= existing(s.tab3, s.ntab3)) return none;
     return s.tab3[static_cast<std::size_t>(e.index)].name;
 }
 
 // Writes the operand text of an entry to asm.asm: the decimal value of a number, else its name.
 inline void putoperand(State& s, lexref e) {
     if (e.table == 4) {
-        std::int64_t n = std::min<std::int64_t>(s.ntab4, static_cast<std::int64_t>(s.tab4.size()));
-        if (e.index >= 0 && e.index < n)
+        if (e.index >= 0 && static_cast<std::size_t>(e.index) < existing(s.tab4, s.ntab4))
             s.asmfile.writeint(s.tab4[static_cast<std::size_t>(e.index)]);
         return;
     }

@@ -3,6 +3,7 @@
 // source is too large, and resetting a count leaves old entries to be overwritten.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -192,6 +193,13 @@ inline void putat(std::vector<T>& v, std::int32_t& count, const T& x) {
     else
         v.push_back(x);
     ++count;
+}
+
+// How many of a table's first `count` entries exist: the count, never past the vector, never
+// below 0. Readers that must stay inside a table whatever a count says use it.
+template <class T>
+inline std::size_t existing(const std::vector<T>& v, std::int32_t count) {
+    return std::min(static_cast<std::size_t>(std::max(count, 0)), v.size());
 }
 
 inline void addlexeme(State& s, lexref r) {

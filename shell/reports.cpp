@@ -54,11 +54,6 @@ void row(Pieces& out, std::int64_t i, std::int64_t value) {
     out.endline();
 }
 
-template <class T>
-std::size_t upto(std::int32_t count, const std::vector<T>& v) {
-    return std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), v.size());
-}
-
 void emittablex(const State& s, Pieces& out) {
     // Rows of tables 1 and 2 run to their last index inclusive; a row the table never got
     // reads as the zero it would hold in a fixed array.
@@ -76,11 +71,11 @@ void emittablex(const State& s, Pieces& out) {
                 : std::string_view());
     out.add("\r\n\r\nTablica 3 - identifikatorov");
     out.endline();
-    for (std::size_t i = 0, n = upto(s.ntab3, s.tab3); i < n; ++i)
+    for (std::size_t i = 0, n = existing(s.tab3, s.ntab3); i < n; ++i)
         row(out, static_cast<std::int64_t>(i), s.tab3[i].name);
     out.add("\r\n\r\nTablica 4 - znacheniya");
     out.endline();
-    for (std::size_t i = 0, n = upto(s.ntab4, s.tab4); i < n; ++i)
+    for (std::size_t i = 0, n = existing(s.tab4, s.ntab4); i < n; ++i)
         row(out, static_cast<std::int64_t>(i), s.tab4[i]);
     out.handon();
 }
@@ -101,11 +96,6 @@ void writeto(void (*emit)(const State&, Pieces&), const State& s, platform::Text
 // written in order.
 constexpr std::size_t kBlock = 1 << 16;   // entries
 constexpr std::size_t kLongestLine = 40;  // three numbers of at most 11 characters, 2 tabs, CR LF
-
-std::size_t streamlength(const State& s) {
-    return std::min<std::size_t>(static_cast<std::size_t>(std::max(s.npostfix, 0)),
-                                 s.postfix.size());
-}
 
 inline char* putint(char* p, std::int64_t v) {
     return std::to_chars(p, p + 24, v).ptr;
@@ -129,7 +119,7 @@ std::size_t renderblock(const State& s, std::size_t from, std::size_t to, char* 
 
 template <class Out>
 void emitall(const State& s, Out out) {
-    const std::size_t n = streamlength(s);
+    const std::size_t n = existing(s.postfix, s.npostfix);
     const std::size_t blocks = (n + kBlock - 1) / kBlock;
     const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
     std::vector<std::unique_ptr<char[]>> bufs(std::min(workers, std::max<std::size_t>(blocks, 1)));

@@ -75,14 +75,13 @@ class HeldHost : public platform::Host {
     void replay(State& s) const {
         for (const auto& [box, text] : events_) {
             if (box)
-                messagebox(s, text);
+                ::messagebox(s, text);
             else
                 logmsg(s, text);
         }
     }
 
   private:
-    static void messagebox(State& s, const std::string& text) { ::messagebox(s, text); }
     std::vector<std::pair<bool, std::string>> events_;
 };
 
