@@ -20,6 +20,7 @@
 #include "grammar/triples.h"
 #include "lexer/scanner.h"
 #include "precedence/recognizer.h"
+#include "shell/reports.h"
 #include "shell/run.h"
 #include "translator/program.h"
 
@@ -31,9 +32,8 @@ constexpr std::uint64_t kSeed = 9;
 class CountingHost : public platform::Host {
   public:
     void logline(int, const std::string&) override { ++lines; }
-    void messagebox(const std::string& text) override {
-        if (text != "Finich!") ++boxes;
-    }
+    void messagebox(const std::string&) override { ++boxes; }
+    void finishbox(const std::string&) override {}
     void showfile(const std::filesystem::path&) override {}
     long lines = 0, boxes = 0;
 };
@@ -44,6 +44,7 @@ struct Fixture {
     std::filesystem::path dir;
     std::filesystem::path source;
     CountingHost host;
+    Grammar grammar;
 };
 
 Fixture& fixture() {
@@ -51,39 +52,26 @@ Fixture& fixture() {
     return f;
 }
 
-std::unique_ptr<State> newstate() {
-    auto s = std::make_unique<State>();
-    s->host = &fixture().host;
-    s->outdir = fixture().dir;
-    formreset(*s);
-    return s;
+std::unique_ptr<Run> newrun() {
+    auto r = std::make_unique<Run>();
+    r->host = &fixture().host;
+    r->outdir = fixture().dir;
+    return r;
 }
 
 // The scanner's start state over the source in memory, as a pass finds it.
-void startpass(State& s) {
+void startpass(Scan& s) {
     s.srcfile.assign("bench.cpp");
     s.srcfile.reset_from(fixture().text);
-    s.ch = 13;
-    s.lex = 1;
+    startscan(s);
 }
 
-void grammartables(State& s) {
-    makegrammar(s);
-    makelr(s);
-    makematrix(s);
-    maketriples(s);
-}
-
-// A state after both passes, as the writer and the reports find it.
-std::unique_ptr<State> translated() {
-    auto s = newstate();
-    grammartables(*s);
-    startpass(*s);
-    precparse(*s);
-    formreset(*s);
-    startpass(*s);
-    translate(*s);
-    return s;
+// Pass 2's state after the pass, as the writer and the reports find it.
+std::unique_ptr<Pass2> translated() {
+    auto p = std::make_unique<Pass2>();
+    startpass(*p);
+    translate(*p);
+    return p;
 }
 
 void perline(benchmark::State& st) {
@@ -93,77 +81,80 @@ void perline(benchmark::State& st) {
 }
 
 void BM_Scanner(benchmark::State& st) {
-    auto s = newstate();
+    auto p = std::make_unique<Pass2>();
     for (auto _ : st) {
-        formreset(*s);
-        startpass(*s);
+        formreset(*p);
+        startpass(*p);
         // Every call reads at least one character, so the source bounds the calls.
-        for (std::size_t n = 0; s->lex != LEX_END && n <= fixture().text->size(); ++n) nextlex(*s);
-        benchmark::DoNotOptimize(s->nlex);
+        for (std::size_t n = 0; p->lex != LEX_END && n <= fixture().text->size(); ++n) nextlex(*p);
+        benchmark::DoNotOptimize(p->nlex);
     }
     perline(st);
 }
 BENCHMARK(BM_Scanner)->Unit(benchmark::kMillisecond);
 
 void BM_GrammarTables(benchmark::State& st) {
-    auto s = newstate();
-    for (auto _ : st) grammartables(*s);
+    auto g = std::make_unique<Grammar>();
+    for (auto _ : st) buildgrammar(*g);
 }
 BENCHMARK(BM_GrammarTables)->Unit(benchmark::kMillisecond);
 
 void BM_Pass1(benchmark::State& st) {
-    auto s = newstate();
     for (auto _ : st) {
-        formreset(*s);
-        grammartables(*s);
-        startpass(*s);
-        precparse(*s);
-        benchmark::DoNotOptimize(s->errflag);
+        Pass1 p;
+        startpass(p);
+        precparse(p, fixture().grammar);
+        benchmark::DoNotOptimize(p.errflag);
     }
     perline(st);
 }
 BENCHMARK(BM_Pass1)->Unit(benchmark::kMillisecond);
 
 void BM_Pass2(benchmark::State& st) {
-    auto s = newstate();
-    grammartables(*s);
+    auto p = std::make_unique<Pass2>();
     for (auto _ : st) {
-        formreset(*s);
-        startpass(*s);
-        translate(*s);
-        benchmark::DoNotOptimize(s->npostfix);
+        formreset(*p);
+        startpass(*p);
+        translate(*p);
+        benchmark::DoNotOptimize(p->npostfix);
     }
     perline(st);
 }
 BENCHMARK(BM_Pass2)->Unit(benchmark::kMillisecond);
 
 void BM_Writer(benchmark::State& st) {
-    auto s = translated();
-    for (auto _ : st) genasm(*s);
+    auto p = translated();
+    for (auto _ : st) {
+        platform::TextWriter out;
+        out.assign(fixture().dir / "asm.asm");
+        out.rewrite();
+        genasm(*p, out);
+        out.close();
+    }
     perline(st);
 }
 BENCHMARK(BM_Writer)->Unit(benchmark::kMillisecond);
 
 void BM_RenderAll(benchmark::State& st) {
-    auto s = translated();
-    for (auto _ : st) benchmark::DoNotOptimize(renderall(*s));
+    auto p = translated();
+    for (auto _ : st) benchmark::DoNotOptimize(renderall(*p));
     perline(st);
 }
 BENCHMARK(BM_RenderAll)->Unit(benchmark::kMillisecond);
 
 void BM_RenderTablex(benchmark::State& st) {
-    auto s = translated();
-    for (auto _ : st) benchmark::DoNotOptimize(rendertablex(*s));
+    auto p = translated();
+    for (auto _ : st) benchmark::DoNotOptimize(rendertablex(*p));
     perline(st);
 }
 BENCHMARK(BM_RenderTablex)->Unit(benchmark::kMillisecond);
 
 // Everything a press of Work does, from reading the file to the last report.
 void BM_WholeRun(benchmark::State& st) {
-    auto s = newstate();
+    auto r = newrun();
     for (auto _ : st) {
-        opensource(*s, fixture().source.string());
-        Button3Click(*s);
+        opensource(*r, fixture().source.string());
+        translaterun(*r);
     }
     perline(st);
 }
@@ -182,13 +173,14 @@ bool setup() {
     f.source = f.dir / "source.cpp";
     std::ofstream(f.source, std::ios::binary) << *f.text;
     // One whole run first: the generated source must pass both passes without a message.
-    auto s = newstate();
-    opensource(*s, f.source.string());
-    Button3Click(*s);
-    if (s->errflag != 0 || f.host.lines != 0 || f.host.boxes != 0)
+    buildgrammar(f.grammar);
+    auto r = newrun();
+    opensource(*r, f.source.string());
+    translaterun(*r);
+    if (r->errflag != 0 || f.host.lines != 0 || f.host.boxes != 0)
         std::fprintf(stderr,
                      "warning: the generated source gave errflag %d, %ld log lines, %ld boxes\n",
-                     s->errflag, f.host.lines, f.host.boxes);
+                     r->errflag, f.host.lines, f.host.boxes);
     return true;
 }
 

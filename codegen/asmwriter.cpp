@@ -13,6 +13,8 @@ using namespace codegen;
 namespace {
 
 // The open jump text of the comparisons "$Men" to "$BR"; "!" completes the line with its label.
+// These are the jumps asm.asm has always had (students compare their files against it): they
+// are part of the file's format, not a choice to correct.
 constexpr const char* kJumps[] = {"jna ", "jnb ", "jn ", "ja ", "jb "};
 static_assert(ROW_BR - ROW_MEN + 1 == std::size(kJumps));
 
@@ -24,10 +26,11 @@ constexpr const char* kArgs[] = {"mov al,", "mov bl,", "mov cl,", "mov dl,"};
 // handled at most once and each label line is written at most once.
 class Walk {
   public:
-    explicit Walk(State& s)
-        : s_(s),
-          out_(s.asmfile),
-          len_(streamlength(s)),
+    explicit Walk(Writer& w)
+        : w_(w),
+          s_(w.s),
+          out_(w.asmfile),
+          len_(streamlength(w.s)),
           target_(static_cast<std::size_t>(len_) + 2) {}
 
     void run() {
@@ -52,7 +55,7 @@ class Walk {
 
     void putline(const char* head, lexref operand) {
         out_.write(head);
-        putoperand(s_, operand);
+        putoperand(w_, operand);
         out_.writeln();
     }
 
@@ -97,7 +100,7 @@ class Walk {
 
     std::int64_t assign(std::int64_t cur) {
         if (isrow(at(cur + 2), ROW_PER)) return cur + 1;  // a call writes only its own lines
-        std::int32_t r = genarith(s_, pos32(cur + 1));
+        std::int32_t r = genarith(w_, pos32(cur + 1));
         putline("mov al, ", at(cur + 1));
         out_.write("mov ");
         out_.write(nameof(s_, at(cur - 1)));
@@ -136,13 +139,13 @@ class Walk {
 
     // print and return: first the code of the operand's triads, then the statement's lines.
     std::int64_t ret(std::int64_t cur) {
-        std::int32_t r = genarith(s_, pos32(cur + 1));
+        std::int32_t r = genarith(w_, pos32(cur + 1));
         putline("mov dl,", at(cur + 1));
         return std::int64_t{r} + 1;
     }
 
     std::int64_t print(std::int64_t cur) {
-        std::int32_t r = genarith(s_, pos32(cur + 1));
+        std::int32_t r = genarith(w_, pos32(cur + 1));
         out_.writeln("mov ah,9");
         putline("mov dl,", at(cur + 1));
         out_.writeln("INT 21h");
@@ -150,7 +153,7 @@ class Walk {
     }
 
     void ifhead(std::int64_t cur) {
-        gencond(s_, pos32(cur + 3));
+        gencond(w_, pos32(cur + 3));
         putline("mov bl,", at(cur + 1));
         putline("mov cl,", at(cur + 3));
         out_.writeln("cmp bl,cl");
@@ -188,36 +191,34 @@ class Walk {
         return end + 1;
     }
 
-    State& s_;
+    Writer& w_;
+    const Pass2& s_;
     platform::TextWriter& out_;
     std::int64_t len_;
     std::vector<bool> target_;  // target_[n]: entry number n is a recorded jump target
     std::int64_t zero_ = -1;    // the first table-0 position found after the last comparison
 };
 
-void putdata(State& s) {
+void putdata(const Pass2& s, platform::TextWriter& out) {
     for (std::size_t i = 0, n = existing(s.tab3, s.ntab3); i < n; ++i) {
         const idd& id = s.tab3[i];
         if (id.isfunc == 1) continue;
-        s.asmfile.write(id.name);
-        s.asmfile.writeln(" db   0");
+        out.write(id.name);
+        out.writeln(" db   0");
     }
 }
 
 }  // namespace
 
-void genasm(State& s) {
-    platform::TextWriter& out = s.asmfile;
-    out.assign(outpath(s, "asm.asm"));
-    out.rewrite();
+void genasm(const Pass2& s, platform::TextWriter& out) {
     out.writeln(".386");
     out.writeln(".model flat, stdcall");
     out.writeln(".data");
     out.writeln("buff db '  '");
-    putdata(s);
-    Walk(s).run();
+    putdata(s, out);
+    Writer w{s, out};
+    Walk(w).run();
     out.writeln("mov ah,4h");
     out.writeln("int 21h");
     out.writeln("end start");
-    out.close();
 }

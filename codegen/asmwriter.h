@@ -2,5 +2,7 @@
 #pragma once
 
 #include "lexer/state.h"
+#include "platform/textwriter.h"
 
-void genasm(State& s);
+// Writes asm.asm into `asmfile`, which is open for writing; closes nothing.
+void genasm(const Pass2& s, platform::TextWriter& asmfile);

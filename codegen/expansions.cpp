@@ -26,49 +26,52 @@ constexpr Shape kShapes[] = {
 };
 static_assert(ROW_DLV - ROW_PLU + 1 == std::size(kShapes));
 
-bool isoperator(lexref e) {
+// The arithmetic operations, "$Plu" to "$Dlv".
+bool isarithop(lexref e) {
     return e.table == 2 && e.index >= ROW_PLU && e.index <= ROW_DLV;
 }
 bool isvalue(lexref e) {
     return e.table == 3 || e.table == 4;
 }
 
-void putline(State& s, const char* head, lexref operand) {
-    s.asmfile.write(head);
-    putoperand(s, operand);
-    s.asmfile.writeln();
+void putline(Writer& w, const char* head, lexref operand) {
+    w.asmfile.write(head);
+    putoperand(w, operand);
+    w.asmfile.writeln();
 }
 
 // The four lines of the triad whose five entries start at q: temporary, "$Pri", left operand,
 // operator, right operand. A group without an operator in its fourth entry writes nothing.
-void puttriad(State& s, std::int64_t q) {
+void puttriad(Writer& w, std::int64_t q) {
+    const Pass2& s = w.s;
     lexref op = entryat(s, q + 3);
-    if (!isoperator(op)) return;
+    if (!isarithop(op)) return;
     const Shape& shape = kShapes[op.index - ROW_PLU];
     lexref a = entryat(s, q + 2), b = entryat(s, q + 4);
     if (shape.varfirst && a.table == 4 && b.table == 3) std::swap(a, b);
-    putline(s, shape.first, a);
-    putline(s, shape.second, b);
+    putline(w, shape.first, a);
+    putline(w, shape.second, b);
     if (op.index == ROW_DLV && a.table == 3 && b.table == 4)
-        s.asmfile.writeln("div bl,");
+        w.asmfile.writeln("div bl,");
     else
-        s.asmfile.writeln(shape.opline);
-    s.asmfile.write("mov ");
-    s.asmfile.write(nameof(s, entryat(s, q)));
-    s.asmfile.writeln(shape.store);
+        w.asmfile.writeln(shape.opline);
+    w.asmfile.write("mov ");
+    w.asmfile.write(nameof(s, entryat(s, q)));
+    w.asmfile.writeln(shape.store);
 }
 
 // Whether the five entries from q exist and have the shape of a flushed triad.
-bool istriad(const State& s, std::int64_t q) {
+bool istriad(const Pass2& s, std::int64_t q) {
     if (q < 0 || q + 4 >= streamlength(s)) return false;
     return entryat(s, q).table == 3 && isrow(entryat(s, q + 1), ROW_PRI) &&
-           isvalue(entryat(s, q + 2)) && isoperator(entryat(s, q + 3)) &&
+           isvalue(entryat(s, q + 2)) && isarithop(entryat(s, q + 3)) &&
            isvalue(entryat(s, q + 4));
 }
 
 }  // namespace
 
-std::int32_t genarith(State& s, std::int32_t p) {
+std::int32_t genarith(Writer& w, std::int32_t p) {
+    const Pass2& s = w.s;
     lexref source = entryat(s, p);
     if (source.table != 3) return p;
     const std::string& name = nameof(s, source);
@@ -76,18 +79,19 @@ std::int32_t genarith(State& s, std::int32_t p) {
     // The triads of one expression stand together, oldest first; the one that defines the
     // source temporary is the last of them.
     while (istriad(s, k + 1)) {
-        puttriad(s, k + 1);
+        puttriad(w, k + 1);
         k += 5;
         if (nameof(s, entryat(s, k - 4)) == name) break;
     }
     return pos32(k);
 }
 
-void gencond(State& s, std::int32_t p) {
+void gencond(Writer& w, std::int32_t p) {
+    const Pass2& s = w.s;
     // The triads of both operands end at the jump-target entry, the first table-0 entry after
     // the right operand; only groups that lie wholly before it are written.
     std::int64_t len = streamlength(s);
     std::int64_t stop = std::max<std::int64_t>(std::int64_t{p} + 1, 0);
     while (stop < len && entryat(s, stop).table != 0) ++stop;
-    for (std::int64_t k = p; k + 1 >= 0 && k + 5 < stop; k += 5) puttriad(s, k + 1);
+    for (std::int64_t k = p; k + 1 >= 0 && k + 5 < stop; k += 5) puttriad(w, k + 1);
 }

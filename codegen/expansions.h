@@ -2,7 +2,7 @@
 // an if condition (gencond). Both write one shared four-line template per triad.
 #pragma once
 
-#include "lexer/state.h"
+#include "codegen/operands.h"
 
-std::int32_t genarith(State& s, std::int32_t p);
-void gencond(State& s, std::int32_t p);
+std::int32_t genarith(Writer& w, std::int32_t p);
+void gencond(Writer& w, std::int32_t p);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/host.h"
@@ -37,11 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
     QuietHost host;
-    State s;
-    s.host = &host;
-    s.outdir = scratch();
-    formreset(s);
-    opensource(s, src.string());
-    Button3Click(s);
+    auto run = std::make_unique<Run>();
+    run->host = &host;
+    run->outdir = scratch();
+    opensource(*run, src.string());
+    translaterun(*run);
     return 0;
 }

@@ -3,6 +3,10 @@
 // nonterminal codes of nterms, lastnt and lastkw, and the maps symidx and idxsym.
 #include "grammar/grammar.h"
 
+#include "grammar/matrix.h"
+#include "grammar/sets.h"
+#include "grammar/triples.h"
+
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -102,7 +106,7 @@ static_assert(kLongest + 2 <= 12 && kLongest < static_cast<std::size_t>(kMaxRhs)
 
 }  // namespace
 
-void makegrammar(State& s) {
+void makegrammar(Grammar& s) {
     for (std::size_t r = 0; r < std::size(kRules); ++r) {
         auto& row = s.rules[r];
         const std::int32_t n = rhslen(kRules[r]);
@@ -119,9 +123,31 @@ void makegrammar(State& s) {
         s.nterms[static_cast<std::size_t>(k)].sym = PROGRAM + k;
     s.lastnt = kLastNt;
     s.lastkw = kLastKw;
+    indexrules(s);
 }
 
-std::int32_t idxsym(const State& s, std::int32_t index) {
+void indexrules(Grammar& g) {
+    // Counting sort by first symbol keeps table order within each group.
+    const std::size_t width = g.mp.size();
+    g.firstrule.assign(width + 1, 0);
+    auto first = [&g](std::int32_t r) { return symidx(g, g.rules[static_cast<std::size_t>(r)][1]); };
+    for (std::int32_t r = 0; r <= g.lastrule; ++r)
+        if (first(r) >= 0) ++g.firstrule[static_cast<std::size_t>(first(r)) + 1];
+    for (std::size_t i = 1; i <= width; ++i) g.firstrule[i] += g.firstrule[i - 1];
+    std::vector<std::int32_t> next(g.firstrule.begin(), g.firstrule.end() - 1);
+    g.rulesbyfirst.assign(static_cast<std::size_t>(g.firstrule.back()), 0);
+    for (std::int32_t r = 0; r <= g.lastrule; ++r)
+        if (first(r) >= 0) g.rulesbyfirst[static_cast<std::size_t>(next[static_cast<std::size_t>(first(r))]++)] = r;
+}
+
+void buildgrammar(Grammar& g) {
+    makegrammar(g);
+    makelr(g);
+    makematrix(g);
+    maketriples(g);
+}
+
+std::int32_t idxsym(const Grammar& s, std::int32_t index) {
     const std::int32_t words = s.lastnt + 1;
     const std::int32_t delims = s.lastnt + s.lastkw + 2;
     if (index >= 0 && index < words) return index + PROGRAM;

@@ -1,8 +1,53 @@
-// The built-in grammar (39 rules over 15 nonterminals) and the dense numbering of its 39
-// symbols as matrix indices.
+// The grammar's tables: the built-in grammar (39 rules over 15 nonterminals), the dense numbering
+// of its 39 symbols as matrix indices, and what the later routines derive from it (the sets, the
+// matrix, the triples). Built once per run, then only read, by both passes at the same time.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 #include "lexer/state.h"
+
+// Precedence relations as the matrix holds them: a cell is the sum of the weights of its
+// relations, so 130 is equal and less, 90 equal and greater, 120 all three.
+inline constexpr std::int32_t kNone = 0, kEqual = 100, kLess = 30, kGreater = -10;
+inline constexpr std::int32_t kEqualLess = kEqual + kLess, kEqualGreater = kEqual + kGreater;
+
+struct nterm {  // a nonterminal with its leftmost and rightmost sets
+    std::int32_t sym = 0;
+    std::array<std::int32_t, 101> lu{};
+    std::array<std::int32_t, 101> ru{};
+};
+
+struct lrpair {
+    std::int32_t nlu = 0, nru = 0;
+};
+
+struct triple {
+    std::int32_t first = 0, second = 0, third = 0;
+};
+
+struct Grammar {
+    std::array<std::array<std::int32_t, 12>, 101> rules{};
+    std::array<std::int32_t, 101> rulelen{};
+    std::int32_t lastrule = 0, maxrhs = 0;
+    std::array<nterm, 101> nterms{};
+    std::int32_t lastnt = 0, lastkw = 0;
+    std::array<lrpair, 101> lrcount{};
+    // Row: left symbol, column: right symbol, by matrix index. Rows and columns past lastsym
+    // stay 0, so the index of "no symbol" (see symnum) has no relation.
+    std::array<std::array<std::int32_t, 101>, 101> mp{};
+    std::int32_t lastsym = 0;
+    std::vector<triple> ltr, rtr;
+    std::int32_t nltr = 0, nrtr = 0;
+    // The triples again as byte tables over matrix indices 0..lastsym + 1 (the last one: no
+    // symbol), for lookups in constant time.
+    std::vector<std::uint8_t> ltrset, rtrset;
+    // Rules by the matrix index of their first symbol, in table order: those of index i are
+    // rulesbyfirst[firstrule[i] .. firstrule[i + 1] - 1]. Built by indexrules.
+    std::vector<std::int32_t> firstrule, rulesbyfirst;
+};
 
 namespace grammar_detail {
 
@@ -25,14 +70,43 @@ constexpr std::int32_t delimpos(std::int32_t code) {
 
 }  // namespace grammar_detail
 
-void makegrammar(State& s);
+// Fills the rule rows and the numbering, and groups the rules (indexrules).
+void makegrammar(Grammar& g);
+void indexrules(Grammar& g);
 
 // The matrix index of a grammar symbol; -1 for a code that is none of the 39 symbols.
-inline std::int32_t symidx(const State& s, std::int32_t code) {
+inline std::int32_t symidx(const Grammar& g, std::int32_t code) {
     const std::int32_t d = grammar_detail::delimpos(code);
-    if (d >= 0) return s.lastnt + s.lastkw + 2 + d;
-    if (code >= PROGRAM && code <= PROGRAM + s.lastnt) return code - PROGRAM;
-    if (code >= LEX_INT && code <= LEX_INT + s.lastkw) return code - LEX_INT + s.lastnt + 1;
+    if (d >= 0) return g.lastnt + g.lastkw + 2 + d;
+    if (code >= PROGRAM && code <= PROGRAM + g.lastnt) return code - PROGRAM;
+    if (code >= LEX_INT && code <= LEX_INT + g.lastkw) return code - LEX_INT + g.lastnt + 1;
     return -1;  // not a grammar symbol (the end of the source, for one)
 }
-std::int32_t idxsym(const State& s, std::int32_t index);
+std::int32_t idxsym(const Grammar& g, std::int32_t index);
+
+// The matrix index of a code, where every code that is no grammar symbol (an empty cell, the
+// end of the source, the run's initial lex 1) has the index past the last symbol.
+inline std::int32_t symnum(const Grammar& g, std::int32_t code) {
+    const std::int32_t i = symidx(g, code);
+    return i >= 0 && i <= g.lastsym ? i : g.lastsym + 1;
+}
+
+// The precedence relation of the symbols with matrix indices i and j (from symnum).
+inline std::int32_t relation(const Grammar& g, std::int32_t i, std::int32_t j) {
+    return g.mp[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+}
+// Whether (i, j, k), as matrix indices from symnum, is a stored LTR / RTR triple.
+inline std::size_t tripleat(const Grammar& g, std::int32_t i, std::int32_t j, std::int32_t k) {
+    const auto n = static_cast<std::size_t>(g.lastsym) + 2;
+    return (static_cast<std::size_t>(i) * n + static_cast<std::size_t>(j)) * n +
+           static_cast<std::size_t>(k);
+}
+inline bool isltr(const Grammar& g, std::int32_t i, std::int32_t j, std::int32_t k) {
+    return g.ltrset[tripleat(g, i, j, k)] != 0;
+}
+inline bool isrtr(const Grammar& g, std::int32_t i, std::int32_t j, std::int32_t k) {
+    return g.rtrset[tripleat(g, i, j, k)] != 0;
+}
+
+// The four builds in their order; what the run does before the passes.
+void buildgrammar(Grammar& g);

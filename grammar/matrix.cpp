@@ -1,6 +1,6 @@
 // The simple-precedence matrix of the built-in grammar, from its rule rows and the LU and RU
 // sets. Gives lastsym and mp (row: left symbol, column: right symbol, by matrix index; a cell
-// holds the sum of the weights of its relations) and writes mp.txt.
+// holds the sum of the weights of its relations) (mp.txt).
 #include "grammar/matrix.h"
 
 #include <fmt/format.h>
@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::int32_t kEqual = 100, kLess = 30, kGreater = -10;
 constexpr std::int32_t kRowEnd = -1;
 
 std::size_t at(std::int32_t i) {
@@ -20,17 +19,17 @@ std::size_t at(std::int32_t i) {
 }
 
 // Every symbol of a rule row is a grammar symbol, so its index lies in 0..lastsym.
-std::int32_t& cell(State& s, std::int32_t x, std::int32_t y) {
+std::int32_t& cell(Grammar& s, std::int32_t x, std::int32_t y) {
     return s.mp[at(symidx(s, x))][at(symidx(s, y))];
 }
 
-std::int32_t findnt(const State& s, std::int32_t sym) {
+std::int32_t findnt(const Grammar& s, std::int32_t sym) {
     for (std::int32_t k = 0; k <= s.lastnt; ++k)
         if (s.nterms[at(k)].sym == sym) return k;
     return -1;
 }
 
-void equalpass(State& s) {
+void equalpass(Grammar& s) {
     for (std::int32_t r = 0; r <= s.lastrule; ++r) {
         const auto& row = s.rules[at(r)];
         for (std::int32_t j = 1; j <= s.rulelen[at(r)] - 1; ++j)
@@ -39,7 +38,7 @@ void equalpass(State& s) {
 }
 
 // X before a nonterminal B: X is less than every member of LU(B).
-void lesspass(State& s) {
+void lesspass(Grammar& s) {
     for (std::int32_t r = 0; r <= s.lastrule; ++r) {
         const auto& row = s.rules[at(r)];
         for (std::int32_t j = 1; j <= s.maxrhs; ++j) {
@@ -51,7 +50,7 @@ void lesspass(State& s) {
             for (std::int32_t q = 0; q < s.lrcount[at(k)].nlu; ++q) {
                 std::int32_t& c = cell(s, row[at(j)], s.nterms[at(k)].lu[at(q)]);
                 if (c == kEqual)
-                    c = kEqual + kLess;
+                    c = kEqualLess;
                 else if (c == 0)
                     c = kLess;
             }
@@ -61,7 +60,7 @@ void lesspass(State& s) {
 
 // A nonterminal A before Y: every member of RU(A) is greater than Y itself. A greater never
 // goes over a less, so a cell with less and greater, but not equal, holds 30.
-void greaterpass(State& s) {
+void greaterpass(Grammar& s) {
     for (std::int32_t r = 0; r <= s.lastrule; ++r) {
         const auto& row = s.rules[at(r)];
         for (std::int32_t j = 1; j <= s.maxrhs; ++j) {
@@ -74,9 +73,9 @@ void greaterpass(State& s) {
             for (std::int32_t q = 0; q < s.lrcount[at(k)].nru; ++q) {
                 std::int32_t& c = cell(s, s.nterms[at(k)].ru[at(q)], y);
                 if (c == kEqual)
-                    c = kEqual + kGreater;
-                else if (c == kEqual + kLess)
-                    c = kEqual + kLess + kGreater;
+                    c = kEqualGreater;
+                else if (c == kEqualLess)
+                    c = kEqualLess + kGreater;
                 else if (c == 0)
                     c = kGreater;
             }
@@ -86,17 +85,15 @@ void greaterpass(State& s) {
 
 }  // namespace
 
-void makematrix(State& s) {
+void makematrix(Grammar& s) {
     s.lastsym = s.lastnt + s.lastkw + 15;
-    for (std::int32_t i = 0; i <= s.lastsym; ++i)
-        for (std::int32_t j = 0; j <= s.lastsym; ++j) s.mp[at(i)][at(j)] = 0;
+    for (auto& row : s.mp) row.fill(0);  // also past lastsym: "no symbol" has no relation
     equalpass(s);
     lesspass(s);
     greaterpass(s);
-    platform::writefile(outpath(s, "mp.txt"), rendermp(s));
 }
 
-std::string rendermp(const State& s) {
+std::string rendermp(const Grammar& s) {
     std::string out;
     out.reserve(at(s.lastsym + 1) * (at(s.lastsym + 1) * 6 + 2));
     for (std::int32_t i = 0; i <= s.lastsym; ++i) {

@@ -1,8 +1,8 @@
-// The precedence matrix of the built-in grammar; writes mp.txt.
+// The precedence matrix of the built-in grammar, and the text of mp.txt.
 #pragma once
 
-#include "lexer/state.h"
+#include "grammar/grammar.h"
 
-void makematrix(State& s);
+void makematrix(Grammar& s);
 // The text of mp.txt.
-std::string rendermp(const State& s);
+std::string rendermp(const Grammar& s);

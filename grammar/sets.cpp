@@ -1,6 +1,6 @@
 // Leftmost (LU) and rightmost (RU) symbol sets of the 15 nonterminals, from the rule rows of
 // makegrammar. Gives the lu and ru members of nterms and their counts in lrcount, in the order
-// they were first added (tab.txt shows that order), and writes tab.txt.
+// they were first added (tab.txt shows that order) (tab.txt).
 #include "grammar/sets.h"
 
 #include <fmt/format.h>
@@ -16,7 +16,7 @@ constexpr std::int32_t kSlots = 101;  // capacity of one set
 struct Side {
     std::array<std::int32_t, kSlots> nterm::*set;
     std::int32_t lrpair::*count;
-    std::int32_t (*dup)(const State&, std::int32_t, std::int32_t);
+    std::int32_t (*dup)(const Grammar&, std::int32_t, std::int32_t);
 };
 
 Side sideof(lrside side) {
@@ -31,14 +31,14 @@ std::size_t at(std::int32_t i) {
 // Writes c into the first free slot; a duplicate leaves the count as it was and is overwritten
 // by the next candidate. A set holds distinct codes of the 39 grammar symbols, so it never
 // reaches its capacity; the test only keeps a malformed grammar inside the table.
-void addmember(State& s, const Side& side, std::int32_t i, std::int32_t c) {
+void addmember(Grammar& s, const Side& side, std::int32_t i, std::int32_t c) {
     std::int32_t& n = s.lrcount[at(i)].*side.count;
     if (n < 0 || n >= kSlots) return;
     (s.nterms[at(i)].*side.set)[at(n)] = c;
     n = side.dup(s, i, n) + 1;
 }
 
-std::int32_t findnt(const State& s, std::int32_t sym) {
+std::int32_t findnt(const Grammar& s, std::int32_t sym) {
     for (std::int32_t k = 0; k <= s.lastnt; ++k)
         if (s.nterms[at(k)].sym == sym) return k;
     return -1;
@@ -51,7 +51,7 @@ std::int32_t dup(const std::array<std::int32_t, kSlots>& set, std::int32_t slot)
     return slot;
 }
 
-void renderside(std::string& out, const State& s, const Side& side) {
+void renderside(std::string& out, const Grammar& s, const Side& side) {
     for (std::int32_t i = 0; i <= s.lastnt; ++i) {
         const auto& set = s.nterms[at(i)].*side.set;
         for (std::int32_t q = 0; q < s.lrcount[at(i)].*side.count; ++q)
@@ -62,17 +62,17 @@ void renderside(std::string& out, const State& s, const Side& side) {
 
 }  // namespace
 
-std::int32_t dupl(const State& s, std::int32_t i, std::int32_t slot) {
+std::int32_t dupl(const Grammar& s, std::int32_t i, std::int32_t slot) {
     if (i < 0 || i >= kSlots) return slot;
     return dup(s.nterms[at(i)].lu, slot);
 }
 
-std::int32_t dupr(const State& s, std::int32_t i, std::int32_t slot) {
+std::int32_t dupr(const Grammar& s, std::int32_t i, std::int32_t slot) {
     if (i < 0 || i >= kSlots) return slot;
     return dup(s.nterms[at(i)].ru, slot);
 }
 
-void seedlr(State& s) {
+void seedlr(Grammar& s) {
     const Side lu = sideof(lrside::lu), ru = sideof(lrside::ru);
     for (std::int32_t i = 0; i <= s.lastnt; ++i) {
         s.lrcount[at(i)] = {};
@@ -88,7 +88,7 @@ void seedlr(State& s) {
 // A record copies the members of every nonterminal among the members it held at the start of
 // its turn; what it gains meanwhile waits for the next pass, while records later in the same
 // pass already see it.
-std::int32_t closepass(State& s, lrside which) {
+std::int32_t closepass(Grammar& s, lrside which) {
     const Side side = sideof(which);
     std::int32_t added = 0;
     for (std::int32_t i = 0; i <= s.lastnt; ++i) {
@@ -109,20 +109,19 @@ std::int32_t closepass(State& s, lrside which) {
     return added;
 }
 
-std::int32_t closelr(State& s, lrside side) {
+std::int32_t closelr(Grammar& s, lrside side) {
     std::int32_t passes = 1;
     while (closepass(s, side) > 0) ++passes;
     return passes;
 }
 
-void makelr(State& s) {
+void makelr(Grammar& s) {
     seedlr(s);
     closelr(s, lrside::lu);
     closelr(s, lrside::ru);
-    platform::writefile(outpath(s, "tab.txt"), rendertab(s));
 }
 
-std::string rendertab(const State& s) {
+std::string rendertab(const Grammar& s) {
     std::string out;
     out.append("-------LU----------\r\n");
     renderside(out, s, sideof(lrside::lu));

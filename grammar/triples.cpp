@@ -1,6 +1,6 @@
 // The LTR and RTR conflict triples, from the cells of the matrix that hold equal and less
 // (130) or equal and greater (90), each tested against the rule rows. Gives ltr, nltr, rtr,
-// nrtr in loop order, the same triples as byte tables over matrix indices, and writes tr.txt.
+// nrtr in loop order, the same triples as byte tables over matrix indices (tr.txt).
 #include "grammar/triples.h"
 
 #include <fmt/format.h>
@@ -12,34 +12,25 @@
 
 namespace {
 
-constexpr std::int32_t kEqualLess = 130, kEqualGreater = 90;
-
 std::size_t at(std::int32_t i) {
     return static_cast<std::size_t>(i);
 }
 
 // 120 (all three relations) is not an equal here.
 bool isequal(std::int32_t v) {
-    return v == 100 || v == kEqualLess || v == kEqualGreater;
+    return v == kEqual || v == kEqualLess || v == kEqualGreater;
 }
 
-std::int32_t order(const State& s) {
-    return s.lastsym + 1;
-}
-
-std::size_t setpos(const State& s, std::int32_t i, std::int32_t j, std::int32_t k) {
-    return (at(i) * at(order(s)) + at(j)) * at(order(s)) + at(k);
-}
 
 // Some right-hand side begins with x y.
-bool beginswith(const State& s, std::int32_t x, std::int32_t y) {
+bool beginswith(const Grammar& s, std::int32_t x, std::int32_t y) {
     for (std::int32_t r = 0; r <= s.lastrule; ++r)
         if (s.rules[at(r)][1] == x && s.rules[at(r)][2] == y) return true;
     return false;
 }
 
 // Some right-hand side of two or more symbols ends with x y.
-bool endswith(const State& s, std::int32_t x, std::int32_t y) {
+bool endswith(const Grammar& s, std::int32_t x, std::int32_t y) {
     for (std::int32_t r = 0; r <= s.lastrule; ++r) {
         const std::int32_t n = s.rulelen[at(r)];
         if (n >= 2 && s.rules[at(r)][at(n - 1)] == x && s.rules[at(r)][at(n)] == y) return true;
@@ -47,7 +38,7 @@ bool endswith(const State& s, std::int32_t x, std::int32_t y) {
     return false;
 }
 
-void makeltr(State& s) {
+void makeltr(Grammar& s) {
     s.nltr = 0;
     for (std::int32_t i = 0; i <= s.lastsym; ++i)
         for (std::int32_t j = 0; j <= s.lastsym; ++j) {
@@ -56,12 +47,12 @@ void makeltr(State& s) {
                 if (!isequal(s.mp[at(j)][at(k)]) || !beginswith(s, idxsym(s, j), idxsym(s, k)))
                     continue;
                 putat(s.ltr, s.nltr, triple{idxsym(s, i), idxsym(s, j), idxsym(s, k)});
-                s.ltrset[setpos(s, i, j, k)] = 1;
+                s.ltrset[tripleat(s, i, j, k)] = 1;
             }
         }
 }
 
-void makertr(State& s) {
+void makertr(Grammar& s) {
     s.nrtr = 0;
     for (std::int32_t i = 0; i <= s.lastsym; ++i)
         for (std::int32_t j = 0; j <= s.lastsym; ++j) {
@@ -70,20 +61,9 @@ void makertr(State& s) {
                 if (!isequal(s.mp[at(k)][at(i)]) || !endswith(s, idxsym(s, k), idxsym(s, i)))
                     continue;
                 putat(s.rtr, s.nrtr, triple{idxsym(s, k), idxsym(s, i), idxsym(s, j)});
-                s.rtrset[setpos(s, k, i, j)] = 1;
+                s.rtrset[tripleat(s, k, i, j)] = 1;
             }
         }
-}
-
-// Whether the three codes, in this order, are marked in `set`; false for anything that is not
-// a grammar symbol.
-bool marked(const State& s, const std::vector<std::uint8_t>& set, std::int32_t a, std::int32_t b,
-            std::int32_t c) {
-    const std::int32_t i = symidx(s, a), j = symidx(s, b), k = symidx(s, c);
-    for (std::int32_t x : {i, j, k})
-        if (x < 0 || x > s.lastsym) return false;
-    const std::size_t pos = setpos(s, i, j, k);
-    return pos < set.size() && set[pos] != 0;
 }
 
 void renderlist(std::string& out, const std::vector<triple>& list, std::int32_t count) {
@@ -96,28 +76,19 @@ void renderlist(std::string& out, const std::vector<triple>& list, std::int32_t 
 
 }  // namespace
 
-void maketriples(State& s) {
-    const std::size_t cube = at(order(s)) * at(order(s)) * at(order(s));
+void maketriples(Grammar& s) {
+    const std::size_t cube = tripleat(s, s.lastsym + 2, 0, 0);  // indices 0..lastsym + 1
     s.ltrset.assign(cube, 0);
     s.rtrset.assign(cube, 0);
     makeltr(s);
     makertr(s);
-    platform::writefile(outpath(s, "tr.txt"), rendertr(s));
 }
 
-std::string rendertr(const State& s) {
+std::string rendertr(const Grammar& s) {
     std::string out;
     out.append("-------LTR----------\r\n");
     renderlist(out, s.ltr, s.nltr);
     out.append("-------RTR----------\r\n");
     renderlist(out, s.rtr, s.nrtr);
     return out;
-}
-
-bool isltr(const State& s, std::int32_t a, std::int32_t b, std::int32_t c) {
-    return marked(s, s.ltrset, a, b, c);
-}
-
-bool isrtr(const State& s, std::int32_t a, std::int32_t b, std::int32_t c) {
-    return marked(s, s.rtrset, a, b, c);
 }

@@ -1,11 +1,8 @@
-// The LTR and RTR conflict triples; writes tr.txt. The recognizer asks for a triple in O(1).
+// The LTR and RTR conflict triples, and the text of tr.txt. Lookups: isltr, isrtr (grammar.h).
 #pragma once
 
-#include "lexer/state.h"
+#include "grammar/grammar.h"
 
-void maketriples(State& s);
+void maketriples(Grammar& s);
 // The text of tr.txt.
-std::string rendertr(const State& s);
-// Whether (a, b, c), as symbol codes, is a stored LTR / RTR triple.
-bool isltr(const State& s, std::int32_t a, std::int32_t b, std::int32_t c);
-bool isrtr(const State& s, std::int32_t a, std::int32_t b, std::int32_t c);
+std::string rendertr(const Grammar& s);

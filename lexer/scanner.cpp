@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -34,7 +35,6 @@ inline bool isletter(char c) {
 }
 
 // The tab2 row of a delimiter, given the lookahead after it; -1 for a bad character.
-// "#" takes row 35, which no stage reads and which keeps it out of the postfix stream.
 inline int delimrow(char c, char next) {
     switch (c) {
         case '=':
@@ -60,11 +60,11 @@ inline int delimrow(char c, char next) {
         case ';':
             return ROW_TZP;
         case '{':
-            return 14;
+            return ROW_LBRACE;
         case '}':
-            return 15;
+            return ROW_RBRACE;
         case '#':
-            return 35;
+            return ROW_HASH;
         default:
             return -1;
     }
@@ -74,16 +74,78 @@ inline bool isdelim(char c) {
     return classof(c) == DELIM;
 }
 
-void recorddelim(State& s) {
+// Pass 2 records what it scans (the stream, tables 3 and 4, the postfix operators); pass 1
+// needs only `lex` and `nst`.
+template <class P>
+constexpr bool kRecords = std::is_same_v<P, Pass2>;
+
+template <class P>
+void recorddelim(P& s) {
     char c = s.ch;
     s.lex = static_cast<unsigned char>(c);
     s.ch = s.srcfile.readch();
     if (c == '=' && s.foldeq) return;  // second character of "==", "<=" or ">="
     int row = delimrow(c, s.ch);
     s.foldeq = row == ROW_EQU || row == ROW_MR || row == ROW_BR;
-    if (!s.recording) return;
-    addlexeme(s, {2, row});
-    if (row < 12 && row != ROW_LPR && row != ROW_RPR && s.npostfix > 0) addpostfix(s, {2, row});
+    if constexpr (kRecords<P>) {
+        addlexeme(s, {2, row});
+        if (row < ROW_FIRSTPLAIN && row != ROW_LPR && row != ROW_RPR && s.npostfix > 0)
+            addpostfix(s, {2, row});
+    }
+}
+
+template <class P>
+void number(P& s) {
+    std::string_view digits = s.srcfile.readrun(isdigitch, s.ch);
+    std::uint32_t value = 0;  // wraps modulo 2^32 without undefined behaviour
+    for (char d : digits) value = value * 10u + static_cast<std::uint32_t>(d - '0');
+    s.numval = static_cast<std::int32_t>(value);
+    s.lex = LEX_NUMBER;
+    s.foldeq = false;
+    if constexpr (kRecords<P>) {
+        std::int32_t pos = s.ntab4;
+        putat(s.tab4, s.ntab4, s.numval);
+        addlexeme(s, {4, pos});
+    }
+}
+
+template <class P>
+void word(P& s) {
+    std::string_view text =
+        s.srcfile.readrun([](char c) { return (classof(c) & (LETTER | DIGIT)) != 0; }, s.ch);
+    s.foldeq = false;
+    if (text.size() <= 6) {
+        for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
+            if (text == kKeywords[i]) {
+                s.lex = 300 + static_cast<std::int32_t>(i);
+                if constexpr (kRecords<P>) addlexeme(s, {1, s.lex});
+                return;
+            }
+        }
+    }
+    s.lex = LEX_IDENT;
+    if constexpr (kRecords<P>) {
+        std::int32_t pos = findident(s, text);
+        if (pos < 0) pos = newident(s, text);
+        addlexeme(s, {3, pos});
+    }
+}
+
+template <class P>
+void lexeme(P& s) {
+    if (s.ch == platform::kEof) s.lex = LEX_END;
+    if (s.lex == LEX_END) return;
+    s.ch = s.srcfile.skipblanks(s.ch, s.nst);
+    if (s.ch == platform::kEof) {
+        s.lex = LEX_END;
+        return;
+    }
+    if (isdigitch(s.ch)) return number(s);
+    if (isletter(s.ch)) return word(s);
+    if (isdelim(s.ch)) return recorddelim(s);
+    // A bad character is reported once and passed over; the call yields no lexeme.
+    boxmsg(s, badcharmsg(s.nst));
+    s.ch = s.srcfile.readch();
 }
 
 }  // namespace
@@ -92,51 +154,21 @@ std::string badcharmsg(std::int32_t nst) {
     return "Nedopustimiy simvol v stroke " + std::to_string(nst);
 }
 
-void nextlex(State& s) {
-    if (s.ch == platform::kEof) s.lex = LEX_END;
-    if (s.lex == LEX_END) return;
-    s.ch = s.srcfile.skipblanks(s.ch, s.nst);
-    if (s.ch == platform::kEof) {
-        s.lex = LEX_END;
-        return;
-    }
-    if (isdigitch(s.ch)) return scannum(s);
-    if (isletter(s.ch)) return scanword(s);
-    if (isdelim(s.ch)) return recorddelim(s);
-    // A bad character is reported once and passed over; the call yields no lexeme.
-    if (s.host) s.host->messagebox(badcharmsg(s.nst));
-    s.ch = s.srcfile.readch();
+void nextlex(Scan& s) {
+    lexeme(s);
 }
-
-void scannum(State& s) {
-    std::string_view digits = s.srcfile.readrun(isdigitch, s.ch);
-    std::uint32_t value = 0;  // wraps modulo 2^32 without undefined behaviour
-    for (char d : digits) value = value * 10u + static_cast<std::uint32_t>(d - '0');
-    s.numval = static_cast<std::int32_t>(value);
-    s.lex = LEX_NUMBER;
-    s.foldeq = false;
-    if (!s.recording) return;
-    std::int32_t pos = s.ntab4;
-    putat(s.tab4, s.ntab4, s.numval);
-    addlexeme(s, {4, pos});
+void nextlex(Pass2& s) {
+    lexeme(s);
 }
-
-void scanword(State& s) {
-    std::string_view word =
-        s.srcfile.readrun([](char c) { return (classof(c) & (LETTER | DIGIT)) != 0; }, s.ch);
-    s.foldeq = false;
-    if (word.size() <= 6) {
-        for (std::size_t i = 0; i < std::size(kKeywords); ++i) {
-            if (word == kKeywords[i]) {
-                s.lex = 300 + static_cast<std::int32_t>(i);
-                if (s.recording) addlexeme(s, {1, s.lex});
-                return;
-            }
-        }
-    }
-    s.lex = LEX_IDENT;
-    if (!s.recording) return;
-    std::int32_t pos = findident(s, word);
-    if (pos < 0) pos = newident(s, word);
-    addlexeme(s, {3, pos});
+void scannum(Scan& s) {
+    number(s);
+}
+void scannum(Pass2& s) {
+    number(s);
+}
+void scanword(Scan& s) {
+    word(s);
+}
+void scanword(Pass2& s) {
+    word(s);
 }

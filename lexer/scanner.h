@@ -1,13 +1,17 @@
-// The scanner: source characters in, one lexeme per call out. Sets `lex`, records the lexeme in
-// the lexeme stream, enters identifiers and numbers into tables 3 and 4, counts lines in `nst`,
-// and appends operator delimiters to the postfix stream as it reads them.
+// The scanner: source characters in, one lexeme per call out. Sets `lex` and counts lines in
+// `nst`; for pass 2 it also records the lexeme in the lexeme stream, enters identifiers and
+// numbers into tables 3 and 4, and appends operator delimiters to the postfix stream.
 #pragma once
 
 #include "lexer/state.h"
 
-void nextlex(State& s);
-void scannum(State& s);
-void scanword(State& s);
+// Pass 2 calls the Pass2 forms, which record; pass 1 the others, which only read.
+void nextlex(Scan& s);
+void nextlex(Pass2& s);
+void scannum(Scan& s);
+void scannum(Pass2& s);
+void scanword(Scan& s);
+void scanword(Pass2& s);
 
 // The box text for a bad character on line `nst`.
 std::string badcharmsg(std::int32_t nst);

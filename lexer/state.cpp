@@ -1,4 +1,5 @@
-// Tables 1 and 2, the reset points and the message log of the shared state.
+// Tables 1 and 2, the scanner's start, the resets of pass 2, its tables' entries, and the
+// messages of a pass.
 #include "lexer/state.h"
 
 #include <sys/mman.h>
@@ -24,7 +25,14 @@ static_assert(std::size(kTab2) == 22 && ROW_MAINF == 21);
 
 }  // namespace
 
-void inittab2(State& s) {
+void startscan(Scan& s) {
+    s.ch = 13;
+    s.lex = 1;
+    s.nst = 0;
+    s.foldeq = false;
+}
+
+void inittab2(Pass2& s) {
     if (s.tab1.size() < 10) s.tab1.resize(10);
     for (int i = 0; i <= 9; ++i) {
         s.lasttab1 = i;
@@ -35,30 +43,31 @@ void inittab2(State& s) {
     s.lasttab2 = 21;
 }
 
-void formreset(State& s) {
-    s.nst = 0;
-    s.ch = 13;
+void formreset(Pass2& s) {
+    startscan(s);
     s.nlex = s.ntab3 = s.ntab4 = s.lasttab1 = s.lasttab2 = 0;
     s.npostfix = s.ifjump = s.tempcount = s.tempbase = 0;
-    s.foldeq = false;
     s.tab3index.clear();
 }
 
-void logmsg(State& s, std::string_view text) {
-    if (s.host) s.host->logline(s.msgline, std::string(text));
-    ++s.msgline;
+void logmsg(Scan& s, std::string_view text) {
+    s.messages.push_back({std::string(text), s.nst, false});
 }
 
-void logerror(State& s, std::string_view text) {
+void boxmsg(Scan& s, std::string_view text) {
+    s.messages.push_back({std::string(text), s.nst, true});
+}
+
+void logerror(Scan& s, std::string_view text) {
     logmsg(s, text);
     s.errflag = 1;
 }
 
-std::int32_t findident(const State& s, std::string_view name) {
+std::int32_t findident(const Pass2& s, std::string_view name) {
     return s.tab3index.find(name, s.tab3, s.ntab3);
 }
 
-std::int32_t newident(State& s, std::string_view name) {
+std::int32_t newident(Pass2& s, std::string_view name) {
     std::int32_t pos = s.ntab3;
     if (static_cast<std::size_t>(pos) < s.tab3.size()) {
         idd& e = s.tab3[static_cast<std::size_t>(pos)];
@@ -71,10 +80,6 @@ std::int32_t newident(State& s, std::string_view name) {
     }
     s.tab3index.insert(name, pos, s.tab3);
     return pos;
-}
-
-std::filesystem::path outpath(const State& s, const char* name) {
-    return s.outdir / name;
 }
 
 namespace {
@@ -94,7 +99,7 @@ void reservebig(std::vector<T>& v, std::size_t n) {
 
 }  // namespace
 
-void reservefor(State& s, std::size_t textsize) {
+void reservefor(Pass2& s, std::size_t textsize) {
     // A lexeme takes two bytes of source on average at the most (a character and a blank);
     // denser sources grow the vectors beyond this as usual.
     const std::size_t n = std::min<std::size_t>(textsize / 2 + 64, std::size_t{1} << 28);

@@ -16,15 +16,11 @@ class Host {
     virtual void logline(int line, const std::string& text) = 0;
     // A modal message box with the run's own notice (ASCII).
     virtual void messagebox(const std::string& text) = 0;
+    // The box that ends every completed run ("Finich!"); by default a message box like the others.
+    virtual void finishbox(const std::string& text) { messagebox(text); }
     // After an error-free run: the log is replaced by the text of this file (asm.asm).
     virtual void showfile(const std::filesystem::path& file) = 0;
-    // Files that a run replaced, still there under hidden names because freeing a large file
-    // takes a while. The host removes them; by default at once, several at the same time.
-    virtual void letgo(std::vector<std::filesystem::path> oldfiles);
 };
-
-// Removes files, several at the same time.
-void removeall(const std::vector<std::filesystem::path>& files);
 
 // A host that keeps everything it is told, for tests and for runs without a user.
 class RecordingHost : public Host {

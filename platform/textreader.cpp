@@ -58,7 +58,7 @@ void TextReader::reset_from(std::shared_ptr<const std::string> text) {
     open_ = true;
 }
 
-void TextReader::close() {
+void TextReader::close() noexcept {
     open_ = false;
     text_.reset();
     data_ = nullptr;

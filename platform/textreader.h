@@ -16,6 +16,23 @@ constexpr char kEof = 26;
 
 class TextReader {
   public:
+    TextReader() = default;
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+    // A moved-from reader is closed (its name stays), never open without a text.
+    TextReader(TextReader&& other) noexcept { *this = std::move(other); }
+    TextReader& operator=(TextReader&& other) noexcept {
+        if (this == &other) return *this;
+        name_ = other.name_;
+        text_ = std::move(other.text_);
+        data_ = other.data_;
+        pos_ = other.pos_;
+        end_ = other.end_;
+        open_ = other.open_;
+        other.close();
+        return *this;
+    }
+
     void assign(std::string name) { name_ = std::move(name); }
     const std::string& name() const { return name_; }
 
@@ -23,7 +40,7 @@ class TextReader {
     void reset();
     // Opens a text held in memory under the given name (tests, fuzzing, a second pass).
     void reset_from(std::shared_ptr<const std::string> text);
-    void close();
+    void close() noexcept;
     bool isopen() const { return open_; }
     // The whole text of the open file (shared, never copied).
     std::shared_ptr<const std::string> text() const { return text_; }

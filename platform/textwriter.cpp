@@ -14,14 +14,18 @@ namespace platform {
 
 namespace {
 
-// New files get the usual permissions (0666 less the umask), as an ordinary create would.
+// New files get the usual permissions (0666 less the umask), as an ordinary create would. The
+// umask can only be read by setting it, for the whole process, so it is read once at start-up,
+// before any thread runs.
+mode_t readmode() {
+    mode_t mask = ::umask(022);
+    ::umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+const mode_t kFileMode = readmode();
+
 mode_t file_mode() {
-    static const mode_t mode = [] {
-        mode_t mask = ::umask(022);
-        ::umask(mask);
-        return static_cast<mode_t>(0666 & ~mask);
-    }();
-    return mode;
+    return kFileMode;
 }
 
 }  // namespace
@@ -94,35 +98,19 @@ void TextWriter::close() {
         errno = saved;
         raise_errno(name_.string(), "cannot write");
     }
-    if (!deferred_) {
-        commit();
-        release();
-    }
+    if (!deferred_) commit();
 }
 
 void TextWriter::commit() {
     if (temp_.empty() || fd_ >= 0) return;
-    release();
-    // The old target keeps a second name for a moment, so that the rename does not wait while
-    // a large file is freed; where links are not to be had, the rename alone does it.
-    std::filesystem::path old = temp_;
-    old += ".old";
-    if (::link(name_.c_str(), old.c_str()) == 0) old_ = old;
     if (::rename(temp_.c_str(), name_.c_str()) != 0) {
         int saved = errno;
-        release();
         ::unlink(temp_.c_str());
         temp_.clear();
         errno = saved;
         raise_errno(name_.string(), "cannot replace");
     }
     temp_.clear();
-}
-
-void TextWriter::release() noexcept {
-    if (old_.empty()) return;
-    ::unlink(old_.c_str());
-    old_.clear();
 }
 
 void TextWriter::discard() noexcept {

@@ -60,12 +60,6 @@ class TextWriter {
     void commit();
     // Drops an unfinished or uncommitted file; the target stays as it was.
     void discard() noexcept;
-    // A replaced target keeps a hidden second name after commit, because freeing a large old
-    // file takes a while; this lets it go (several files can do this at the same time). The
-    // destructor does it too.
-    void release() noexcept;
-    // Hands that second name over instead (empty when there is none): whoever takes it removes it.
-    std::filesystem::path takeold() { return std::exchange(old_, {}); }
 
   private:
     static constexpr std::size_t kBlock = 1 << 20;
@@ -78,7 +72,6 @@ class TextWriter {
 
     std::filesystem::path name_;
     std::filesystem::path temp_;
-    std::filesystem::path old_;    // the replaced target, still to be let go
     std::unique_ptr<char[]> buf_;  // kBlock characters, gathered until full
     std::size_t len_ = 0;
     int fd_ = -1;

@@ -1,82 +1,236 @@
 // Pass 1: pulls lexeme codes from the scanner, shifts and reduces them on a stack of grammar
 // symbols by the precedence matrix and the conflict triples, and gives `errflag` with at most one
-// log line ("Error1" .. "Error4"). It stops at the end of the source without reducing what is left.
+// message ("Error1" .. "Error4"). It stops at the end of the source without reducing what is left.
 #include "precedence/recognizer.h"
 
-#include <stdexcept>
+#include <algorithm>
 
-#include "grammar/grammar.h"
-#include "precedence/lookup.h"
-#include "precedence/machine.h"
+#include "lexer/scanner.h"
 
 namespace {
 
-using precedence::Lookup;
-using precedence::Machine;
+std::size_t at(std::int32_t i) {
+    return static_cast<std::size_t>(i);
+}
 
-// Runs `work` on a machine over the state's stack and registers, and hands them back, also when
-// the scanner's file layer fails on the way. The tables are made anew each time, since the
-// grammar tables may have changed since the last call.
-template <class Work>
-void recognize(State& s, Work work, bool fresh = false) {
-    if (!fresh && (s.sp < 0 || s.hp < 0)) throw std::out_of_range("pass 1: sp or hp below 0");
-    const Lookup t(s);
-    Machine m(s, t, fresh);
-    try {
-        work(m);
-    } catch (...) {
-        m.finish();
-        throw;
+std::int32_t cell(const Pass1& s, std::int32_t i) {
+    return s.stack[at(i)];
+}
+
+// The matrix index of stack cell i.
+std::int32_t num(const Pass1& s, const Grammar& g, std::int32_t i) {
+    return symnum(g, cell(s, i));
+}
+
+// The relation of cell i - 1 and cell i; 0 at cell 0, since no cell lies below it.
+std::int32_t relbelow(const Pass1& s, const Grammar& g, std::int32_t i) {
+    return i <= 0 ? kNone : relation(g, num(s, g, i - 1), num(s, g, i));
+}
+
+// Keeps the margin of empty cells above cell i.
+void room(Pass1& s, std::int32_t i) {
+    if (at(i) + kStackMargin >= s.stack.size())
+        s.stack.resize(std::max(s.stack.size() * 2, at(i) + kStackMargin + 1), 0);
+}
+
+void put(Pass1& s, std::int32_t i, std::int32_t code) {
+    room(s, i);
+    s.stack[at(i)] = code;
+}
+
+bool failed(const Pass1& s) {
+    return s.errflag != 0;
+}
+
+// One search and one reduction, as every reduce of a step does; false when either failed.
+bool reduce(Pass1& s, const Grammar& g) {
+    s.hlen = 1;
+    findhandle(s, g);
+    if (failed(s)) return false;
+    matchrule(s, g, s.hlen - 1);
+    return !failed(s);
+}
+
+// "{" STMTLIST ";" "}" becomes BLOCK: the search from "}" stops at STMTLIST (the LTR triple
+// "{" STMTLIST ";"), so the handle is widened by the cell below it.
+bool closebrace(Pass1& s, const Grammar& g) {
+    s.hlen = 1;
+    findhandle(s, g);
+    if (failed(s)) return false;
+    --s.hp;
+    ++s.hlen;
+    matchrule(s, g, s.hlen - 1);
+    return !failed(s);
+}
+
+// A function's block closed before the next function: BLOCK, then its parameter part (which
+// swallows the BLOCK as a handle one longer than the rule, so it is put back), then FUNC and
+// FUNCLIST. No relation reaches from "}" to "int" or "void", hence the fixed sequence.
+bool closefunction(Pass1& s, const Grammar& g) {
+    if (!closebrace(s, g)) return false;
+    s.rel = relbelow(s, g, s.hp);
+    if (!reduce(s, g)) return false;
+    ++s.sp;
+    ++s.hp;
+    put(s, s.sp, BLOCK);
+    s.rel = relbelow(s, g, s.hp);
+    return reduce(s, g) && reduce(s, g);
+}
+
+// Any other closed block: BLOCK, then the statement that ends with it ("if").
+bool closeblock(Pass1& s, const Grammar& g) {
+    if (!closebrace(s, g)) return false;
+    s.rel = relbelow(s, g, s.hp);
+    return reduce(s, g);
+}
+
+// Settles equal-and-greater between the top and the input: greater where an RTR triple holds.
+// An identifier before "=" without a triple starts an assignment only after "{" or ";";
+// anywhere else it ends an operand of "==", ">=" or "<=" and is reduced.
+std::int32_t settle90(const Pass1& s, const Grammar& g) {
+    if (s.sp >= 1 && isrtr(g, num(s, g, s.sp - 1), num(s, g, s.sp), symnum(g, s.cursym)))
+        return kGreater;
+    if (cell(s, s.sp) == IDENT && s.cursym == '=') {
+        const std::int32_t below = s.sp >= 1 ? cell(s, s.sp - 1) : 0;
+        return below == '{' || below == ';' ? kEqual : kGreater;
     }
-    m.finish();
+    return kEqual;
+}
+
+// Whether an LTR triple marks the start of the handle at h (0 < h < sp). IDENT "(" ")" is a
+// handle of its own only in a function head ("int" below the IDENT, where "( )" becomes
+// PARAMS); in a call the search goes on down so that the whole call is reduced.
+bool ltrholds(const Pass1& s, const Grammar& g, std::int32_t h) {
+    if (!isltr(g, num(s, g, h - 1), num(s, g, h), num(s, g, h + 1))) return false;
+    if (cell(s, h - 1) == IDENT && cell(s, h) == '(' && cell(s, h + 1) == ')')
+        return h >= 2 && cell(s, h - 2) == LEX_INT;
+    return true;
+}
+
+void shift(Pass1& s) {
+    ++s.sp;
+    put(s, s.sp, s.cursym);
+    nextlex(s);
+    s.inbuf = s.lex;
+}
+
+// Rule r's right-hand side equals the cells from hp upwards.
+bool rhsmatches(const Pass1& s, const Grammar& g, std::int32_t r) {
+    for (std::int32_t j = 1; j <= g.rulelen[at(r)]; ++j)
+        if (g.rules[at(r)][at(j)] != cell(s, s.hp + j - 1)) return false;
+    return true;
+}
+
+void replacehandle(Pass1& s, std::int32_t lhs) {
+    std::fill(s.stack.begin() + s.hp, s.stack.begin() + std::max(s.sp, s.hp) + 1, 0);
+    s.stack[at(s.hp)] = lhs;
+    s.sp = s.hp;
 }
 
 }  // namespace
 
-void indexrules(State& s) {
-    // Counting sort by first symbol keeps table order within each group.
-    s.firstrule.assign(s.mp.size() + 1, 0);
-    for (std::int32_t r = 0; r <= s.lastrule; ++r) {
-        const std::int32_t i = symidx(s, s.rules[static_cast<std::size_t>(r)][1]);
-        if (i >= 0 && static_cast<std::size_t>(i) < s.mp.size())
-            ++s.firstrule[static_cast<std::size_t>(i) + 1];
-    }
-    for (std::size_t i = 1; i < s.firstrule.size(); ++i) s.firstrule[i] += s.firstrule[i - 1];
-    std::vector<std::int32_t> next(s.firstrule.begin(), s.firstrule.end() - 1);
-    s.rulesbyfirst.assign(static_cast<std::size_t>(s.firstrule.back()), 0);
-    for (std::int32_t r = 0; r <= s.lastrule; ++r) {
-        const std::int32_t i = symidx(s, s.rules[static_cast<std::size_t>(r)][1]);
-        if (i >= 0 && static_cast<std::size_t>(i) < s.mp.size())
-            s.rulesbyfirst[static_cast<std::size_t>(next[static_cast<std::size_t>(i)]++)] = r;
-    }
-}
-
-void precparse(State& s) {
-    indexrules(s);
-    s.stack.clear();  // every cell reads as 0 again
+void precparse(Pass1& s, const Grammar& g) {
+    s.stack.assign(kStackMargin + 2, 0);
     s.rel = s.hp = s.hlen = 0;
-    recognize(
-        s,
-        [](Machine& m) {
-            m.start();
-            m.parse();
-        },
-        true);
+    for (std::int32_t i = 0; i <= 1; ++i) {  // the first two lexemes go on without a test
+        nextlex(s);
+        put(s, i, s.lex);
+        s.sp = i;
+    }
+    nextlex(s);
+    s.inbuf = s.lex;
+    s.inpos = 1;
+    s.errflag = 0;
+    while (s.lex != LEX_END) {
+        precstep(s, g);
+        if (failed(s)) return;
+    }
 }
 
-// The single routines work on a copy of the stack, so each call costs a pass over it; the pass
-// itself runs in one machine. They take the registers as a pass leaves them (sp and hp not below
-// 0); the rules are grouped first if no pass has grouped them yet.
-void precstep(State& s) {
-    if (s.firstrule.empty()) indexrules(s);
-    recognize(s, [](Machine& m) { m.step(); });
+void precstep(Pass1& s, const Grammar& g) {
+    room(s, s.sp);
+    s.cursym = s.inbuf;
+    ++s.inpos;
+    for (;;) {
+        if (cell(s, s.sp) == '}') {
+            if ((s.cursym == LEX_INT || s.cursym == LEX_VOID) && !closefunction(s, g)) return;
+            if (cell(s, s.sp) == '}' && !closeblock(s, g)) return;
+        }
+        s.rel = relation(g, num(s, g, s.sp), symnum(g, s.cursym));
+        if (s.rel == kNone) {
+            logerror(s, "Error1");
+            return;
+        }
+        if (s.rel == kEqualGreater) s.rel = settle90(s, g);
+        if (s.rel == kGreater) {
+            if (!reduce(s, g)) return;
+            continue;
+        }
+        if (s.rel == kEqual || s.rel == kLess || s.rel == kEqualLess) {
+            shift(s);
+            return;
+        }
+        logerror(s, "Error4");  // all three relations: no way on
+        return;
+    }
 }
 
-void findhandle(State& s) {
-    recognize(s, [](Machine& m) { m.findhandle(); });
+void findhandle(Pass1& s, const Grammar& g) {
+    room(s, s.sp);  // a stack set up by hand may lack the margin
+    s.hp = s.sp;
+    if (s.rel == kLess) return;
+    std::int32_t h = s.sp, rel = s.rel;
+    const char* error = nullptr;
+    for (;;) {
+        if (h <= 0) {
+            error = "Error3";
+            break;
+        }
+        rel = relbelow(s, g, h);
+        if (rel == kNone) {
+            error = "Error2";
+            break;
+        }
+        if (rel == kLess) break;
+        if (rel == kEqualLess && h < s.sp && ltrholds(s, g, h)) {
+            rel = kLess;
+            break;
+        }
+        if (rel != kEqual && rel != kEqualGreater && rel != kEqualLess) {
+            error = "Error4";  // greater inside the stack: the search would stand still
+            break;
+        }
+        --h;
+    }
+    s.hlen += s.sp - h;  // one for every cell the search moved down
+    s.hp = h;
+    s.rel = rel;
+    if (error) logerror(s, error);
 }
 
-void matchrule(State& s, std::int32_t m) {
-    if (s.firstrule.empty()) indexrules(s);
-    recognize(s, [m](Machine& r) { r.matchrule(m); });
+void matchrule(Pass1& s, const Grammar& g, std::int32_t m) {
+    room(s, std::max(s.sp, s.hp));
+    if (m == 0) m = 1;
+    // First argument of a call: IDENT "(" EXPR ... reduces the EXPR alone to ARGLIST. With a
+    // single argument the handle "(" EXPR ")" fits no rule, so only the EXPR cell is replaced.
+    if (s.hp >= 1 && cell(s, s.hp - 1) == IDENT && cell(s, s.hp) == '(' &&
+        cell(s, s.hp + 1) == EXPR) {
+        ++s.hp;
+        if (s.sp == s.hp + 1 && cell(s, s.sp) == ')') {
+            s.stack[at(s.hp)] = ARGLIST;
+            return;
+        }
+    }
+    const std::int32_t first = symidx(g, cell(s, s.hp));
+    if (first >= 0 && at(first) + 1 < g.firstrule.size()) {
+        for (std::int32_t k = g.firstrule[at(first)]; k < g.firstrule[at(first) + 1]; ++k) {
+            const std::int32_t r = g.rulesbyfirst[at(k)];
+            const std::int32_t len = g.rulelen[at(r)];
+            if ((m == len || m == len - 1) && rhsmatches(s, g, r)) {
+                replacehandle(s, g.rules[at(r)][0]);
+                return;
+            }
+        }
+    }
+    logerror(s, "Error4");  // no rule fits the handle
 }

@@ -1,21 +1,25 @@
-// Pass 1: the shift-reduce recognizer driven by the precedence matrix. Its only products are
-// `errflag` and at most one log line.
+// Pass 1: the shift-reduce recognizer driven by the precedence matrix. It reads the source
+// through the scanner (recording nothing) and the grammar's tables; its only products are
+// `errflag` and at most one message.
 #pragma once
 
 #include "grammar/grammar.h"
 #include "lexer/state.h"
 
-void precparse(State& s);
-void precstep(State& s);
-void findhandle(State& s);
-void matchrule(State& s, std::int32_t m);
-// Groups the rules by their first symbol for matchrule; precparse calls it at every start.
-void indexrules(State& s);
+struct Pass1 : Scan {
+    // The stack of grammar symbol codes: cells 0..sp; cells above sp are always 0, and at least
+    // kStackMargin of them exist, so a rule is compared above the top without a bounds test.
+    std::vector<std::int32_t> stack;
+    std::int32_t sp = 0, hp = 0, hlen = 0;
+    std::int32_t inbuf = 0;    // the input: a one-symbol lookahead
+    std::int64_t inpos = 0;    // how many input symbols were taken
+    std::int32_t rel = 0, cursym = 0;
+};
 
-// The precedence relation of symbol x followed by symbol y (a cell of mp); 0 when either code is
-// not one of the grammar's symbols.
-inline std::int32_t relation(const State& s, std::int32_t x, std::int32_t y) {
-    const std::int32_t i = symidx(s, x), j = symidx(s, y);
-    if (i < 0 || j < 0) return 0;  // a bad character before the first lexemes leaves lex 1
-    return s.mp[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-}
+// A rule row is compared at most 11 cells above the handle's start.
+inline constexpr std::size_t kStackMargin = 16;
+
+void precparse(Pass1& s, const Grammar& g);
+void precstep(Pass1& s, const Grammar& g);
+void findhandle(Pass1& s, const Grammar& g);
+void matchrule(Pass1& s, const Grammar& g, std::int32_t m);

@@ -1,12 +1,11 @@
 // ctrans [-C DIR] SOURCE: one translation run of SOURCE, as if the window had opened it and
 // Work had been pressed. Boxes and log lines go to standard error in UTF-8, in their order.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <system_error>
 
 #include "platform/encoding.h"
@@ -19,14 +18,10 @@ namespace {
 class StderrHost : public platform::Host {
   public:
     void logline(int, const std::string& text) override { put(platform::cp1251_to_utf8(text)); }
-    void messagebox(const std::string& text) override {
-        if (text != "Finich!") put(platform::cp1251_to_utf8(text));
-    }
+    void messagebox(const std::string& text) override { put(platform::cp1251_to_utf8(text)); }
+    // The end of a run is the end of the command: no notice for it.
+    void finishbox(const std::string&) override {}
     void showfile(const std::filesystem::path&) override {}
-    void letgo(std::vector<std::filesystem::path> oldfiles) override {
-        for (auto& f : oldfiles) old_.push_back(std::move(f));
-    }
-    const std::vector<std::filesystem::path>& old() const { return old_; }
 
     // Collected and written in large pieces: a long log must not cost a system call a line.
     ~StderrHost() override { flush(); }
@@ -43,21 +38,7 @@ class StderrHost : public platform::Host {
         if (buf_.size() >= (1 << 16)) flush();
     }
     std::string buf_;
-    std::vector<std::filesystem::path> old_;
 };
-
-// The files a run replaced are freed by a short-lived process of its own, so that the command
-// ends as soon as every new file is in place; it holds none of our standard streams open.
-void freeinbackground(const std::vector<std::filesystem::path>& old) {
-    if (old.empty()) return;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        for (int fd = 0; fd < 3; ++fd) ::close(fd);
-        for (const auto& f : old) ::unlink(f.c_str());
-        ::_exit(0);
-    }
-    if (pid < 0) platform::removeall(old);
-}
 
 int fail(const std::string& sentence) {
     std::cerr << "ctrans: " << sentence << '\n';
@@ -96,21 +77,19 @@ int main(int argc, char** argv) {
         return fail("output directory '" + dir + "' does not exist or is not a directory");
 
     StderrHost host;
-    State state;
-    state.host = &host;
-    state.outdir = dir;
-    formreset(state);
+    auto run = std::make_unique<Run>();
+    run->host = &host;
+    run->outdir = dir;
     try {
-        opensource(state, source);
-        Button3Click(state);
+        opensource(*run, source);
+        translaterun(*run);
     } catch (const platform::IoError& e) {
         host.flush();
-        return fail("'" + e.file() + "': " + e.reason());
+        return fail(e.sentence());
     }
     host.flush();
     std::fflush(stdout);
-    freeinbackground(host.old());
     // Everything is written and in place: ending here spares freeing the tables of a large
     // source one by one.
-    std::_Exit(state.errflag == 0 ? 0 : 1);
+    std::_Exit(run->errflag == 0 ? 0 : 1);
 }

@@ -187,8 +187,7 @@ void TForm1::place() {
 }
 
 void TForm1::FormCreate() {
-    state.host = this;
-    formreset(state);
+    run.host = this;
 }
 
 void TForm1::FormClose(QCloseEvent* event) {
@@ -204,13 +203,13 @@ void TForm1::Button1Click() {
         OpenDialog1.FileName = QFileInfo(OpenDialog1.FileName).absoluteFilePath();
         Edit1.setText(OpenDialog1.FileName);
         try {
-            opensource(state, QFile::encodeName(OpenDialog1.FileName).toStdString());
+            opensource(run, QFile::encodeName(OpenDialog1.FileName).toStdString());
         } catch (const platform::IoError& e) {
-            ioerrorbox(e.file(), e.reason());
+            ioerrorbox(e.sentence());
             return;
         }
         // The text the run will read, read once.
-        fill1_.start(memotext(*state.srcfile.text()));
+        fill1_.start(memotext(*run.srcfile.text()));
     }
     Button3.setEnabled(true);
 }
@@ -221,9 +220,9 @@ void TForm1::Button2Click() {
 
 void TForm1::Button3Click() {
     try {
-        ::Button3Click(state);
+        translaterun(run);
     } catch (const platform::IoError& e) {
-        ioerrorbox(e.file(), e.reason());
+        ioerrorbox(e.sentence());
     } catch (const std::exception& e) {
         // Nothing may leave a slot by exception; the run is over either way.
         dialogs_.errorbox(this,
@@ -231,10 +230,9 @@ void TForm1::Button3Click() {
     }
 }
 
-void TForm1::ioerrorbox(const std::string& file, const std::string& reason) {
-    dialogs_.errorbox(
-        this, QStringLiteral("Input/output error\n'%1': %2")
-                  .arg(QFile::decodeName(file.c_str()), QString::fromLocal8Bit(reason.c_str())));
+void TForm1::ioerrorbox(const std::string& sentence) {
+    dialogs_.errorbox(this, QStringLiteral("Input/output error\n") +
+                                QString::fromLocal8Bit(sentence.c_str()));
 }
 
 void TForm1::logline(int line, const std::string& text) {

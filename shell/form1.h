@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "lexer/state.h"
+#include "shell/run.h"
 #include "platform/host.h"
 #include "shell/dialogs.h"
 
@@ -54,8 +54,8 @@ class TForm1 : public QWidget, public platform::Host {
     QPlainTextEdit Memo2;
     TOpenDialog OpenDialog1;
 
-    // The translator state; it lives as long as the window.
-    State state;
+    // The translator's run: the chosen source, the output directory, the last run's state.
+    Run run;
 
     // The run's host.
     void logline(int line, const std::string& text) override;
@@ -74,7 +74,7 @@ class TForm1 : public QWidget, public platform::Host {
     void FormCreate();
     void FormClose(QCloseEvent* event);
     void place();
-    void ioerrorbox(const std::string& file, const std::string& reason);
+    void ioerrorbox(const std::string& sentence);
 
     Dialogs& dialogs_;
     MemoFiller fill1_{Memo1};

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
 
     QtDialogs dialogs;
     TForm1 Form1(dialogs);
-    Form1.state.outdir = QFile::encodeName(dir).toStdString();
+    Form1.run.outdir = QFile::encodeName(dir).toStdString();
     Form1.show();
     return app.exec();
 }

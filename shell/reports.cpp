@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "shell/run.h"
+#include "shell/reports.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ void row(Pieces& out, std::int64_t i, std::int64_t value) {
     out.endline();
 }
 
-void emittablex(const State& s, Pieces& out) {
+void emittablex(const Pass2& s, Pieces& out) {
     // Rows of tables 1 and 2 run to their last index inclusive; a row the table never got
     // reads as the zero it would hold in a fixed array.
     out.add("Tablica 1 - konstanti");
@@ -80,14 +80,14 @@ void emittablex(const State& s, Pieces& out) {
     out.handon();
 }
 
-std::string collect(void (*emit)(const State&, Pieces&), const State& s) {
+std::string collect(void (*emit)(const Pass2&, Pieces&), const Pass2& s) {
     std::string text;
     Pieces out([&text](std::string_view piece) { text.append(piece); });
     emit(s, out);
     return text;
 }
 
-void writeto(void (*emit)(const State&, Pieces&), const State& s, platform::TextWriter& file) {
+void writeto(void (*emit)(const Pass2&, Pieces&), const Pass2& s, platform::TextWriter& file) {
     Pieces out([&file](std::string_view piece) { file.write(piece); });
     emit(s, out);
 }
@@ -102,7 +102,7 @@ inline char* putint(char* p, std::int64_t v) {
 }
 
 // The lines of entries [from, to) into `out`, which has room for kLongestLine each.
-std::size_t renderblock(const State& s, std::size_t from, std::size_t to, char* out) {
+std::size_t renderblock(const Pass2& s, std::size_t from, std::size_t to, char* out) {
     char* p = out;
     for (std::size_t k = from; k < to; ++k) {
         const lexref& e = s.postfix[k];
@@ -118,7 +118,7 @@ std::size_t renderblock(const State& s, std::size_t from, std::size_t to, char* 
 }
 
 template <class Out>
-void emitall(const State& s, Out out) {
+void emitall(const Pass2& s, Out out) {
     const std::size_t n = existing(s.postfix, s.npostfix);
     const std::size_t blocks = (n + kBlock - 1) / kBlock;
     const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
@@ -142,17 +142,17 @@ void emitall(const State& s, Out out) {
 
 }  // namespace
 
-std::string renderall(const State& s) {
+std::string renderall(const Pass2& s) {
     std::string text;
     emitall(s, [&text](std::string_view block) { text.append(block); });
     return text;
 }
-void writeall(const State& s, platform::TextWriter& file) {
+void writeall(const Pass2& s, platform::TextWriter& file) {
     emitall(s, [&file](std::string_view block) { file.write(block); });
 }
-std::string rendertablex(const State& s) {
+std::string rendertablex(const Pass2& s) {
     return collect(emittablex, s);
 }
-void writetablex(const State& s, platform::TextWriter& file) {
+void writetablex(const Pass2& s, platform::TextWriter& file) {
     writeto(emittablex, s, file);
 }

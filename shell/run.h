@@ -1,25 +1,39 @@
-// One translation run, as the Work button starts it: the grammar and its reports, pass 1,
-// pass 2, the assembly text, and the reports of the passes. Knows nothing of the window.
+// One translation run, as the Work button starts it: the grammar and its reports, pass 1 and
+// pass 2 at the same time, the assembly text, and the reports of pass 2. Knows nothing of the
+// window: what a run tells goes to its host.
 #pragma once
 
+#include <filesystem>
+#include <string>
+
+#include "grammar/grammar.h"
 #include "lexer/state.h"
+#include "platform/host.h"
+#include "platform/textreader.h"
+#include "precedence/recognizer.h"
 
-// Precondition: `srcname` is set and `srcfile` open (an unopened source fails at its first read
-// with platform::IoError, which ends the run; the host shows it).
-void Button3Click(State& s);
+struct Run {
+    // The chosen source: its name, and the text that Open read (pass 1 judges this text).
+    std::string srcname;
+    platform::TextReader srcfile;
+    std::filesystem::path outdir = ".";
+    platform::Host* host = nullptr;
+    // The outcome: the log lines given, and whether either pass found an error.
+    std::int32_t msgline = 0;
+    std::int32_t errflag = 0;
 
-// The same run in the plain order, one step after another, or with the passes and the files
-// made at the same time (what Button3Click does). Both give the same files, messages, boxes
-// and outcome.
-enum class Schedule { plain, concurrent };
-void translaterun(State& s, Schedule schedule);
+    Grammar grammar;
+    Pass1 pass1;
+    Pass2 pass2;
+};
 
-// all.txt (the postfix stream) and tablex.txt (the four tables): as a text, or into a file
-// that is open for writing.
-std::string renderall(const State& s);
-std::string rendertablex(const State& s);
-void writeall(const State& s, platform::TextWriter& file);
-void writetablex(const State& s, platform::TextWriter& file);
+// Chooses a source: sets `srcname` and reads it (what the Open button does).
+void opensource(Run& r, const std::string& name);
 
-// Chooses a source: sets `srcname` and opens it for reading (what the Open button does).
-void opensource(State& s, const std::string& name);
+// The whole run. Precondition: a source was opened since the last run; otherwise pass 1's
+// first read fails with platform::IoError, which ends the run (the host shows it), as does any
+// other failure of a file. Leaves the source closed.
+void translaterun(Run& r);
+
+// Output file `name` in the run's output directory.
+std::filesystem::path outpath(const Run& r, const char* name);

@@ -18,12 +18,12 @@ struct Part {
     std::int32_t cur;
 };
 
-const lexref& lexat(const State& s, std::int32_t pos) {
+const lexref& lexat(const Pass2& s, std::int32_t pos) {
     return s.lexemes[static_cast<std::size_t>(pos)];
 }
 
 // Rows 0-4 and 7-11: the operators that the scanner appends to the postfix stream.
-bool isoperator(lexref r) {
+bool ispostfixop(lexref r) {
     return r.table == 2 && ((r.index >= ROW_PRI && r.index <= ROW_DLV) ||
                             (r.index >= ROW_MEN && r.index <= ROW_BR));
 }
@@ -35,7 +35,7 @@ bool isarithmetic(std::int32_t lex) {
 // Replaces the group (left operand, operator, right operand) at the end of the postfix stream by
 // the temporary, in place; an operator entry behind the group moves down behind the temporary.
 // A stream too short for a whole group (operands were missing) folds what it has.
-void foldgroup(State& s, lexref temp, bool opbehind) {
+void foldgroup(Pass2& s, lexref temp, bool opbehind) {
     opbehind = opbehind && s.npostfix > 0;
     lexref behind = opbehind ? s.postfix[static_cast<std::size_t>(s.npostfix - 1)] : lexref{};
     s.npostfix = std::max(s.npostfix - (opbehind ? 1 : 0) - 3, 0);
@@ -45,7 +45,7 @@ void foldgroup(State& s, lexref temp, bool opbehind) {
 
 // One operation: its temporary (table 3 and the lexeme stream), its triad, and the fold.
 // `cur` is the position of the current lexeme, which the temporary goes behind.
-void makeop(State& s, std::int32_t left, std::int32_t op, std::int32_t right, std::int32_t cur) {
+void makeop(Pass2& s, std::int32_t left, std::int32_t op, std::int32_t right, std::int32_t cur) {
     std::int32_t temp = s.ntab3;
     // Temporaries never match a word, so they stay out of the identifier index.
     char name[16] = {'T'};
@@ -53,11 +53,11 @@ void makeop(State& s, std::int32_t left, std::int32_t op, std::int32_t right, st
     putat(s.tab3, s.ntab3, idd{std::string(name, made.ptr), 0, 0});
     addlexeme(s, {3, temp});
     putat(s.triads, s.ntriads, triad{s.nlex - 1, left, op, right});
-    foldgroup(s, {3, temp}, isoperator(lexat(s, cur)));
+    foldgroup(s, {3, temp}, ispostfixop(lexat(s, cur)));
     ++s.tempcount;
 }
 
-Part termpart(State& s) {
+Part termpart(Pass2& s) {
     // TERM -> FACTOR { ( "*" | "/" ) FACTOR }
     std::int32_t left = factor(s);
     std::int32_t op = s.nlex - 1;  // a factor leaves nothing behind the lexeme after it
@@ -72,7 +72,7 @@ Part termpart(State& s) {
     return {left, op};
 }
 
-std::int32_t exprvalue(State& s) {
+std::int32_t exprvalue(Pass2& s) {
     // EXPR -> TERM { ( "+" | "-" ) TERM }
     Part left = termpart(s);
     std::int32_t value = left.value;
@@ -90,7 +90,7 @@ std::int32_t exprvalue(State& s) {
 
 // A call is whole only as the right side of an assignment: right behind its "=" and followed
 // by no arithmetic operator. Any other call is reported once its arguments are read.
-void call(State& s, std::int32_t name) {
+void call(Pass2& s, std::int32_t name) {
     callargs(s);
     bool whole = name > 0 && name - 1 == s.assignpos && lexat(s, name - 1) == lexref{2, ROW_PRI} &&
                  !isarithmetic(s.lex);
@@ -100,7 +100,7 @@ void call(State& s, std::int32_t name) {
 // "<", ">" or "=" followed by an "=" of its own ("> =") becomes the one comparison that the
 // glued form gives: the scanner's (2, 0) for the second "=" goes, and the first entry turns into
 // row 10, 11 or 9.
-void gluecomparison(State& s) {
+void gluecomparison(Pass2& s) {
     if (s.npostfix < 2) return;
     lexref& first = s.postfix[static_cast<std::size_t>(s.npostfix - 2)];
     if (s.postfix[static_cast<std::size_t>(s.npostfix - 1)] != lexref{2, ROW_PRI} ||
@@ -124,7 +124,7 @@ void gluecomparison(State& s) {
 
 }  // namespace
 
-bool enternest(State& s) {
+bool enternest(Pass2& s) {
     if (s.halted) return false;
     if (s.depth >= kMaxNesting) {
         logerror(s, "Slishkom glubokaya vlozhennost v stroke nst=" + std::to_string(s.nst));
@@ -136,11 +136,11 @@ bool enternest(State& s) {
     return true;
 }
 
-void leavenest(State& s) {
+void leavenest(Pass2& s) {
     --s.depth;
 }
 
-void expect(State& s, std::int32_t lx) {
+void expect(Pass2& s, std::int32_t lx) {
     if (s.halted) return;
     if (s.lex == lx) {
         nextlex(s);
@@ -150,7 +150,7 @@ void expect(State& s, std::int32_t lx) {
                     " \xE8 lx=" + std::to_string(lx) + " v stroke nst=" + std::to_string(s.nst));
 }
 
-std::int32_t factor(State& s) {
+std::int32_t factor(Pass2& s) {
     // FACTOR -> "(" EXPR ")" | number | identifier [ "(" ARGS ")" ]
     if (s.lex == '(') {
         if (!enternest(s)) return std::max(s.nlex - 2, 0);
@@ -173,15 +173,15 @@ std::int32_t factor(State& s) {
 
 // The routines behind these two also give what a caller inside this file needs: the position
 // of the current lexeme, and the value position of an expression's result.
-std::int32_t term(State& s) {
+std::int32_t term(Pass2& s) {
     return termpart(s).value;
 }
 
-void expr(State& s) {
+void expr(Pass2& s) {
     exprvalue(s);
 }
 
-void cond(State& s) {
+void cond(Pass2& s) {
     // COND -> EXPR [ ( "<" | ">" | "=" ) [ "=" ] EXPR ]
     expr(s);
     if (s.lex != '>' && s.lex != '<' && s.lex != '=')
@@ -196,7 +196,7 @@ void cond(State& s) {
     s.tempbase = s.tempcount;
 }
 
-void callargs(State& s) {
+void callargs(Pass2& s) {
     // ARGS -> [ identifier { "," identifier } ]
     nextlex(s);
     addpostfix(s, {2, ROW_PER});
@@ -212,7 +212,7 @@ void callargs(State& s) {
     addpostfix(s, {2, ROW_PER});
 }
 
-void flushtriads(State& s) {
+void flushtriads(Pass2& s) {
     if (s.halted) return;
     for (std::int32_t t = s.ntriads - (s.tempcount - s.tempbase); t < s.ntriads; ++t) {
         const triad& d = s.triads[static_cast<std::size_t>(t)];

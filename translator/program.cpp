@@ -10,12 +10,12 @@
 
 namespace {
 
-void flushstatement(State& s) {
+void flushstatement(Pass2& s) {
     flushtriads(s);
     s.tempbase = s.tempcount;
 }
 
-void assignment(State& s) {
+void assignment(Pass2& s) {
     // STMT -> identifier "=" EXPR
     addpostfix(s, {5, current(s).index});
     nextlex(s);  // the scanner appends "$Pri" for the "="
@@ -27,7 +27,7 @@ void assignment(State& s) {
 }
 
 // "print E" and "return E": the statement's operation, then the expression.
-void valuestatement(State& s, std::int32_t row) {
+void valuestatement(Pass2& s, std::int32_t row) {
     // STMT -> ( "print" | "return" ) EXPR
     addpostfix(s, {2, row});
     nextlex(s);
@@ -35,7 +35,7 @@ void valuestatement(State& s, std::int32_t row) {
     flushstatement(s);
 }
 
-void scanstatement(State& s) {
+void scanstatement(Pass2& s) {
     // STMT -> "scan" identifier
     addpostfix(s, {2, ROW_SCAN});
     nextlex(s);
@@ -44,7 +44,7 @@ void scanstatement(State& s) {
 }
 
 // The jump target of an if, "!", and the block; the target then names the entry after it.
-void jumpblock(State& s) {
+void jumpblock(Pass2& s) {
     std::int32_t target = s.npostfix;  // this if's own jump target; ifjump follows the innermost
     std::int32_t outer = s.ifjump;
     addpostfix(s, {0, 0});
@@ -56,7 +56,7 @@ void jumpblock(State& s) {
     s.ifjump = outer;
 }
 
-void ifstatement(State& s) {
+void ifstatement(Pass2& s) {
     // STMT -> "if" "(" COND ")" BLOCK
     if (!enternest(s)) return;
     addpostfix(s, {2, ROW_IF});
@@ -70,7 +70,7 @@ void ifstatement(State& s) {
 
 }  // namespace
 
-void translate(State& s) {
+void translate(Pass2& s) {
     // PROGRAM -> "#" { "int" ( FUNC | MAIN ) | "void" MAIN }
     s.nlex = s.ntab3 = s.ntab4 = s.lasttab2 = s.lasttab1 = 0;
     s.tempcount = s.tempbase = s.npostfix = s.ifjump = s.ntriads = s.nst = 0;
@@ -100,14 +100,14 @@ void translate(State& s) {
     }
 }
 
-void intstart(State& s) {
+void intstart(Pass2& s) {
     // after "int": "main" MAIN | FUNC
     nextlex(s);
     if (s.lex == LEX_MAIN) return;  // the program loop runs maindef, as after "void"
     funcdef(s);
 }
 
-void funcdef(State& s) {
+void funcdef(Pass2& s) {
     // FUNC -> identifier PARAMS BLOCK
     addpostfix(s, {2, ROW_FUN});
     lexref name = current(s);
@@ -122,7 +122,7 @@ void funcdef(State& s) {
     addpostfix(s, {2, ROW_FUN});
 }
 
-void paramlist(State& s) {
+void paramlist(Pass2& s) {
     // PARAMS -> "(" [ "int" identifier { "," "int" identifier } ] ")"
     expect(s, '(');
     if (s.lex != ')') {
@@ -138,7 +138,7 @@ void paramlist(State& s) {
     expect(s, ')');
 }
 
-void maindef(State& s) {
+void maindef(Pass2& s) {
     // MAIN -> "main" "(" ")" BLOCK
     nextlex(s);
     addpostfix(s, {2, ROW_MAINF});
@@ -147,7 +147,7 @@ void maindef(State& s) {
     body(s);
 }
 
-void body(State& s) {
+void body(Pass2& s) {
     // BLOCK -> "{" [ DECLS ] STMTS "}"
     expect(s, '{');
     if (s.lex == LEX_INT) decls(s);
@@ -155,7 +155,7 @@ void body(State& s) {
     expect(s, '}');
 }
 
-void decls(State& s) {
+void decls(Pass2& s) {
     // DECLS -> "int" identifier { "," "int" identifier } ";"
     nextlex(s);
     expect(s, LEX_IDENT);
@@ -168,7 +168,7 @@ void decls(State& s) {
     expect(s, ';');
 }
 
-void stmts(State& s) {
+void stmts(Pass2& s) {
     // STMTS -> STMT { ";" STMT } [ ";" ]  (before "}")
     for (;;) {
         stat(s);
@@ -178,7 +178,7 @@ void stmts(State& s) {
     }
 }
 
-void stat(State& s) {
+void stat(Pass2& s) {
     // STMT -> assignment | "scan" identifier | "print" EXPR | "return" EXPR | if
     if (s.halted) return;
     switch (s.lex) {

@@ -4,12 +4,12 @@
 
 #include "lexer/state.h"
 
-void translate(State& s);
-void intstart(State& s);
-void funcdef(State& s);
-void paramlist(State& s);
-void maindef(State& s);
-void body(State& s);
-void decls(State& s);
-void stmts(State& s);
-void stat(State& s);
+void translate(Pass2& s);
+void intstart(Pass2& s);
+void funcdef(Pass2& s);
+void paramlist(Pass2& s);
+void maindef(Pass2& s);
+void body(Pass2& s);
+void decls(Pass2& s);
+void stmts(Pass2& s);
+void stat(Pass2& s);
