@@ -1,6 +1,10 @@
 # Takes the install rules and the packages and gives the ctest test `package`: an install into a
 # scratch DESTDIR, both Debian packages built and unpacked, and the manual pages checked. It is
-# registered only where the tools it needs are found.
+# registered only where the tools it needs are found, and not in a sanitizer build (the packages
+# are made from a plain build).
+if(CTRANS_SANITIZE)
+  return()
+endif()
 find_program(DPKG_DEB dpkg-deb)
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 find_program(MAN_COMMAND man)
