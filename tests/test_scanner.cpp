@@ -5,6 +5,8 @@
 #include "lexer/scanner.h"
 #include "tests/support.h"
 
+using testing_support::boxes;
+using testing_support::loglines;
 using testing_support::startsource;
 
 namespace {
@@ -15,7 +17,7 @@ struct Scanned {
 };
 
 // Every lexeme of `text` until the end, with the stream it recorded.
-Scanned scanall(State& s, const std::string& text) {
+Scanned scanall(Pass2& s, const std::string& text) {
     startsource(s, text);
     Scanned out;
     for (int guard = 0; guard < 10000; ++guard) {
@@ -54,7 +56,7 @@ TEST(Scanner, LexemesAndStreamEntries) {
         {"abc 5 abc 5", {309, 308, 309, 308}, {{3, 0}, {4, 0}, {3, 0}, {4, 1}}},
     };
     for (const Case& c : cases) {
-        State s;
+        Pass2 s;
         Scanned got = scanall(s, c.text);
         EXPECT_EQ(got.lexes, c.lexes) << c.text;
         EXPECT_EQ(got.stream, c.stream) << c.text;
@@ -63,7 +65,7 @@ TEST(Scanner, LexemesAndStreamEntries) {
 
 TEST(Scanner, FoldsTheSecondCharacterOfAComparisonOnly) {
     // Only "=" right after a recorded "==", "<=" or ">=" is folded; one after "=" alone is not.
-    State s;
+    Pass2 s;
     Scanned got = scanall(s, "a = = b");
     EXPECT_EQ(got.stream, (std::vector<lexref>{{3, 0}, {2, 0}, {2, 0}, {3, 1}}));
     got = scanall(s, "a>=;=");
@@ -71,7 +73,7 @@ TEST(Scanner, FoldsTheSecondCharacterOfAComparisonOnly) {
 }
 
 TEST(Scanner, TablesThreeAndFour) {
-    State s;
+    Pass2 s;
     scanall(s, "abc 5 x abc 5 4294967297 99999999999999999999 2147483648");
     ASSERT_EQ(s.ntab3, 2);
     EXPECT_EQ(s.tab3[0].name, "abc");
@@ -86,7 +88,7 @@ TEST(Scanner, TablesThreeAndFour) {
 }
 
 TEST(Scanner, PostfixSideEffectOnlyForOperatorsAndOnlyBehindAnEntry) {
-    State s;
+    Pass2 s;
     startsource(s, "x = a + 1 ; ( a ) , < b");
     nextlex(s);  // x: the stream is empty, so the following "=" is not appended
     nextlex(s);
@@ -104,16 +106,14 @@ TEST(Scanner, PostfixSideEffectOnlyForOperatorsAndOnlyBehindAnEntry) {
 }
 
 TEST(Scanner, CountsLinesAndReportsBadCharactersOnce) {
-    State s;
-    platform::RecordingHost host;
-    s.host = &host;
+    Pass2 s;
     startsource(s, "a\r\n\r\nInt_ b\r\n");
     nextlex(s);
     EXPECT_EQ(s.nst, 1);
     nextlex(s);  // "I": reported, passed over, no lexeme
     EXPECT_EQ(s.lex, LEX_IDENT);
     EXPECT_EQ(s.nlex, 1);
-    EXPECT_EQ(host.boxes, std::vector<std::string>{"Nedopustimiy simvol v stroke 3"});
+    EXPECT_EQ(boxes(s), std::vector<std::string>{"Nedopustimiy simvol v stroke 3"});
     nextlex(s);  // "nt"
     EXPECT_EQ(s.nlex, 2);
     nextlex(s);  // "_"
@@ -122,12 +122,13 @@ TEST(Scanner, CountsLinesAndReportsBadCharactersOnce) {
     EXPECT_EQ(s.nlex, 3);
     nextlex(s);
     EXPECT_EQ(s.lex, LEX_END);
-    EXPECT_EQ(host.boxes.size(), 2u);
+    EXPECT_EQ(boxes(s).size(), 2u);
+    EXPECT_TRUE(loglines(s).empty());
 }
 
 TEST(Scanner, EndOfSourceStaysTheEnd) {
     for (const char* text : {"", "   \r\n\t ", "a  \r\n  ", "a\x1a b"}) {
-        State s;
+        Pass2 s;
         startsource(s, text);
         int lexemes = 0;
         for (int i = 0; i < 5; ++i) {
@@ -142,7 +143,7 @@ TEST(Scanner, EndOfSourceStaysTheEnd) {
 
 TEST(Scanner, IdentifierPositionsAreFirstMatchesAfterEveryReset) {
     // As pass 2 does it: the count goes back to 0 while old entries stay behind.
-    State s;
+    Pass2 s;
     startsource(s, "a b c");
     for (int i = 0; i < 3; ++i) nextlex(s);
     s.ntab3 = 0;
@@ -169,7 +170,7 @@ TEST(Scanner, ManyIdentifiersKeepTheirPositions) {
     auto name = [](int i) { return std::string(1, 'v').append(std::to_string(i)); };
     std::string text;
     for (int i = 0; i < 5000; ++i) text.append(name(i % 2500)).append(" ");
-    State s;
+    Pass2 s;
     startsource(s, text);
     for (int i = 0; i < 5000; ++i) nextlex(s);
     ASSERT_EQ(s.ntab3, 2500);
