@@ -3,8 +3,9 @@
 
 #include <map>
 
+#include "shell/reports.h"
 #include "shell/run.h"
-#include "tests/support.h"
+#include "tests/stagebystage.h"
 
 using namespace testing_support;
 
@@ -25,7 +26,7 @@ const char* const kTables12 =
 }  // namespace
 
 TEST(Reports, TablexListsTheFourTablesExactly) {
-    State s;
+    Pass2 s;
     inittab2(s);
     newident(s, "a");
     putat(s.tab3, s.ntab3, idd{"T0", 0, 0});
@@ -37,7 +38,7 @@ TEST(Reports, TablexListsTheFourTablesExactly) {
 }
 
 TEST(Reports, TablexWithEmptyTablesEndsAfterTheLastHeading) {
-    State s;
+    Pass2 s;
     inittab2(s);
     EXPECT_EQ(rendertablex(s),
               std::string(kTables12) +
@@ -45,7 +46,7 @@ TEST(Reports, TablexWithEmptyTablesEndsAfterTheLastHeading) {
 }
 
 TEST(Reports, AllNumbersEntriesFromOne) {
-    State s;
+    Pass2 s;
     EXPECT_EQ(renderall(s), "");
     addpostfix(s, {2, 21});
     addpostfix(s, {5, 0});
@@ -63,14 +64,16 @@ TEST(Run, WritesEveryReportAndEndsWithFinich) {
         EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
     ASSERT_FALSE(r->host.boxes.empty());
     EXPECT_EQ(r->host.boxes.back(), "Finich!");
-    EXPECT_FALSE(r->state.srcfile.isopen());
+    EXPECT_FALSE(r->run.srcfile.isopen());
+    EXPECT_FALSE(r->run.pass1.srcfile.isopen());
+    EXPECT_FALSE(r->run.pass2.srcfile.isopen());
 }
 
 TEST(Run, ASecondRunWithoutReopeningFailsAtTheFirstRead) {
     ScratchDir dir;
     auto r = runsource("# void main ( ) { scan a ; }", dir.path());
     r->host.boxes.clear();
-    EXPECT_THROW(Button3Click(r->state), platform::IoError);
+    EXPECT_THROW(translaterun(r->run), platform::IoError);
     EXPECT_TRUE(r->host.boxes.empty());  // no "Finich!"
     EXPECT_TRUE(std::filesystem::exists(dir / "tr.txt"));
 }
@@ -78,19 +81,40 @@ TEST(Run, ASecondRunWithoutReopeningFailsAtTheFirstRead) {
 TEST(Run, ASourceDeletedBetweenThePassesEndsTheRun) {
     ScratchDir dir;
     writebytes(dir / "gone.cpp", "# void main ( ) { scan a ; }");
-    State s;
+    ::Run r;
     platform::RecordingHost host;
-    s.host = &host;
-    s.outdir = dir.path();
-    opensource(s, (dir / "gone.cpp").string());
-    std::filesystem::remove(dir / "gone.cpp");  // the open source is already read whole
+    r.host = &host;
+    r.outdir = dir.path();
+    opensource(r, (dir / "gone.cpp").string());
+    std::filesystem::remove(dir / "gone.cpp");  // pass 2 reads it again by name
     try {
-        Button3Click(s);
+        translaterun(r);
         FAIL() << "no error";
     } catch (const platform::IoError& e) {
         EXPECT_EQ(e.file(), (dir / "gone.cpp").string());
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "all.txt"));
+}
+
+TEST(Run, ASourceChangedSinceItWasOpenedEndsTheRunAndKeepsEarlierFiles) {
+    ScratchDir dir;
+    auto r = runsource("# void main ( ) { int a ; scan a ; print ( a ) ; }", dir.path());
+    ASSERT_EQ(r->run.errflag, 0);
+    std::map<std::string, std::string> earlier;
+    for (const char* name : {"all.txt", "tablex.txt", "asm.asm"})
+        earlier[name] = readfile(dir / name);
+    const std::string src = (dir / "source.cpp").string();
+    opensource(r->run, src);
+    writebytes(dir / "source.cpp", "# void main ( ) { int b ; print ( b ) ; }");
+    r->host.boxes.clear();
+    try {
+        translaterun(r->run);
+        FAIL() << "no error";
+    } catch (const platform::IoError& e) {
+        EXPECT_EQ(e.sentence(), "'" + src + "' changed since it was opened; open it again");
+    }
+    for (const std::string& box : r->host.boxes) EXPECT_NE(box, "Finich!");
+    for (const auto& [name, bytes] : earlier) EXPECT_EQ(readfile(dir / name), bytes) << name;
 }
 
 namespace {
@@ -103,66 +127,93 @@ struct Observed {
     std::string failure;  // the file of an input/output error, if any
 };
 
-Observed observe(const std::string& text, Schedule schedule, const std::filesystem::path& dir,
-                 const std::vector<std::string>& oldlog = {}) {
+Observed observe(const std::string& text, const std::filesystem::path& dir,
+                 const std::vector<std::string>& oldlog) {
     writebytes(dir / "source.cpp", text);
-    State s;
+    ::Run r;
     platform::RecordingHost host;
     host.log = oldlog;
-    s.host = &host;
-    s.outdir = dir;
-    formreset(s);
+    r.host = &host;
+    r.outdir = dir;
     Observed o;
     try {
-        opensource(s, (dir / "source.cpp").string());
-        translaterun(s, schedule);
+        opensource(r, (dir / "source.cpp").string());
+        translaterun(r);
     } catch (const platform::IoError& e) {
         o.failure = e.file();
     }
     o.log = host.log;
     o.events = host.events;
     o.shown = host.shown.filename();
-    o.errflag = s.errflag;
-    o.msgline = s.msgline;
+    o.errflag = r.errflag;
+    o.msgline = r.msgline;
+    // Every file of the directory, hidden ones too, so that no temporary is left behind.
     for (const auto& e : std::filesystem::directory_iterator(dir))
         if (e.path().filename() != "source.cpp")
             o.files[e.path().filename().string()] = readfile(e.path());
     return o;
 }
 
-void expectsame(const Observed& a, const Observed& b, const std::string& what) {
-    EXPECT_EQ(a.log, b.log) << what;
-    EXPECT_EQ(a.events, b.events) << what;
-    EXPECT_EQ(a.shown, b.shown) << what;
-    EXPECT_EQ(a.errflag, b.errflag) << what;
-    EXPECT_EQ(a.msgline, b.msgline) << what;
-    EXPECT_EQ(a.failure.empty(), b.failure.empty()) << what;
-    ASSERT_EQ(a.files.size(), b.files.size()) << what;
-    for (const auto& [name, bytes] : a.files) EXPECT_TRUE(b.files.count(name) && b.files.at(name) == bytes) << what << ": " << name;
+void expectasstages(const Observed& got, const Expected& want, const std::string& what) {
+    EXPECT_EQ(got.failure, "") << what;
+    EXPECT_EQ(got.log, want.host.log) << what;
+    EXPECT_EQ(got.events, want.host.events) << what;
+    EXPECT_EQ(got.shown, want.host.shown) << what;
+    EXPECT_EQ(got.errflag, want.errflag) << what;
+    EXPECT_EQ(got.msgline, want.msgline) << what;
+    EXPECT_EQ(got.files.size(), want.files.size()) << what;
+    for (const auto& [name, bytes] : want.files)
+        EXPECT_TRUE(got.files.count(name) && got.files.at(name) == bytes) << what << ": " << name;
+    for (const auto& [name, bytes] : got.files)
+        EXPECT_TRUE(want.files.count(name)) << what << ": " << name;
 }
 
 }  // namespace
 
-TEST(Run, BothSchedulesAreAlikeToTheLetter) {
+TEST(Run, GivesWhatTheStagesGiveInTheirOrderToTheLetter) {
     std::string many = "# int f ( int x ) { return ( x * 2 ) ; } void main ( ) { int a ;";
-    for (int i = 0; i < 3000; ++i) many += " a = f ( a ) ; if ( a > = " + std::to_string(i) + " ) { print ( a + 1 ) ; } ;";
+    for (int i = 0; i < 3000; ++i)
+        many += " a = f ( a ) ; if ( a > = " + std::to_string(i) + " ) { print ( a + 1 ) ; } ;";
     many += " }";
     const std::string sources[] = {
         "# void main ( ) { int a ; scan a ; a = a * 2 + 1 ; print ( a ) ; }",
-        "# void main ( ) { int a ; a = b c ; }",                      // pass 1 error
-        "# void main ( ) { a = b ; 5 ; }",                            // pass 2 errors only
-        "# void main ( ) {\r\n a = $ b ;\r\n Q print ( a ) ; }",     // bad characters in both passes
-        "# void main ( ) { x = f ( a ) + 1 ; int }",                  // errors of both passes
+        "# void main ( ) { int a ; a = b c ; }",                  // pass 1 error
+        "# void main ( ) { a = b ; 5 ; }",                        // pass 2 errors only
+        "# void main ( ) {\r\n a = $ b ;\r\n Q print ( a ) ; }",  // bad characters in both passes
+        "# void main ( ) { x = f ( a ) + 1 ; int }",              // errors of both passes
         "",
         many,
     };
-    // The log starts with lines from an earlier run, so replaced and kept lines both count.
+    // The log starts with lines from an earlier run, so replaced and kept lines both count; an
+    // earlier asm.asm stays unless the run is free of errors.
     const std::vector<std::string> oldlog = {"old 0", "old 1", "old 2", "old 3", "old 4"};
     for (const std::string& text : sources) {
-        ScratchDir plain, concurrent;
-        writebytes(plain / "asm.asm", "earlier");
-        writebytes(concurrent / "asm.asm", "earlier");
-        expectsame(observe(text, Schedule::plain, plain.path(), oldlog),
-                   observe(text, Schedule::concurrent, concurrent.path(), oldlog), text.substr(0, 60));
+        ScratchDir dir;
+        writebytes(dir / "asm.asm", "earlier");
+        auto want = stagebystage(text, oldlog, {{"asm.asm", "earlier"}});
+        expectasstages(observe(text, dir.path(), oldlog), *want, text.substr(0, 60));
     }
+}
+
+TEST(Run, RunsOverOneDirectoryLeaveExactlyTheSixFiles) {
+    // Outputs replaced again and again, by runs with and without errors, leave nothing beside them.
+    const std::string sources[] = {
+        "# void main ( ) { int a ; scan a ; print ( a ) ; }",
+        "# void main ( ) { int a ; a = b c ; }",
+        "# void main ( ) { int b ; b = 2 ; print ( b * b ) ; }",
+        "# void main ( ) { int b ; b = 2 ; print ( b * b ) ; }",
+    };
+    ScratchDir dir;
+    std::map<std::string, std::string> files;
+    for (const std::string& text : sources) {
+        auto want = stagebystage(text, {}, files);
+        files = want->files;
+        expectasstages(observe(text, dir.path(), {}), *want, text);
+    }
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"all.txt", "asm.asm", "mp.txt", "source.cpp",
+                                               "tab.txt", "tablex.txt", "tr.txt"}));
 }
