@@ -36,10 +36,12 @@ class Walk {
     void run() {
         std::int64_t cur = 0;
         while (cur < len_) {
+            out_.at(cur);
             putlabel(cur + 1);
             cur = step(cur);
         }
         // An if that closes the main function jumps just past the last entry.
+        out_.nowhere();
         putlabel(len_ + 1);
     }
 
@@ -120,6 +122,7 @@ class Walk {
 
     void closejump(std::int64_t cur) {
         if (isrow(at(cur + 1), ROW_FUN)) return;  // the end of a function body
+        out_.at(cur);  // the jump line is completed here
         std::int32_t n = at(cur - 1).index;
         out_.write('a');
         out_.writeint(n);
@@ -193,13 +196,13 @@ class Walk {
 
     Writer& w_;
     const Pass2& s_;
-    platform::TextWriter& out_;
+    AsmText& out_;
     std::int64_t len_;
     std::vector<bool> target_;  // target_[n]: entry number n is a recorded jump target
     std::int64_t zero_ = -1;    // the first table-0 position found after the last comparison
 };
 
-void putdata(const Pass2& s, platform::TextWriter& out) {
+void putdata(const Pass2& s, AsmText& out) {
     for (std::size_t i = 0, n = existing(s.tab3, s.ntab3); i < n; ++i) {
         const idd& id = s.tab3[i];
         if (id.isfunc == 1) continue;
@@ -210,7 +213,8 @@ void putdata(const Pass2& s, platform::TextWriter& out) {
 
 }  // namespace
 
-void genasm(const Pass2& s, platform::TextWriter& out) {
+void genasm(const Pass2& s, platform::TextWriter& file, LineTable* lines) {
+    AsmText out(file, lines);
     out.writeln(".386");
     out.writeln(".model flat, stdcall");
     out.writeln(".data");

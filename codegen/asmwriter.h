@@ -4,5 +4,6 @@
 #include "lexer/state.h"
 #include "platform/textwriter.h"
 
-// Writes asm.asm into `asmfile`, which is open for writing; closes nothing.
-void genasm(const Pass2& s, platform::TextWriter& asmfile);
+// Writes asm.asm into `asmfile`, which is open for writing; closes nothing. With `lines`, also
+// notes the source line of every line it writes (lines->asmlines), from lines->postfix.
+void genasm(const Pass2& s, platform::TextWriter& asmfile, LineTable* lines = nullptr);

@@ -6,14 +6,45 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "lexer/state.h"
 #include "platform/textwriter.h"
 
+// The text of asm.asm as the writer makes it. When a view asks for it, each completed line notes
+// the source line of the postfix entry at the writer's cursor (0: none).
+class AsmText {
+  public:
+    AsmText(platform::TextWriter& file, LineTable* lines) : file_(file), lines_(lines) {}
+    void write(std::string_view text) { file_.write(text); }
+    void write(char c) { file_.write(c); }
+    void writeint(std::int64_t value) { file_.writeint(value); }
+    void writeln() {
+        file_.writeln();
+        if (lines_) lines_->asmlines.push_back(line_);
+    }
+    void writeln(std::string_view text) {
+        write(text);
+        writeln();
+    }
+    // The cursor: the lines that follow come from postfix entry `pos` (none when outside).
+    void at(std::int64_t pos) {
+        if (!lines_) return;
+        const auto& v = lines_->postfix;
+        line_ = pos >= 0 && static_cast<std::size_t>(pos) < v.size() ? v[static_cast<std::size_t>(pos)] : 0;
+    }
+    void nowhere() { line_ = 0; }
+
+  private:
+    platform::TextWriter& file_;
+    LineTable* lines_;
+    std::int32_t line_ = 0;
+};
+
 // What the writer reads (pass 2's stream and tables) and where it writes.
 struct Writer {
     const Pass2& s;
-    platform::TextWriter& asmfile;
+    AsmText& asmfile;
 };
 
 namespace codegen {

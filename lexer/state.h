@@ -12,6 +12,7 @@
 
 #include "lexer/nameindex.h"
 #include "platform/textreader.h"
+#include "stage/record.h"
 
 // Lexeme codes.
 enum : std::int32_t {
@@ -150,6 +151,12 @@ struct Pass2 : Scan {
     std::int32_t depth = 0;       // nesting of parentheses and if blocks
     bool halted = false;          // the pass was refused (nesting too deep) and ends at once
     std::int32_t assignpos = -1;  // lexeme position of the "=" of the assignment in hand, else -1
+
+    // The source lines of what the pass appends, when a view asks for them (else null): an
+    // entry gets `stmtline`, the line its statement (or function head, or if) began on.
+    LineTable* lines = nullptr;
+    std::int32_t stmtline = 0;
+    std::int32_t closeline = 0;  // the line of the "}" that ended the last body
 };
 
 // Appends at position `count` (overwriting a leftover entry) and advances the count.
@@ -171,9 +178,11 @@ inline std::size_t existing(const std::vector<T>& v, std::int32_t count) {
 
 inline void addlexeme(Pass2& s, lexref r) {
     putat(s.lexemes, s.nlex, r);
+    if (s.lines) noteline(s.lines->lexemes, s.nlex - 1, s.nst);
 }
 inline void addpostfix(Pass2& s, lexref r) {
     putat(s.postfix, s.npostfix, r);
+    if (s.lines) noteline(s.lines->postfix, s.npostfix - 1, s.stmtline);
 }
 
 // The scanner's start: `ch` 13, `lex` 1, line 0, no pending two-character comparison.

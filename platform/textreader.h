@@ -52,11 +52,14 @@ class TextReader {
     }
 
     // From character `c` (read already) on, passes over every character below 33 and gives the
-    // first one that is not, or the end (26). Counts the carriage returns passed in `lines`.
+    // first one that is not, or the end (26). Counts the line ends passed in `lines`: CR LF, a
+    // CR alone and an LF alone each end a line. (The scanner's start, `ch` 13 before the first
+    // character, counts as a CR of its own, so it counts the first line.)
     char skipblanks(char c, std::int32_t& lines) {
         std::size_t pos = pos_;
         while (static_cast<unsigned char>(c) < 33 && c != kEof) {
-            if (c == 13) ++lines;
+            // c is the character at pos - 1, or the scanner's start when pos is 0.
+            if (c == 13 || (c == 10 && (pos < 2 || data_[pos - 2] != 13))) ++lines;
             if (!open_) fail_not_open();
             c = pos < end_ ? data_[pos++] : kEof;
         }

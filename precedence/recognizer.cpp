@@ -9,6 +9,9 @@
 
 namespace {
 
+// ARGLIST -> EXPR, the rule by which the first argument of a call is reduced on its own.
+constexpr std::int32_t kArgRule = 31;
+
 std::size_t at(std::int32_t i) {
     return static_cast<std::size_t>(i);
 }
@@ -42,6 +45,26 @@ bool failed(const Pass1& s) {
     return s.errflag != 0;
 }
 
+void tell(Pass1& s, TraceAction action, std::int32_t keep, std::int32_t pushed,
+          std::int32_t rule = -1, const char* error = nullptr, std::int32_t pushed2 = 0) {
+    if (!s.trace) return;
+    TraceStep t;
+    t.action = action;
+    t.line = s.curline;
+    t.input = s.cursym;
+    t.relation = action == TraceAction::restore ? kNoRelation : s.decided;
+    t.rule = rule;
+    t.error = error;
+    t.keep = keep;
+    t.pushed = {pushed, pushed2};
+    s.trace->step(s, t);
+}
+
+void fail(Pass1& s, const char* error) {
+    logerror(s, error);
+    tell(s, TraceAction::error, s.sp + 1, 0, -1, error);
+}
+
 // One search and one reduction, as every reduce of a step does; false when either failed.
 bool reduce(Pass1& s, const Grammar& g) {
     s.hlen = 1;
@@ -73,6 +96,7 @@ bool closefunction(Pass1& s, const Grammar& g) {
     ++s.sp;
     ++s.hp;
     put(s, s.sp, BLOCK);
+    tell(s, TraceAction::restore, s.sp, BLOCK);
     s.rel = relbelow(s, g, s.hp);
     return reduce(s, g) && reduce(s, g);
 }
@@ -110,8 +134,10 @@ bool ltrholds(const Pass1& s, const Grammar& g, std::int32_t h) {
 void shift(Pass1& s) {
     ++s.sp;
     put(s, s.sp, s.cursym);
+    tell(s, TraceAction::shift, s.sp, s.cursym);
     nextlex(s);
     s.inbuf = s.lex;
+    s.inbufline = s.nst;
 }
 
 // Rule r's right-hand side equals the cells from hp upwards.
@@ -136,29 +162,44 @@ void precparse(Pass1& s, const Grammar& g) {
         nextlex(s);
         put(s, i, s.lex);
         s.sp = i;
+        s.cursym = s.lex;
+        s.curline = s.nst;
+        tell(s, TraceAction::push, i, s.lex);
     }
     nextlex(s);
     s.inbuf = s.lex;
+    s.inbufline = s.nst;
     s.inpos = 1;
     s.errflag = 0;
     while (s.lex != LEX_END) {
         precstep(s, g);
         if (failed(s)) return;
     }
+    traceend(s);
+}
+
+void traceend(Pass1& s) {
+    s.cursym = LEX_END;
+    s.curline = s.nst;
+    s.decided = kNoRelation;
+    tell(s, TraceAction::end, s.sp + 1, 0);
 }
 
 void precstep(Pass1& s, const Grammar& g) {
     room(s, s.sp);
     s.cursym = s.inbuf;
+    s.curline = s.inbufline;
     ++s.inpos;
     for (;;) {
         if (cell(s, s.sp) == '}') {
+            s.decided = kNoRelation;
             if ((s.cursym == LEX_INT || s.cursym == LEX_VOID) && !closefunction(s, g)) return;
             if (cell(s, s.sp) == '}' && !closeblock(s, g)) return;
         }
         s.rel = relation(g, num(s, g, s.sp), symnum(g, s.cursym));
+        s.decided = s.rel;
         if (s.rel == kNone) {
-            logerror(s, "Error1");
+            fail(s, "Error1");
             return;
         }
         if (s.rel == kEqualGreater) s.rel = settle90(s, g);
@@ -170,7 +211,7 @@ void precstep(Pass1& s, const Grammar& g) {
             shift(s);
             return;
         }
-        logerror(s, "Error4");  // all three relations: no way on
+        fail(s, "Error4");  // all three relations: no way on
         return;
     }
 }
@@ -205,7 +246,7 @@ void findhandle(Pass1& s, const Grammar& g) {
     s.hlen += s.sp - h;  // one for every cell the search moved down
     s.hp = h;
     s.rel = rel;
-    if (error) logerror(s, error);
+    if (error) fail(s, error);
 }
 
 void matchrule(Pass1& s, const Grammar& g, std::int32_t m) {
@@ -218,6 +259,7 @@ void matchrule(Pass1& s, const Grammar& g, std::int32_t m) {
         ++s.hp;
         if (s.sp == s.hp + 1 && cell(s, s.sp) == ')') {
             s.stack[at(s.hp)] = ARGLIST;
+            tell(s, TraceAction::reduce, s.hp, ARGLIST, kArgRule, nullptr, ')');
             return;
         }
     }
@@ -228,9 +270,10 @@ void matchrule(Pass1& s, const Grammar& g, std::int32_t m) {
             const std::int32_t len = g.rulelen[at(r)];
             if ((m == len || m == len - 1) && rhsmatches(s, g, r)) {
                 replacehandle(s, g.rules[at(r)][0]);
+                tell(s, TraceAction::reduce, s.hp, g.rules[at(r)][0], r);
                 return;
             }
         }
     }
-    logerror(s, "Error4");  // no rule fits the handle
+    fail(s, "Error4");  // no rule fits the handle
 }

@@ -14,6 +14,12 @@ struct Pass1 : Scan {
     std::int32_t inbuf = 0;    // the input: a one-symbol lookahead
     std::int64_t inpos = 0;    // how many input symbols were taken
     std::int32_t rel = 0, cursym = 0;
+
+    // When a view asks for it: every action, told to `trace`, with the line of its input and
+    // the relation that decided it (kNoRelation inside the fixed sequences that close a block).
+    TraceSink* trace = nullptr;
+    std::int32_t inbufline = 0, curline = 0;
+    std::int32_t decided = kNoRelation;
 };
 
 // A rule row is compared at most 11 cells above the handle's start.
@@ -23,3 +29,5 @@ void precparse(Pass1& s, const Grammar& g);
 void precstep(Pass1& s, const Grammar& g);
 void findhandle(Pass1& s, const Grammar& g);
 void matchrule(Pass1& s, const Grammar& g, std::int32_t m);
+// The last action of a pass that ended with no error; precparse tells it.
+void traceend(Pass1& s);

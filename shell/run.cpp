@@ -56,7 +56,7 @@ struct Pass2Files {
             [&] { tablex.make(outpath(r, "tablex.txt"), [&p](auto& f) { writetablex(p, f); }); });
         // Pass 1 may yet find an error; then this one is dropped.
         if (p.errflag == 0)
-            asmfile.make(outpath(r, "asm.asm"), [&p](auto& f) { genasm(p, f); });
+            asmfile.make(outpath(r, "asm.asm"), [&](auto& f) { genasm(p, f, r.lines); });
         a.get();
         t.get();
     }
@@ -81,6 +81,7 @@ void secondpass(Run& r, const std::shared_ptr<const std::string>& judged, Pass2F
         throw platform::IoError(r.srcname, "changed since it was opened",
                                 "'" + r.srcname + "' changed since it was opened; open it again");
     reservefor(p, p.srcfile.text()->size());
+    p.lines = r.lines;
     startscan(p);
     translate(p);
     p.srcfile.close();
@@ -102,6 +103,7 @@ void deliver(Run& r, const std::vector<Message>& messages) {
 void firstpass(Run& r) {
     Pass1& p = r.pass1;
     p.srcfile = std::move(r.srcfile);  // the run leaves the source closed
+    p.trace = r.trace;
     startscan(p);
     precparse(p, r.grammar);
     p.srcfile.close();
@@ -124,6 +126,7 @@ void translaterun(Run& r) {
     r.errflag = 0;
     r.pass1 = Pass1{};
     r.pass2 = Pass2{};
+    if (r.lines) *r.lines = LineTable{};
     buildgrammar(r.grammar);
     writegrammar(r);
     if (!r.srcfile.isopen()) {
@@ -150,6 +153,7 @@ void translaterun(Run& r) {
     deliver(r, r.pass2.messages);
     r.errflag = r.pass1.errflag != 0 || r.pass2.errflag != 0 ? 1 : 0;
     files.place(r.errflag == 0);
+    if (r.errflag != 0 && r.lines) r.lines->asmlines.clear();  // no asm.asm was written
     if (r.errflag == 0 && r.host) r.host->showfile(outpath(r, "asm.asm"));
     if (r.host) r.host->finishbox("Finich!");
 }

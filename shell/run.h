@@ -25,6 +25,11 @@ struct Run {
     Grammar grammar;
     Pass1 pass1;
     Pass2 pass2;
+
+    // The stage record, when a view asks for it (else null): pass 1's actions go to `trace`,
+    // the source lines of pass 2's entries and of asm.asm's lines to `lines`.
+    TraceSink* trace = nullptr;
+    LineTable* lines = nullptr;
 };
 
 // Chooses a source: sets `srcname` and reads it (what the Open button does).

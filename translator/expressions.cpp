@@ -53,6 +53,7 @@ void makeop(Pass2& s, std::int32_t left, std::int32_t op, std::int32_t right, st
     putat(s.tab3, s.ntab3, idd{std::string(name, made.ptr), 0, 0});
     addlexeme(s, {3, temp});
     putat(s.triads, s.ntriads, triad{s.nlex - 1, left, op, right});
+    if (s.lines) noteline(s.lines->triads, s.ntriads - 1, s.stmtline);
     foldgroup(s, {3, temp}, ispostfixop(lexat(s, cur)));
     ++s.tempcount;
 }

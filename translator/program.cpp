@@ -102,6 +102,7 @@ void translate(Pass2& s) {
 
 void intstart(Pass2& s) {
     // after "int": "main" MAIN | FUNC
+    s.stmtline = s.nst;  // a function head's entries carry the line of its "int"
     nextlex(s);
     if (s.lex == LEX_MAIN) return;  // the program loop runs maindef, as after "void"
     funcdef(s);
@@ -118,6 +119,7 @@ void funcdef(Pass2& s) {
     paramlist(s);
     body(s);
     if (s.halted) return;
+    s.stmtline = s.closeline;  // the entries that close a function carry the line of its "}"
     addpostfix(s, {2, ROW_JUMP});
     addpostfix(s, {2, ROW_FUN});
 }
@@ -140,6 +142,7 @@ void paramlist(Pass2& s) {
 
 void maindef(Pass2& s) {
     // MAIN -> "main" "(" ")" BLOCK
+    s.stmtline = s.nst;
     nextlex(s);
     addpostfix(s, {2, ROW_MAINF});
     expect(s, '(');
@@ -152,6 +155,7 @@ void body(Pass2& s) {
     expect(s, '{');
     if (s.lex == LEX_INT) decls(s);
     stmts(s);
+    s.closeline = s.nst;
     expect(s, '}');
 }
 
@@ -181,6 +185,7 @@ void stmts(Pass2& s) {
 void stat(Pass2& s) {
     // STMT -> assignment | "scan" identifier | "print" EXPR | "return" EXPR | if
     if (s.halted) return;
+    s.stmtline = s.nst;
     switch (s.lex) {
         case LEX_IDENT:
             assignment(s);

@@ -1,0 +1,73 @@
+// The trace's lines. The stack column is kept as text and changed by each action's cut and
+// pushes, so a line costs its own length and no more.
+#include "stage/tracetext.h"
+
+#include <fmt/format.h>
+
+#include <iterator>
+
+#include "stage/names.h"
+
+namespace {
+
+constexpr std::size_t kPiece = 1 << 20;
+
+std::string actiontext(const TraceStep& t) {
+    switch (t.action) {
+        case TraceAction::push:
+            return "push";
+        case TraceAction::shift:
+            return "shift";
+        case TraceAction::reduce:
+            return fmt::format("reduce {}", t.rule);
+        case TraceAction::restore:
+            return "restore";
+        case TraceAction::error:
+            return t.error ? t.error : "error";
+        case TraceAction::end:
+            return "end";
+    }
+    return "";
+}
+
+}  // namespace
+
+TraceText::TraceText(std::function<void(std::string_view)> out) : out_(std::move(out)) {
+    text_ = "step\tline\tstack\tinput\trelation\taction\n";
+}
+
+TraceText::~TraceText() = default;
+
+void TraceText::setstack(const TraceStep& t) {
+    const auto keep = static_cast<std::size_t>(t.keep);
+    if (keep < cells_.size()) {
+        stack_.resize(cells_[keep] == 0 ? 0 : cells_[keep] - 1);  // less the blank before it
+        cells_.resize(keep);
+    }
+    for (std::int32_t code : t.pushed) {
+        if (code == 0) continue;
+        if (!cells_.empty()) stack_.push_back(' ');
+        cells_.push_back(stack_.size());
+        stack_.append(symbolname(code));
+    }
+}
+
+void TraceText::step(const Pass1&, const TraceStep& t) {
+    setstack(t);
+    auto out = std::back_inserter(text_);
+    fmt::format_to(out, "{}\t{}\t", ++steps_, t.line);
+    text_.append(stack_);
+    text_.push_back('\t');
+    if (t.action != TraceAction::end) text_.append(symbolname(t.input));
+    text_.push_back('\t');
+    if (t.relation != kNoRelation) fmt::format_to(out, "{}", t.relation);
+    text_.push_back('\t');
+    text_.append(actiontext(t));
+    text_.push_back('\n');
+    if (text_.size() >= kPiece) flush();
+}
+
+void TraceText::flush() {
+    if (!text_.empty()) out_(text_);
+    text_.clear();
+}
