@@ -376,7 +376,7 @@
     const sorted = reasons.slice().sort((a, b) => order.indexOf(a.kind) - order.indexOf(b.kind));
     const ul = el('ul', { class: 'reasons' }, ...sorted.map((x) => reasonItem(x, rowCode, colCode)));
     const none = v === 0 ? el('p', { class: 'hint', text: 'No rule relates these two symbols: the recognizer reports Error1 (or Error2 inside the stack) when it meets them.' }) : null;
-    panel.replaceChildren(head, none, ul);
+    panel.replaceChildren(...[head, none, ul].filter(Boolean));
   }
   function drawRelations() {
     const b = body('relations'), n = D.symbols.length;

@@ -138,7 +138,7 @@ class Recognizer:
             if s[hp:hp + k] == r['rhs'] and m in (k - 1, k): return hp, r
         return hp, None
 
-    def reduce(self, line, inp, rel, hp=None, widen=False):
+    def reduce(self, line, inp, rel, hp=None, widen=False, decided=None):
         if hp is None:
             hp, rel = self.findhandle(rel)
             if isinstance(hp, str): return self.fail(hp, line, inp, rel)
@@ -146,7 +146,7 @@ class Recognizer:
         m = len(self.stack) - 1 - hp
         hp, r = self.matchrule(hp, m)
         if r is None: return self.fail('Error4', line, inp, rel)
-        self.act(line, inp, rel, 'reduce', r['number'], hp, [r['lhs']])
+        self.act(line, inp, decided, 'reduce', r['number'], hp, [r['lhs']])
         return rel
 
     def fail(self, what, line, inp, rel):
@@ -178,12 +178,12 @@ class Recognizer:
         while True:
             s = self.stack
             if s[-1] == 125 and self.closeblock(n, c, c in (300, 301)) is None: return False
-            rel = self.rel(self.stack[-1], c)
+            rel = found = self.rel(self.stack[-1], c)
             if rel == 0: self.fail('Error1', n, c, rel); return False
             if rel == 90:
                 rel = -10 if len(s) >= 2 and [s[-2], s[-1], c] in self.rtr else 100
             if rel == -10:
-                if self.reduce(n, c, 1) is None: return False
+                if self.reduce(n, c, 1, decided=found) is None: return False
                 continue
             self.act(n, c, rel, 'shift', 0, len(self.stack), [c])
             return True
