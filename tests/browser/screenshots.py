@@ -1,0 +1,56 @@
+#!/usr/bin/python3
+# Writes docs/page-SECTION.png, a screenshot of each main section of the stage page, from the
+# translated sample (and docs/page-error.png from the Error1 sample), with a line selected.
+import os, sys, tempfile, time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+import browser  # noqa: E402
+from assemble import assemble  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+
+SECTIONS = ['outcome', 'source', 'lexemes', 'grammar', 'relations', 'pass1', 'pass2', 'assembly']
+
+
+def page(tmp, name):
+    out = os.path.join(tmp, name + '.html')
+    with open(os.path.join(ROOT, 'report', 'sample', name + '.json'), encoding='utf-8') as f, \
+            open(out, 'w', encoding='utf-8') as g:
+        g.write(assemble(f.read().strip()))
+    return 'file://' + out
+
+
+def show(d, url):
+    d.get(url)
+    while d.execute_script('return document.body.dataset.ready') != '1':
+        time.sleep(0.05)
+    # The sticky header would cover the top of each section shot.
+    d.execute_script("document.querySelector('header.top').style.position = 'static'")
+
+
+def main():
+    docs = os.path.join(ROOT, 'docs')
+    d = browser.start(1300, 1000)
+    try:
+        with tempfile.TemporaryDirectory() as tmp:
+            show(d, page(tmp, 'small'))
+            d.find_element(By.CSS_SELECTOR, '.vlist[data-list="source"] .row[data-line="5"]').click()
+            step = d.find_element(By.ID, 'step-input')
+            step.clear(); step.send_keys('30')
+            d.find_element(By.ID, 'step-go').click()
+            d.find_element(By.CSS_SELECTOR, '#matrix td[data-row="14"][data-col="32"]').click()
+            d.find_element(By.ID, 'asm-interleaved').click()
+            d.execute_script('window.scrollTo(0, 0)')
+            for s in SECTIONS:
+                d.find_element(By.ID, s).screenshot(os.path.join(docs, 'page-%s.png' % s))
+            show(d, page(tmp, 'error'))
+            d.find_element(By.ID, 'step-error').click()
+            d.execute_script('window.scrollTo(0, 0)')
+            d.find_element(By.ID, 'main').screenshot(os.path.join(docs, 'page-error.png'))
+    finally:
+        browser.stop(d)
+
+
+if __name__ == '__main__':
+    main()
