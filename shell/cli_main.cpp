@@ -1,16 +1,23 @@
-// ctrans [-C DIR] SOURCE: one translation run of SOURCE, as if the window had opened it and
-// Work had been pressed. Boxes and log lines go to standard error in UTF-8, in their order.
+// ctrans [-C DIR] [--trace FILE] [--listing FILE] [--html FILE] SOURCE: one translation run of
+// SOURCE, as if the window had opened it and Work had been pressed, and the views asked for.
+// Boxes and log lines go to standard error in UTF-8, in their order.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <vector>
 #include <system_error>
 
 #include "platform/encoding.h"
 #include "platform/host.h"
 #include "shell/run.h"
+#include "shell/viewoutput.h"
+#include "stage/listing.h"
+#include "stage/page.h"
+#include "stage/tracetext.h"
 #include "shell/version.h"
 
 namespace {
@@ -45,6 +52,83 @@ int fail(const std::string& sentence) {
     return 2;
 }
 
+
+// What the options ask of a run, besides the six files.
+struct Views {
+    std::string trace, listing, html;
+};
+
+// The listing: only after a run that wrote asm.asm.
+void writelisting(const Run& run, const LineTable& lines, ViewOutput& out) {
+    if (run.errflag != 0) {
+        std::cerr << "ctrans: no listing written: the source has errors, so there is no asm.asm\n";
+        return;
+    }
+    platform::TextReader asmfile;
+    asmfile.assign(outpath(run, "asm.asm").string());
+    asmfile.reset();
+    out.write(renderlisting(*asmfile.text(), lines.asmlines, run.text ? *run.text : ""));
+    out.finish();
+}
+
+// Runs the source with the views asked for; gives the exit status.
+int translate(const std::string& source, const std::string& dir, const Views& views) {
+    StderrHost host;
+    auto run = std::make_unique<Run>();
+    run->host = &host;
+    run->outdir = dir;
+
+    std::vector<ViewOutput*> outputs;
+    std::optional<ViewOutput> traceout, listingout, htmlout;
+    std::optional<TraceText> trace;
+    std::optional<TraceRecord> record;
+    LineTable lines;
+    if (!views.trace.empty()) {
+        traceout.emplace(views.trace);
+        outputs.push_back(&*traceout);
+        if (traceout->open()) {
+            trace.emplace([&traceout](std::string_view piece) { traceout->write(piece); });
+            run->trace = &*trace;
+        }
+    }
+    if (!views.listing.empty()) outputs.push_back(&listingout.emplace(views.listing));
+    if (!views.html.empty()) {
+        outputs.push_back(&htmlout.emplace(views.html));
+        record.emplace(kPageEntries, run->trace);
+        run->trace = &*record;
+    }
+    if (listingout || htmlout) run->lines = &lines;
+
+    try {
+        opensource(*run, source);
+        translaterun(*run);
+    } catch (const platform::IoError& e) {
+        host.flush();
+        for (ViewOutput* o : outputs) o->drop();
+        return fail(e.sentence());
+    }
+    host.flush();
+    if (trace) {
+        trace->flush();
+        traceout->finish();
+    }
+    try {
+        if (listingout && listingout->open()) writelisting(*run, lines, *listingout);
+    } catch (const platform::IoError& e) {
+        return fail(e.sentence());
+    }
+    if (htmlout && htmlout->open()) {
+        htmlout->write(renderpage({*run, lines, &*record, kPageEntries, ""}));
+        htmlout->finish();
+    }
+    for (ViewOutput* o : outputs)
+        if (o->failure()) return fail(o->failure()->sentence());
+    std::fflush(stdout);
+    // Everything is written and in place: ending here spares freeing the tables of a large
+    // source one by one.
+    std::_Exit(run->errflag == 0 ? 0 : 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,12 +138,32 @@ int main(int argc, char** argv) {
         "ctrans"};
     std::string source;
     std::string dir = ".";
+    Views views;
     app.add_option("-C,--directory", dir,
                    "Directory the report files and asm.asm go to (must exist)")
         ->capture_default_str();
+    app.add_option("--trace", views.trace,
+                   "Write the pass-1 trace to FILE ('-': standard output): one tab-separated line\n"
+                   "per action of the recognizer (step, line, stack, input, relation, action)")
+        ->type_name("FILE");
+    app.add_option("--listing", views.listing,
+                   "Write asm.asm interleaved with its source to FILE ('-': standard output), a\n"
+                   "comment '; N: TEXT' before the lines of each source line; only after a run\n"
+                   "without errors")
+        ->type_name("FILE");
+    app.add_option("--html", views.html,
+                   "Write one self-contained HTML page with every stage of the run, cross-linked,\n"
+                   "to FILE ('-': standard output)")
+        ->type_name("FILE");
     app.add_option("SOURCE", source, "Source file to translate")->required();
     app.set_version_flag("--version", std::string("ctrans ") + kVersion);
     app.footer(
+        "FILE names are relative to the current directory; each is written to a temporary file\n"
+        "and renamed into place when complete.\n\n"
+        "Examples:\n"
+        "  ctrans -C out --trace trace.txt examples/worked_example.cpp\n"
+        "  ctrans -C out --listing - examples/worked_example.cpp\n"
+        "  ctrans -C out --html report.html examples/worked_example.cpp\n\n"
         "Exit status: 0 translated without error, 1 the source has errors, 2 usage or file error.");
     try {
         app.parse(argc, argv);
@@ -75,21 +179,5 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
         return fail("output directory '" + dir + "' does not exist or is not a directory");
-
-    StderrHost host;
-    auto run = std::make_unique<Run>();
-    run->host = &host;
-    run->outdir = dir;
-    try {
-        opensource(*run, source);
-        translaterun(*run);
-    } catch (const platform::IoError& e) {
-        host.flush();
-        return fail(e.sentence());
-    }
-    host.flush();
-    std::fflush(stdout);
-    // Everything is written and in place: ending here spares freeing the tables of a large
-    // source one by one.
-    std::_Exit(run->errflag == 0 ? 0 : 1);
+    return translate(source, dir, views);
 }

@@ -126,6 +126,7 @@ void translaterun(Run& r) {
     r.errflag = 0;
     r.pass1 = Pass1{};
     r.pass2 = Pass2{};
+    r.text.reset();
     if (r.lines) *r.lines = LineTable{};
     buildgrammar(r.grammar);
     writegrammar(r);
@@ -134,6 +135,7 @@ void translaterun(Run& r) {
         return;
     }
     const std::shared_ptr<const std::string> judged = r.srcfile.text();
+    r.text = judged;
     Pass2Files files;
     auto second = std::async(std::launch::async, [&] { secondpass(r, judged, files); });
     try {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "grammar/grammar.h"
@@ -30,6 +31,8 @@ struct Run {
     // the source lines of pass 2's entries and of asm.asm's lines to `lines`.
     TraceSink* trace = nullptr;
     LineTable* lines = nullptr;
+    // The text both passes judged, kept for the views.
+    std::shared_ptr<const std::string> text;
 };
 
 // Chooses a source: sets `srcname` and reads it (what the Open button does).

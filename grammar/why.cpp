@@ -1,0 +1,52 @@
+// The reasons of a matrix cell, found the way the matrix was built: equal where the two symbols
+// stand side by side in a rule, less where the row symbol stands before a nonterminal whose LU
+// holds the column symbol, greater where a nonterminal whose RU holds the row symbol stands
+// before the column symbol; for a conflict, the triples whose pair is the cell's.
+#include "grammar/why.h"
+
+#include <algorithm>
+
+namespace {
+
+std::size_t at(std::int32_t i) {
+    return static_cast<std::size_t>(i);
+}
+
+bool holds(const Grammar& g, std::int32_t nt, bool left, std::int32_t sym) {
+    const std::int32_t k = nt - PROGRAM;
+    if (k < 0 || k > g.lastnt) return false;
+    const auto& set = left ? g.nterms[at(k)].lu : g.nterms[at(k)].ru;
+    const std::int32_t n = left ? g.lrcount[at(k)].nlu : g.lrcount[at(k)].nru;
+    return std::find(set.begin(), set.begin() + std::clamp(n, 0, 101), sym) != set.begin() + std::clamp(n, 0, 101);
+}
+
+void add(std::vector<CellReason>& out, const CellReason& r) {
+    for (const CellReason& e : out)
+        if (e.kind == r.kind && e.rule == r.rule && e.nt == r.nt) return;
+    out.push_back(r);
+}
+
+}  // namespace
+
+std::vector<CellReason> whycell(const Grammar& g, std::int32_t i, std::int32_t j) {
+    std::vector<CellReason> out;
+    if (i < 0 || j < 0 || i > g.lastsym || j > g.lastsym || relation(g, i, j) == kNone) return out;
+    const std::int32_t x = idxsym(g, i), y = idxsym(g, j);
+    for (std::int32_t r = 0; r <= g.lastrule; ++r) {
+        const auto& row = g.rules[at(r)];
+        for (std::int32_t p = 1; p < g.rulelen[at(r)]; ++p) {
+            const std::int32_t a = row[at(p)], b = row[at(p + 1)];
+            if (a == x && b == y) add(out, {CellReason::equal, r, 0, {}});
+            if (a == x && b >= PROGRAM && holds(g, b, true, y)) add(out, {CellReason::less, r, b, {}});
+            if (b == y && a >= PROGRAM && holds(g, a, false, x))
+                add(out, {CellReason::greater, r, a, {}});
+        }
+    }
+    for (std::int32_t t = 0; t < g.nltr && at(t) < g.ltr.size(); ++t)
+        if (g.ltr[at(t)].first == x && g.ltr[at(t)].second == y)
+            out.push_back({CellReason::ltr, -1, 0, g.ltr[at(t)]});
+    for (std::int32_t t = 0; t < g.nrtr && at(t) < g.rtr.size(); ++t)
+        if (g.rtr[at(t)].second == x && g.rtr[at(t)].third == y)
+            out.push_back({CellReason::rtr, -1, 0, g.rtr[at(t)]});
+    return out;
+}

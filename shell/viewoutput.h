@@ -1,0 +1,34 @@
+// Where a view of a run goes: a file named on the command line (relative to the current
+// directory), written to a temporary and renamed into place when complete, or "-" for standard
+// output. A failure is kept, not thrown, so that the run and the other outputs go on.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ioerror.h"
+#include "platform/textwriter.h"
+
+class ViewOutput {
+  public:
+    explicit ViewOutput(std::string name);
+    // Creates the temporary; false when it cannot (see failure()).
+    bool open();
+    void write(std::string_view text);
+    // Puts the file in place.
+    void finish();
+    // Drops what was written; the target stays as it was.
+    void drop() noexcept { file_.discard(); }
+    const std::optional<platform::IoError>& failure() const { return failure_; }
+    const std::string& name() const { return name_; }
+
+  private:
+    template <class Work>
+    void guard(Work work);
+
+    std::string name_;
+    bool tostdout_;
+    platform::TextWriter file_;
+    std::optional<platform::IoError> failure_;
+};

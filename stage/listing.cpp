@@ -1,0 +1,45 @@
+// The listing from asm.asm's text, the source line of each of its lines, and the source.
+#include "stage/listing.h"
+
+#include <fmt/format.h>
+
+#include <iterator>
+
+#include "platform/encoding.h"
+
+std::vector<std::string_view> sourcelines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(from, i - from));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        from = i + 1;
+    }
+    if (from < text.size()) lines.push_back(text.substr(from));
+    return lines;
+}
+
+std::string renderlisting(std::string_view asmtext, const std::vector<std::int32_t>& asmlines,
+                          std::string_view source) {
+    const std::vector<std::string_view> src = sourcelines(source);
+    std::string out;
+    out.reserve(asmtext.size() + asmtext.size() / 4);
+    std::int32_t last = 0;
+    std::size_t k = 0;
+    for (std::size_t from = 0; from < asmtext.size(); ++k) {
+        std::size_t end = asmtext.find("\r\n", from);
+        if (end == std::string_view::npos) end = asmtext.size();
+        const std::int32_t line = k < asmlines.size() ? asmlines[k] : 0;
+        if (line > 0 && line != last) {
+            const auto n = static_cast<std::size_t>(line);
+            const std::string text = n <= src.size() ? platform::cp1251_to_utf8(src[n - 1]) : "";
+            fmt::format_to(std::back_inserter(out), "; {}: {}\n", line, text);
+            last = line;
+        }
+        out.append(asmtext.substr(from, end - from));
+        out.push_back('\n');
+        from = end + 2;
+    }
+    return out;
+}

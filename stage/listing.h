@@ -1,0 +1,17 @@
+// The listing: asm.asm interleaved with its source, as objdump -S interleaves. UTF-8, LF line
+// ends; before a line whose source line differs from that of the last line that had one, a
+// comment "; N: TEXT". Removing the comment lines gives asm.asm less its CRs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The source's lines (Windows-1251 bytes) as the scanner counts them: a line ends at CR LF, at
+// a CR alone and at an LF alone.
+std::vector<std::string_view> sourcelines(std::string_view text);
+
+// `asmtext` as written (CR LF lines), `asmlines` the source line of each (0: none).
+std::string renderlisting(std::string_view asmtext, const std::vector<std::int32_t>& asmlines,
+                          std::string_view source);
