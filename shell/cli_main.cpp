@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/encoding.h"
+#include "native/build.h"
 #include "platform/host.h"
 #include "shell/run.h"
 #include "shell/version.h"
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
                    "Directory the report files and asm.asm go to (must exist)")
         ->capture_default_str();
     app.add_option("SOURCE", source, "Source file to translate")->required();
+    native::Request native;
+    app.add_flag("--native", native.build, "Also make DIR/prog.s and the program DIR/prog");
+    app.add_flag("--run", native.run, "As --native, then run DIR/prog; exit with its status");
     app.set_version_flag("--version", std::string("ctrans ") + kVersion);
     app.footer(
         "Exit status: 0 translated without error, 1 the source has errors, 2 usage or file error.");
@@ -110,6 +114,7 @@ int main(int argc, char** argv) {
     host.flush();
     std::fflush(stdout);
     freeinbackground(host.old());
+    if (state.errflag == 0 && native.wanted()) std::_Exit(native::buildandrun(state, native, dir));
     // Everything is written and in place: ending here spares freeing the tables of a large
     // source one by one.
     std::_Exit(state.errflag == 0 ? 0 : 1);
