@@ -14,7 +14,8 @@ struct Program {
     std::int64_t lines = 0;  // lines of `source`
 };
 
-// A valid program of about `lines` lines (at least a dozen), chosen by `seed`.
-Program generate(std::int64_t lines, std::uint64_t seed);
+// A valid program of about `lines` lines (at least a dozen), chosen by `seed`. A divisor is a
+// number, or for `vardivisors` percent of them possibly a variable (and then maybe 0).
+Program generate(std::int64_t lines, std::uint64_t seed, int vardivisors = 0);
 
 }  // namespace benchgen

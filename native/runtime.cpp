@@ -8,6 +8,16 @@ namespace native {
 std::string_view runtimetext() {
     return R"(
 # ---- runtime ----
+        .section .rodata
+rt_msghead: .ascii "runtime error in line "
+        .set rt_msghead_len, . - rt_msghead
+rt_msgdiv: .ascii "division by zero"
+        .set rt_msgdiv_len, . - rt_msgdiv
+rt_msgscan: .ascii "scan found no integer"
+        .set rt_msgscan_len, . - rt_msgscan
+rt_msgdeep: .ascii "calls nested too deeply"
+        .set rt_msgdeep_len, . - rt_msgdeep
+
         .text
 rt_exit:
         push rdi
@@ -249,16 +259,6 @@ rt_fail:
         mov edi, 3
         mov eax, 231
         syscall
-
-        .section .rodata
-rt_msghead: .ascii "runtime error in line "
-        .set rt_msghead_len, . - rt_msghead
-rt_msgdiv: .ascii "division by zero"
-        .set rt_msgdiv_len, . - rt_msgdiv
-rt_msgscan: .ascii "scan found no integer"
-        .set rt_msgscan_len, . - rt_msgscan
-rt_msgdeep: .ascii "calls nested too deeply"
-        .set rt_msgdeep_len, . - rt_msgdeep
 
         .bss
         .balign 16
