@@ -266,7 +266,8 @@ void Writer::call(int depth) {
     ls_.clear();
     ls_.append(x).append(" = f").append(name).append(" (");
     lc_.clear();
-    lc_.append("en(").append(here()).append("); ").append(x).append(" = f").append(name).append("(");
+    lc_.append("en(").append(here()).append("); ").append(x).append(" = f").append(name).append(
+        "(");
     for (int i = 0; i < params; ++i) {
         const std::string& a = anyvar();
         ls_.append(i ? " , " : " ").append(a);
@@ -327,7 +328,7 @@ void Writer::expr(std::string& src, std::string& c, int paren, bool noidentend, 
 void Writer::factor(std::string& src, std::string& c, int paren, bool noident, bool ident,
                     bool nogroup) {
     int r = rng_.below(10);
-    bool plain = !nogroup || rng_.below(100) < vardivisors_;
+    bool plain = !nogroup || vardivisors_ >= 100 || rng_.below(100) < vardivisors_;
     if (ident || (!noident && r < 6 && plain)) {
         const std::string& name = anyvar();
         src.append(name);

@@ -38,7 +38,8 @@ std::optional<std::string> findonpath(const std::string& name) {
         std::size_t colon = rest.find(':');
         std::string dir(rest.substr(0, colon));
         if (dir.empty()) dir = ".";
-        std::string file = dir + "/" + name;
+        std::string file = dir;
+        file.append("/").append(name);
         if (::access(file.c_str(), X_OK) == 0) {
             struct stat st {};
             if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return file;
@@ -107,9 +108,11 @@ int assemble(const std::filesystem::path& dir) {
                    2);
     std::string source = (dir / "prog.s").string();
     int r = spawnwait(as, {"as", "--64", "-o", *object, source});
-    if (r != 0) return say("cannot build the program: 'as' failed (status " + std::to_string(r) + ")", 2);
+    if (r != 0)
+        return say("cannot build the program: 'as' failed (status " + std::to_string(r) + ")", 2);
     r = spawnwait(ld, {"ld", "-static", "-o", *program, *object});
-    if (r != 0) return say("cannot build the program: 'ld' failed (status " + std::to_string(r) + ")", 2);
+    if (r != 0)
+        return say("cannot build the program: 'ld' failed (status " + std::to_string(r) + ")", 2);
     std::string target = (dir / "prog").string();
     if (::rename(program->c_str(), target.c_str()) != 0)
         return say("cannot build the program: '" + target + "': " + std::strerror(errno), 2);

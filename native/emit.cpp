@@ -37,10 +37,11 @@ class Walk {
         buf_.clear();
     }
     Refusal refuse(std::int64_t p) const {
-        return {"cannot build the program: the translation has a form the program writer does "
-                "not take (postfix entry " +
-                    std::to_string(p + 1) + ")",
-                2};
+        return {
+            "cannot build the program: the translation has a form the program writer does "
+            "not take (postfix entry " +
+                std::to_string(p + 1) + ")",
+            2};
     }
 
     void comment(std::int64_t p);
@@ -134,7 +135,8 @@ void Walk::evaluate(lexref v, std::int32_t line, bool loadplain) {
                 const triad& d = in_.triads[static_cast<std::size_t>(k)];
                 for (std::int32_t pos : {d.right, d.left}) {
                     lexref o = in_.lexemes[static_cast<std::size_t>(pos)];
-                    std::int32_t sub = o.table == 3 ? shape_.triadof[static_cast<std::size_t>(o.index)] : -1;
+                    std::int32_t sub =
+                        o.table == 3 ? shape_.triadof[static_cast<std::size_t>(o.index)] : -1;
                     if (sub >= 0) stack.push_back({sub, false});
                 }
             }
@@ -303,7 +305,8 @@ std::optional<std::int64_t> Walk::ifstatement(std::int64_t p) {
     std::int32_t line = lineat(in_, p);
     lexref left = at(p + 1), cmp = at(p + 2);
     if (!isvalue(in_, left)) return std::nullopt;
-    bool compared = cmp.table == 2 && (cmp.index == ROW_PRI || (cmp.index >= ROW_MEN && cmp.index <= ROW_BR));
+    bool compared =
+        cmp.table == 2 && (cmp.index == ROW_PRI || (cmp.index >= ROW_MEN && cmp.index <= ROW_BR));
     std::int64_t q = p + (compared ? 4 : 2);
     while (q < len_ && at(q).table != 0) ++q;  // past the flushed triads
     if (at(q).table != 0 || !isrow(at(q + 1), ROW_JUMP)) return std::nullopt;

@@ -15,10 +15,6 @@ struct Refusal {
     int status = 1;       // 1: the source's fault; 2: ours (a stream of a shape not handled)
 };
 
-
-
-
-
 // Writes the whole assembler text into `out` (open for writing), or gives the reason why no
 // program can be made: a call of an undefined function, or a stream of a shape not handled.
 std::optional<Refusal> writeprogram(const Input& in, platform::TextWriter& out);

@@ -134,7 +134,8 @@ void postfixlines(Input& in) {
             if (e.table == 3 || e.table == 4 || e.table == 5)
                 follow({e.table == 4 ? 4 : 3, e.index});
             else if (e.table == 2 && e.index >= ROW_SCAN && e.index <= ROW_PRINT)
-                follow({1, std::array{LEX_SCAN, LEX_RETURN, LEX_IF, LEX_PRINT}[e.index - ROW_SCAN]});
+                follow(
+                    {1, std::array{LEX_SCAN, LEX_RETURN, LEX_IF, LEX_PRINT}[e.index - ROW_SCAN]});
             else if (e == lexref{2, ROW_MAINF})
                 follow({1, LEX_MAIN});
             else if (e == lexref{2, ROW_FUN} && q + 1 < in.postfix.size() &&

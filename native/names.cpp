@@ -18,16 +18,16 @@ bool readable(std::string_view name) {
 
 std::string label(const Input& in, std::int32_t index, const char* prefix) {
     std::string_view name = in.tab3[static_cast<std::size_t>(index)].name;
-    if (readable(name)) return prefix + std::string(name);
-    return prefix + ("N" + std::to_string(index));
+    std::string text(prefix);
+    if (readable(name)) return text.append(name);
+    return text.append("N").append(std::to_string(index));
 }
 
 std::string printable(std::string_view text, std::size_t limit) {
     std::string out;
     for (char c : text.substr(0, limit))
-        out.push_back(static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127
-                          ? c
-                          : '?');
+        out.push_back(
+            static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127 ? c : '?');
     if (text.size() > limit) out.append("...");
     return out;
 }

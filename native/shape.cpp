@@ -9,10 +9,11 @@ namespace native {
 namespace {
 
 Refusal notours(const std::string& where) {
-    return {"cannot build the program: the translation has a form the program writer does not "
-            "take (" +
-                where + ")",
-            2};
+    return {
+        "cannot build the program: the translation has a form the program writer does not "
+        "take (" +
+            where + ")",
+        2};
 }
 
 bool isoperator(lexref e) {
@@ -53,8 +54,8 @@ std::optional<Refusal> makeshape(const Input& in, Shape& shape) {
             lexref v = lexat(pos);
             if (!isvalue(in, v)) return notours("triad " + std::to_string(k));
             // An operand's own triad comes first: the code of a triad never reaches itself.
-            if (v.table == 3 && shape.triadof[static_cast<std::size_t>(v.index)] >=
-                                    static_cast<std::int32_t>(k))
+            if (v.table == 3 &&
+                shape.triadof[static_cast<std::size_t>(v.index)] >= static_cast<std::int32_t>(k))
                 return notours("triad " + std::to_string(k));
         }
     }

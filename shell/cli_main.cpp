@@ -9,8 +9,8 @@
 #include <iostream>
 #include <system_error>
 
-#include "platform/encoding.h"
 #include "native/build.h"
+#include "platform/encoding.h"
 #include "platform/host.h"
 #include "shell/run.h"
 #include "shell/version.h"

@@ -22,8 +22,8 @@ struct Outcome {
 // A shell command with `input` as its standard input, run in `dir`.
 Outcome shell(const ScratchDir& dir, const std::string& command, const std::string& input = "") {
     writebytes(dir / "stdin.txt", input);
-    std::string full = "cd '" + dir.path().string() + "' && " + command +
-                       " <stdin.txt >stdout.txt 2>stderr.txt";
+    std::string full =
+        "cd '" + dir.path().string() + "' && " + command + " <stdin.txt >stdout.txt 2>stderr.txt";
     int raw = std::system(full.c_str());
     Outcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -58,7 +58,8 @@ TEST(Native, ExamplesPrintWhatTheyCompute) {
     };
     for (const Case& c : cases) {
         ScratchDir dir;
-        Outcome o = runsource(dir, readfile(sourcetree(std::string("examples/") + c.file)), c.input);
+        Outcome o =
+            runsource(dir, readfile(sourcetree(std::string("examples/") + c.file)), c.input);
         EXPECT_EQ(o.status, 0) << c.file << ": " << o.err;
         EXPECT_EQ(o.out, c.output) << c.file;
         EXPECT_TRUE(std::filesystem::exists(dir / "prog")) << c.file;
@@ -150,8 +151,8 @@ TEST(Native, RefusesWithoutBuilding) {
 TEST(Native, LongNamesGetNumberedLabelsAndShortComments) {
     ScratchDir dir;
     std::string name(1000000, 'q');
-    Outcome o = runsource(dir, "# void main ( ) { int " + name + " ; " + name + " = 6 * 7 ; print ( " +
-                                   name + " ) ; }");
+    Outcome o = runsource(dir, "# void main ( ) { int " + name + " ; " + name +
+                                   " = 6 * 7 ; print ( " + name + " ) ; }");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "42\n");
     std::ifstream text(dir / "prog.s");
@@ -170,7 +171,7 @@ TEST_P(AgainstGcc, SameOutputErrorAndStatus) {
     for (int i = 0; i < 40; ++i) {
         std::uint64_t seed = static_cast<std::uint64_t>(shard * 1000 + i);
         int lines = rng.between(12, 700);
-        int vardiv = std::array{0, 0, 2, 10, 50}[static_cast<std::size_t>(rng.below(5))];
+        int vardiv = std::array{0, 2, 10, 50, 100}[static_cast<std::size_t>(rng.below(5))];
         benchgen::Program p = benchgen::generate(lines, seed, vardiv);
         std::string input;
         for (int k = rng.below(300); k > 0; --k)
