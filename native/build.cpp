@@ -36,9 +36,7 @@ std::optional<std::string> findonpath(const std::string& name) {
     std::string_view rest = path ? path : "/usr/local/bin:/usr/bin:/bin";
     while (true) {
         std::size_t colon = rest.find(':');
-        std::string dir(rest.substr(0, colon));
-        if (dir.empty()) dir = ".";
-        std::string file = dir;
+        std::string file(colon == 0 ? std::string_view(".") : rest.substr(0, colon));
         file.append("/").append(name);
         if (::access(file.c_str(), X_OK) == 0) {
             struct stat st {};
