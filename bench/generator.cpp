@@ -1,7 +1,10 @@
 // Writes the program statement by statement into both texts at once, so that the C twin follows
 // the source line for line. Shapes stay within what both passes of the translator accept: calls
 // only as the whole right side of an assignment, with two or more identifier arguments; every
-// parenthesised group holds an operation; no identifier stands right before "==".
+// parenthesised group holds an operation; no identifier stands right before "==". The twin has
+// the language's meaning: every name is one global int (parameters are assigned from the
+// arguments), arithmetic wraps (compile with -fwrapv), and division by zero, scan without an
+// integer and calls nested too deeply end it with the runtime error message and status 3.
 #include "bench/generator.h"
 
 #include <algorithm>
@@ -34,6 +37,23 @@ constexpr int kMaxParams = 5;
 constexpr int kMaxLocals = 6;
 constexpr int kMainReserve = 60;  // lines kept back for main when the functions stop
 
+constexpr std::string_view kTwinRuntime =
+    "int printf(const char *, ...); int dprintf(int, const char *, ...); int fflush(void *);"
+    " int getchar(void); void exit(int);"
+    " static void rte(int l, const char *m) { fflush(0);"
+    " dprintf(2, \"runtime error in line %d: %s\\n\", l, m); exit(3); }"
+    " static int dv(int a, int b, int l) { if (b == 0) rte(l, \"division by zero\");"
+    " if (b == -1) return (int)(0u - (unsigned)a); return a / b; }"
+    " static int pk = -2; static int pc(void) { if (pk == -2) pk = getchar(); return pk; }"
+    " static int sc(int l) { int c, neg = 0; unsigned v = 0;"
+    " while ((c = pc()) == ' ' || c == '\\t' || c == '\\n' || c == '\\r') pk = -2;"
+    " if (c == '-' || c == '+') { neg = c == '-'; pk = -2; c = pc(); }"
+    " if (c < '0' || c > '9') rte(l, \"scan found no integer\");"
+    " while (c >= '0' && c <= '9') { v = v * 10u + (unsigned)(c - '0'); pk = -2; c = pc(); }"
+    " return (int)(neg ? 0u - v : v); }"
+    " static int dp; static void en(int l) { if (dp >= 100000) rte(l, \"calls nested too deeply\");"
+    " dp++; }";
+
 constexpr std::string_view kOps[] = {"+", "-", "*", "/"};
 // The comparisons as the source writes them (no blank inside "==", ">=", "<=").
 constexpr std::string_view kCmps[] = {"==", ">", ">=", "<", "<="};
@@ -47,7 +67,8 @@ std::string numbered(char letter, int number) {
 
 class Writer {
   public:
-    Writer(std::int64_t target, std::uint64_t seed) : rng_(seed), target_(target) {}
+    Writer(std::int64_t target, std::uint64_t seed, int vardivisors)
+        : rng_(seed), target_(target), vardivisors_(vardivisors) {}
     Program run();
 
   private:
@@ -60,8 +81,11 @@ class Writer {
     void ifstatement(int depth);
     void simple(int depth, std::string_view srchead, std::string_view chead,
                 std::string_view srctail, std::string_view ctail);
-    void expr(std::string& out, int paren, bool noidentend, int minoperands);
-    void factor(std::string& out, int paren, bool noident, bool ident, bool nogroup);
+    void expr(std::string& src, std::string& c, int paren, bool noidentend, int minoperands);
+    void factor(std::string& src, std::string& c, int paren, bool noident, bool ident,
+                bool nogroup);
+    // The line that the statement being made goes to.
+    std::string here() const { return std::to_string(lines_ + 1); }
     const std::string& anyvar() {
         return vars_[static_cast<std::size_t>(rng_.below(static_cast<int>(vars_.size())))];
     }
@@ -72,9 +96,10 @@ class Writer {
 
     Rng rng_;
     std::int64_t target_;
+    int vardivisors_;  // percent of divisors that may be a variable (variables start at 0)
     std::int64_t lines_ = 0;
     std::string src_, c_;
-    std::string ls_, lc_, e_;
+    std::string ls_, lc_, e_, ec_;
     std::vector<std::string> vars_;  // names in scope: parameters, then locals
     bool infunc_ = false;
     std::vector<int> callable_[kMaxParams + 1];  // earlier functions by parameter count
@@ -103,8 +128,15 @@ Program Writer::run() {
     src_.reserve(static_cast<std::size_t>(target_) * 26);
     c_.reserve(static_cast<std::size_t>(target_) * 24);
     putfixed(0, "#", "#");
-    // The twin's only extra line: the two library functions it calls.
-    c_.append("int printf(const char *, ...); int scanf(const char *, ...);\n");
+    // The twin's only extra line: the library functions it calls, the variables, and the
+    // runtime of the language (checked division, reading an integer, the call depth).
+    c_.append(kTwinRuntime);
+    for (char prefix : {'p', 'v', 'm'}) {
+        for (int i = 0; i < std::max(kMaxParams, kMaxLocals); ++i)
+            c_.append(i ? ", " : " int ").append(numbered(prefix, i));
+        c_.append(";");
+    }
+    c_.push_back('\n');
     int number = 0;
     while (target_ - lines_ > kMainReserve) function(number++);
     mainfunc();
@@ -123,13 +155,15 @@ void Writer::function(int number) {
     lc_.clear();
     lc_.append("int f").append(name).append("(");
     vars_.clear();
+    std::string assign;
     for (int i = 0; i < params; ++i) {
         vars_.push_back(numbered('p', i));
         ls_.append(i ? " , int " : " int ").append(vars_.back());
-        lc_.append(i ? ", int " : "int ").append(vars_.back());
+        lc_.append(i ? ", int " : "int ").append(numbered('a', i));
+        assign.append(" ").append(vars_.back()).append(" = ").append(numbered('a', i)).append(";");
     }
     ls_.append(" ) {");
-    lc_.append(params ? ") {" : "void) {");
+    lc_.append(params ? ") {" : "void) {").append(assign);
     put(0);
     infunc_ = true;
     declarations('v', rng_.between(1, kMaxLocals));
@@ -137,9 +171,10 @@ void Writer::function(int number) {
     int count = rng_.between(3, 20);
     for (int i = 0; i < count && (i == 0 || target_ - lines_ > kMainReserve / 2); ++i) statement(1);
     e_.clear();
-    expr(e_, 1, false, 1);
+    ec_.clear();
+    expr(e_, ec_, 1, false, 1);
     simple(1, "return ( ", "return ", " ) ;", ";");
-    putfixed(0, "}", "}");
+    putfixed(0, "}", "return 0; }");
     // A call with one argument, or none, is not accepted by pass 1: only 2..5 are called.
     if (params >= 2) {
         if (callable_[params].empty()) callcounts_.push_back(params);
@@ -154,20 +189,20 @@ void Writer::mainfunc() {
     declarations('m', rng_.between(2, kMaxLocals));
     do statement(1);
     while (!full());
-    putfixed(0, "}", "}");
+    putfixed(0, "}", "return 0; }");
 }
 
 void Writer::declarations(char prefix, int count) {
     ls_.clear();
     lc_.clear();
-    lc_.append("int ");
+    lc_.append("/* ");
     for (int i = 0; i < count; ++i) {
         vars_.push_back(numbered(prefix, i));
         ls_.append(i ? " , int " : "int ").append(vars_.back());
         lc_.append(i ? ", " : "").append(vars_.back());
     }
     ls_.append(" ;");
-    lc_.append(";");
+    lc_.append(" */");
     put(1);
 }
 
@@ -180,18 +215,20 @@ void Writer::statement(int depth) {
         ls_.clear();
         ls_.append("scan ").append(x).append(" ;");
         lc_.clear();
-        lc_.append("scanf(\"%d\", &").append(x).append(");");
+        lc_.append(x).append(" = sc(").append(here()).append(");");
         return put(depth);
     }
     if (r < 77) {
         e_.clear();
-        expr(e_, 1, false, 1);
+        ec_.clear();
+        expr(e_, ec_, 1, false, 1);
         return simple(depth, "print ( ", "printf(\"%d\\n\", ", " ) ;", ");");
     }
     if (r < 93 && depth < kMaxIfDepth) return ifstatement(depth);
     if (infunc_ && depth > 1) {
         e_.clear();
-        expr(e_, 1, false, 1);
+        ec_.clear();
+        expr(e_, ec_, 1, false, 1);
         return simple(depth, "return ( ", "return ", " ) ;", ";");
     }
     assignment(depth);
@@ -202,18 +239,19 @@ void Writer::simple(int depth, std::string_view srchead, std::string_view chead,
     ls_.clear();
     ls_.append(srchead).append(e_).append(srctail);
     lc_.clear();
-    lc_.append(chead).append(e_).append(ctail);
+    lc_.append(chead).append(ec_).append(ctail);
     put(depth);
 }
 
 void Writer::assignment(int depth) {
     e_.clear();
-    expr(e_, 0, false, 1);
+    ec_.clear();
+    expr(e_, ec_, 0, false, 1);
     const std::string& x = anyvar();
     ls_.clear();
     ls_.append(x).append(" = ").append(e_).append(" ;");
     lc_.clear();
-    lc_.append(x).append(" = ").append(e_).append(";");
+    lc_.append(x).append(" = ").append(ec_).append(";");
     put(depth);
 }
 
@@ -228,64 +266,90 @@ void Writer::call(int depth) {
     ls_.clear();
     ls_.append(x).append(" = f").append(name).append(" (");
     lc_.clear();
-    lc_.append(x).append(" = f").append(name).append("(");
+    lc_.append("en(").append(here()).append("); ").append(x).append(" = f").append(name).append(
+        "(");
     for (int i = 0; i < params; ++i) {
         const std::string& a = anyvar();
         ls_.append(i ? " , " : " ").append(a);
         lc_.append(i ? ", " : "").append(a);
     }
     ls_.append(" ) ;");
-    lc_.append(");");
+    lc_.append("); dp--;");
     put(depth);
 }
 
 void Writer::ifstatement(int depth) {
     std::string_view cmp = kCmps[rng_.below(5)];
     e_.clear();
+    ec_.clear();
     // Pass 1 reads an identifier followed by "=" as the head of an assignment.
-    expr(e_, 1, cmp == "==", 1);
+    expr(e_, ec_, 1, cmp == "==", 1);
     e_.append(" ").append(cmp).append(" ");
-    expr(e_, 1, false, 1);
+    ec_.append(" ").append(cmp).append(" ");
+    expr(e_, ec_, 1, false, 1);
     simple(depth, "if ( ", "if (", " ) {", ") {");
     int count = rng_.between(1, 3);
     for (int i = 0; i < count; ++i) statement(depth + 1);
     putfixed(depth, "} ;", "}");
 }
 
-// An expression of one to four operands; with `noidentend` the last one is no identifier.
-void Writer::expr(std::string& out, int paren, bool noidentend, int minoperands) {
+// An expression of one to four operands; with `noidentend` the last one is no identifier. The
+// twin's text checks every division: a product or quotient so far is the dividend.
+void Writer::expr(std::string& src, std::string& c, int paren, bool noidentend, int minoperands) {
     static constexpr int kCounts[] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 4};
     int n = std::max(minoperands, kCounts[rng_.below(10)]);
     bool divisor = false;
+    int op = 0;
+    std::string term, fc;
     for (int i = 0; i < n; ++i) {
         if (i) {
-            int op = rng_.below(4);
-            out.append(" ").append(kOps[op]).append(" ");
+            op = rng_.below(4);
+            src.append(" ").append(kOps[op]).append(" ");
             divisor = op == 3;
         }
         // A group starts with an identifier and is never a divisor, so that no divisor folds
         // to a constant zero (compilers warn of it).
-        factor(out, paren, noidentend && i == n - 1, minoperands > 1 && i == 0, divisor);
+        fc.clear();
+        factor(src, fc, paren, noidentend && i == n - 1, minoperands > 1 && i == 0, divisor);
+        if (i == 0) {
+            term = fc;
+        } else if (op < 2) {
+            c.append(term).append(" ").append(kOps[op]).append(" ");
+            term = fc;
+        } else if (op == 2) {
+            term.append(" * ").append(fc);
+        } else {
+            term = "dv(" + term + ", " + fc + ", " + here() + ")";
+        }
     }
+    c.append(term);
 }
 
-void Writer::factor(std::string& out, int paren, bool noident, bool ident, bool nogroup) {
+void Writer::factor(std::string& src, std::string& c, int paren, bool noident, bool ident,
+                    bool nogroup) {
     int r = rng_.below(10);
-    if (ident || (!noident && r < 6)) {
-        out.append(anyvar());
+    bool plain = !nogroup || vardivisors_ >= 100 || rng_.below(100) < vardivisors_;
+    if (ident || (!noident && r < 6 && plain)) {
+        const std::string& name = anyvar();
+        src.append(name);
+        c.append(name);
     } else if (r >= 7 && paren < kMaxParenDepth && !nogroup) {
-        out.append("( ");
-        expr(out, paren + 1, false, 2);
-        out.append(" )");
+        src.append("( ");
+        c.append("(");
+        expr(src, c, paren + 1, false, 2);
+        src.append(" )");
+        c.append(")");
     } else {
-        out.append(std::to_string(rng_.between(1, 99)));
+        std::string number = std::to_string(rng_.between(1, 99));
+        src.append(number);
+        c.append(number);
     }
 }
 
 }  // namespace
 
-Program generate(std::int64_t lines, std::uint64_t seed) {
-    return Writer(std::max<std::int64_t>(lines, 12), seed).run();
+Program generate(std::int64_t lines, std::uint64_t seed, int vardivisors) {
+    return Writer(std::max<std::int64_t>(lines, 12), seed, vardivisors).run();
 }
 
 }  // namespace benchgen

@@ -14,7 +14,9 @@ struct Program {
     std::int64_t lines = 0;  // lines of `source`
 };
 
-// A valid program of about `lines` lines (at least a dozen), chosen by `seed`.
-Program generate(std::int64_t lines, std::uint64_t seed);
+// A valid program of about `lines` lines (at least a dozen), chosen by `seed`. A divisor may be
+// a variable (and then maybe 0, as variables start at 0) for `vardivisors` percent of them, a
+// number otherwise; 100, the default, gives the benchmark's programs.
+Program generate(std::int64_t lines, std::uint64_t seed, int vardivisors = 100);
 
 }  // namespace benchgen

@@ -1,5 +1,5 @@
-// gensource --lines N [--seed S] --out PROG.cpp [--twin PROG.c]: writes a benchmark program of
-// about N lines in the translator's language and, when asked, its C twin.
+// gensource --lines N [--seed S] [--vardiv P] --out PROG.cpp [--twin PROG.c]: writes a
+// benchmark program of about N lines in the translator's language and, when asked, its C twin.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +13,10 @@ namespace {
 
 int usage() {
     std::fputs(
-        "usage: gensource --lines N [--seed S] --out PROG.cpp [--twin PROG.c]\n"
+        "usage: gensource --lines N [--seed S] [--vardiv P] --out PROG.cpp [--twin PROG.c]\n"
         "Writes a valid program of about N lines (deterministic for the seed, default 1)\n"
-        "and, with --twin, the same program as C for tcc and gcc.\n",
+        "and, with --twin, the same program as C for tcc and gcc. P percent of the divisors\n"
+        "may be variables (default 100).\n",
         stderr);
     return 2;
 }
@@ -43,7 +44,7 @@ bool writefile(const std::string& name, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::uint64_t lines = 0, seed = 1;
+    std::uint64_t lines = 0, seed = 1, vardiv = 100;
     std::string out, twin;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
         if (arg == "--lines" && parsenumber(value, lines)) {
             ++i;
         } else if (arg == "--seed" && parsenumber(value, seed)) {
+            ++i;
+        } else if (arg == "--vardiv" && parsenumber(value, vardiv) && vardiv <= 100) {
             ++i;
         } else if (arg == "--out" && value) {
             out = argv[++i];
@@ -61,7 +64,8 @@ int main(int argc, char** argv) {
         }
     }
     if (lines == 0 || lines > 100'000'000 || out.empty()) return usage();
-    benchgen::Program p = benchgen::generate(static_cast<std::int64_t>(lines), seed);
+    benchgen::Program p =
+        benchgen::generate(static_cast<std::int64_t>(lines), seed, static_cast<int>(vardiv));
     if (!writefile(out, p.source)) return 1;
     if (!twin.empty() && !writefile(twin, p.twin)) return 1;
     return 0;

@@ -11,6 +11,7 @@
 #include <vector>
 #include <system_error>
 
+#include "native/build.h"
 #include "platform/encoding.h"
 #include "platform/host.h"
 #include "shell/run.h"
@@ -72,7 +73,8 @@ void writelisting(const Run& run, const LineTable& lines, ViewOutput& out) {
 }
 
 // Runs the source with the views asked for; gives the exit status.
-int translate(const std::string& source, const std::string& dir, const Views& views) {
+int translate(const std::string& source, const std::string& dir, const Views& views,
+              const native::Request& native) {
     StderrHost host;
     auto run = std::make_unique<Run>();
     run->host = &host;
@@ -124,6 +126,7 @@ int translate(const std::string& source, const std::string& dir, const Views& vi
     for (ViewOutput* o : outputs)
         if (o->failure()) return fail(o->failure()->sentence());
     std::fflush(stdout);
+    if (run->errflag == 0 && native.wanted()) std::_Exit(native::buildandrun(*run, native, dir));
     // Everything is written and in place: ending here spares freeing the tables of a large
     // source one by one.
     std::_Exit(run->errflag == 0 ? 0 : 1);
@@ -156,6 +159,9 @@ int main(int argc, char** argv) {
                    "to FILE ('-': standard output)")
         ->type_name("FILE");
     app.add_option("SOURCE", source, "Source file to translate")->required();
+    native::Request native;
+    app.add_flag("--native", native.build, "Also make DIR/prog.s and the program DIR/prog");
+    app.add_flag("--run", native.run, "As --native, then run DIR/prog; exit with its status");
     app.set_version_flag("--version", std::string("ctrans ") + kVersion);
     app.footer(
         "FILE names are relative to the current directory; each is written to a temporary file\n"
@@ -179,5 +185,5 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
         return fail("output directory '" + dir + "' does not exist or is not a directory");
-    return translate(source, dir, views);
+    return translate(source, dir, views, native);
 }

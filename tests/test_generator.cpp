@@ -42,7 +42,7 @@ TEST(Generator, GivesAboutTheAskedLinesInBothTexts) {
         EXPECT_GE(p.lines, want);
         EXPECT_LE(p.lines, want + 20) << want;
         EXPECT_EQ(countlines(p.source, "\r\n"), p.lines);
-        // The twin has one line more: the declarations of printf and scanf.
+        // The twin has one line more: the library declarations, variables and runtime.
         EXPECT_EQ(countlines(p.twin, "\n"), p.lines + 1);
         EXPECT_EQ(p.source.rfind("#\r\n", 0), 0u);
         EXPECT_EQ(p.twin.rfind("#\n", 0), 0u);

@@ -1,0 +1,42 @@
+// What the native back end reads: the postfix stream, the triads, tables 2 to 4 and the lexeme
+// stream of a finished translation, as read-only views, plus source lines for comments and
+// runtime messages. Built from the translator's state by nativeinput (input.cpp) alone.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lexer/state.h"
+
+struct Run;
+
+namespace native {
+
+struct Input {
+    std::span<const lexref> postfix;
+    std::span<const triad> triads;
+    std::span<const tabo> tab2;
+    std::span<const idd> tab3;
+    std::span<const std::int32_t> tab4;
+    std::span<const lexref> lexemes;
+    // Source line (from 1) per postfix entry and per lexeme; empty, or 0 for an entry, when not
+    // known.
+    std::vector<std::int32_t> postfixline;
+    std::vector<std::int32_t> lexemeline;
+    // The source's lines, line 1 first; empty when the text is not at hand.
+    std::vector<std::string_view> lines;
+    std::shared_ptr<const std::string> text;  // keeps `lines` valid
+};
+
+// The input of the state's last translation.
+Input nativeinput(const ::Run& r);
+
+// Lines counted on the source text itself: the line of each lexeme, found by reading the text
+// again the way the scanner does, and of each postfix entry, found by following its operands
+// through the lexeme stream. Leaves both empty when the text and the stream do not agree.
+void findlines(Input& in);
+
+}  // namespace native

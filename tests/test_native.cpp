@@ -1,0 +1,194 @@
+// The native program (--native, --run): examples with their output, the runtime errors, names
+// that are registers or assembler words, refusals, and generated programs run against their C
+// twins compiled by gcc (same standard output, standard error and exit status).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "bench/generator.cpp"
+#include "tests/support.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// A shell command with `input` as its standard input, run in `dir`.
+Outcome shell(const ScratchDir& dir, const std::string& command, const std::string& input = "") {
+    writebytes(dir / "stdin.txt", input);
+    std::string full =
+        "cd '" + dir.path().string() + "' && " + command + " <stdin.txt >stdout.txt 2>stderr.txt";
+    int raw = std::system(full.c_str());
+    Outcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = readfile(dir / "stdout.txt");
+    o.err = readfile(dir / "stderr.txt");
+    return o;
+}
+
+Outcome runsource(const ScratchDir& dir, const std::string& source, const std::string& input = "",
+                  const std::string& env = "") {
+    writebytes(dir / "prog.cpp", source);
+    return shell(dir, env + " '" + std::string(CTRANS_CLI) + "' --run prog.cpp", input);
+}
+
+bool hasgcc() {
+    return std::system("command -v gcc >/dev/null 2>&1") == 0;
+}
+
+}  // namespace
+
+TEST(Native, ExamplesPrintWhatTheyCompute) {
+    struct Case {
+        const char* file;
+        const char* input;
+        const char* output;
+    } cases[] = {
+        {"factorial.cpp", "", "3628800\n"},
+        {"gcd.cpp", "", "21\n"},
+        {"sum.cpp", "4\n10 20\t-5\r\n+7", "32\n"},
+        {"awkward_names.cpp", "", "14\n42\n49\n"},
+        {"overview.cpp", "20", "41\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        Outcome o =
+            runsource(dir, readfile(sourcetree(std::string("examples/") + c.file)), c.input);
+        EXPECT_EQ(o.status, 0) << c.file << ": " << o.err;
+        EXPECT_EQ(o.out, c.output) << c.file;
+        EXPECT_TRUE(std::filesystem::exists(dir / "prog")) << c.file;
+        // The assembly text keeps the source's lines as comments and prefixes every name.
+        std::string text = readfile(dir / "prog.s");
+        EXPECT_NE(text.find("\n# "), std::string::npos) << c.file;
+        EXPECT_EQ(text.find("\r"), std::string::npos) << c.file;
+    }
+}
+
+TEST(Native, ArithmeticWrapsAndDivisionTruncates) {
+    ScratchDir dir;
+    Outcome o = runsource(dir,
+                          "# void main ( ) { int a , int b , int c ;\n"
+                          "a = 2147483647 ; b = a + 1 ; print ( b ) ; c = 0 - 1 ;\n"
+                          "print ( b / c ) ; print ( 0 - 7 / 2 ) ; print ( a * a ) ;\n"
+                          "scan a ; print ( a ) ; scan a ; print ( a ) ; }\n",
+                          " 4294967297 -2147483648");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "-2147483648\n-2147483648\n-3\n1\n1\n-2147483648\n");
+}
+
+TEST(Native, RuntimeErrorsComeAfterTheOutputWithStatusThree) {
+    struct Case {
+        const char* source;
+        const char* input;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {"#\nvoid main ( ) { int a ;\nprint ( 5 ) ;\na = 7 / a ;\nprint ( a ) ; }\n", "", "5\n",
+         "runtime error in line 4: division by zero\n"},
+        {"#\nvoid main ( ) { int a ;\nscan a ;\nprint ( a ) ;\nscan a ; }\n", " 12 ", "12\n",
+         "runtime error in line 5: scan found no integer\n"},
+        {"#\nvoid main ( ) { int a ;\nscan a ; }\n", "- 5", "",
+         "runtime error in line 3: scan found no integer\n"},
+        {"#\nint f ( int a , int b ) {\na = a + 1 ;\nb = f ( a , b ) ;\nreturn ( b ) ;\n}\n"
+         "void main ( ) { int a , int b ;\nb = f ( a , b ) ; }\n",
+         "", "", "runtime error in line 4: calls nested too deeply\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        Outcome o = runsource(dir, c.source, c.input);
+        EXPECT_EQ(o.status, 3) << c.source;
+        EXPECT_EQ(o.out, c.out) << c.source;
+        EXPECT_EQ(o.err, c.err) << c.source;
+    }
+}
+
+TEST(Native, ManyPrintsAreAllWritten) {
+    // More output than one buffer holds, then an error: everything before it arrives.
+    ScratchDir dir;
+    Outcome o = runsource(dir,
+                          "#\nint f ( int n , int z ) {\nif ( n > 0 ) {\nprint ( n ) ;\n"
+                          "n = n - 1 ;\nz = f ( n , z ) ;\n} ;\nreturn ( 0 ) ;\n}\n"
+                          "void main ( ) { int n , int z ;\nn = 50000 ;\nz = f ( n , z ) ;\n"
+                          "z = n / z ; }\n");
+    EXPECT_EQ(o.status, 3);
+    EXPECT_EQ(o.err, "runtime error in line 13: division by zero\n");
+    std::string want;
+    for (int n = 50000; n > 0; --n) want += std::to_string(n) + "\n";
+    EXPECT_EQ(o.out, want);
+}
+
+TEST(Native, RefusesWithoutBuilding) {
+    struct Case {
+        const char* source;
+        const char* env;
+        int status;
+        const char* err;
+    } cases[] = {
+        {"#\nvoid main ( ) { int a , int b ;\na = g ( a , b ) ; }\n", "", 1,
+         "ctrans: line 3: 'g' is called but not defined\n"},
+        {"# void main ( ) { a = b ; 5 ; }", "", 1, nullptr},
+        {"# void main ( ) { print ( 1 ) ; }", "PATH=/nonexistent", 2,
+         "ctrans: cannot build the program: 'as' was not found (Debian package binutils)\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir;
+        Outcome o = runsource(dir, c.source, "", c.env);
+        EXPECT_EQ(o.status, c.status) << c.source;
+        if (c.err) {
+            EXPECT_EQ(o.err, c.err) << c.source;
+        }
+        EXPECT_FALSE(std::filesystem::exists(dir / "prog")) << c.source;
+        EXPECT_EQ(o.out, "");
+    }
+}
+
+TEST(Native, LongNamesGetNumberedLabelsAndShortComments) {
+    ScratchDir dir;
+    std::string name(1000000, 'q');
+    Outcome o = runsource(dir, "# void main ( ) { int " + name + " ; " + name +
+                                   " = 6 * 7 ; print ( " + name + " ) ; }");
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "42\n");
+    std::ifstream text(dir / "prog.s");
+    std::size_t longest = 0;
+    for (std::string line; std::getline(text, line);) longest = std::max(longest, line.size());
+    EXPECT_LT(longest, 200u);
+}
+
+// Generated programs of varied sizes with random integers as input, against their C twins.
+class AgainstGcc : public testing::TestWithParam<int> {};
+
+TEST_P(AgainstGcc, SameOutputErrorAndStatus) {
+    if (!hasgcc()) GTEST_SKIP() << "gcc is not installed";
+    int shard = GetParam();
+    benchgen::Rng rng(static_cast<std::uint64_t>(shard) * 7919 + 1);
+    for (int i = 0; i < 40; ++i) {
+        std::uint64_t seed = static_cast<std::uint64_t>(shard * 1000 + i);
+        int lines = rng.between(12, 700);
+        int vardiv = std::array{0, 2, 10, 50, 100}[static_cast<std::size_t>(rng.below(5))];
+        benchgen::Program p = benchgen::generate(lines, seed, vardiv);
+        std::string input;
+        for (int k = rng.below(300); k > 0; --k)
+            input += std::to_string(static_cast<std::int32_t>(rng.next())) + (k % 7 ? " " : "\n");
+        if (rng.below(4) == 0) input += "x";  // something that is no integer
+        ScratchDir dir;
+        writebytes(dir / "twin.c", p.twin);
+        Outcome cc = shell(dir, "gcc -fwrapv -w -O1 -o twin twin.c");
+        ASSERT_EQ(cc.status, 0) << cc.err;
+        Outcome want = shell(dir, "./twin", input);
+        Outcome got = runsource(dir, p.source, input);
+        std::string what = "lines " + std::to_string(lines) + " seed " + std::to_string(seed) +
+                           " vardiv " + std::to_string(vardiv);
+        EXPECT_EQ(got.status, want.status) << what << ": " << got.err;
+        EXPECT_EQ(got.out, want.out) << what;
+        EXPECT_EQ(got.err, want.err) << what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, AgainstGcc, testing::Range(0, 8));
