@@ -51,18 +51,27 @@ class Hand {
         put({id(t), op(ROW_PRI), left, op(row), right});
     }
 
-    State s;
+    Pass2 s;
 };
 
-std::string asmtext(State& s) {
+// asm.asm written as the run writes it: into a file opened for it, closed after the writer.
+void writeasm(const Pass2& s, const std::filesystem::path& file) {
+    platform::TextWriter out;
+    out.assign(file);
+    out.rewrite();
+    genasm(s, out);
+    EXPECT_TRUE(out.isopen());  // the writer closes nothing
+    out.close();
+}
+
+std::string asmtext(const Pass2& s) {
     ScratchDir dir;
-    s.outdir = dir.path();
-    genasm(s);
+    writeasm(s, dir / "asm.asm");
     return readfile(dir / "asm.asm");
 }
 
 // The code lines of asm.asm: without the header, the data lines and the trailer.
-Lines codelines(State& s) {
+Lines codelines(const Pass2& s) {
     Lines all = crlflines(asmtext(s));
     std::size_t from = 4;
     while (from < all.size() && all[from].ends_with(" db   0")) ++from;
@@ -76,13 +85,16 @@ struct Expanded {
     std::int32_t end = 0;
 };
 template <class F>
-Expanded expand(State& s, F f) {
+Expanded expand(const Pass2& s, F f) {
     ScratchDir dir;
-    s.asmfile.assign(dir / "x.asm");
-    s.asmfile.rewrite();
+    platform::TextWriter out;
+    out.assign(dir / "x.asm");
+    out.rewrite();
+    AsmText text(out, nullptr);
+    Writer w{s, text};
     Expanded r;
-    r.end = f();
-    s.asmfile.close();
+    r.end = f(w);
+    out.close();
     r.lines = crlflines(readfile(dir / "x.asm"));
     return r;
 }
@@ -108,7 +120,7 @@ void workedexample(Hand& h) {
 }
 
 // Pass 2 over a source, then the writer: the whole asm.asm.
-std::string translatedasm(State& s, const std::string& source) {
+std::string translatedasm(Pass2& s, const std::string& source) {
     startsource(s, source);
     translate(s);
     EXPECT_EQ(s.errflag, 0) << source;
@@ -117,7 +129,7 @@ std::string translatedasm(State& s, const std::string& source) {
 
 // The code lines of "# void main ( ) { body }" after its "start:".
 Lines maincode(const std::string& body) {
-    State s;
+    Pass2 s;
     startsource(s, "# void main ( ) { " + body + " }");
     translate(s);
     EXPECT_EQ(s.errflag, 0) << body;
@@ -166,12 +178,10 @@ TEST(Asm, ReplacesAnOlderFileAndChangesNoTable) {
     workedexample(h);
     ScratchDir dir;
     writebytes(dir / "asm.asm", "old text that is longer than nothing\r\n");
-    h.s.outdir = dir.path();
-    genasm(h.s);
+    writeasm(h.s, dir / "asm.asm");
     EXPECT_EQ(readfile(dir / "asm.asm"), readfile(sourcetree("tests/golden/worked_example.asm")));
     EXPECT_EQ(h.s.npostfix, 56);
     EXPECT_EQ(h.s.ntab3, 10);
-    EXPECT_FALSE(h.s.asmfile.isopen());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
@@ -220,7 +230,7 @@ TEST(Expansion, GenarithStopsAtTheSourceTemporaryAndSaysWhere) {
     h.triad("T1", h.id("c"), ROW_MIN, h.id("d"));
     h.triad("T2", t0, ROW_MUL, t1);
     h.triad("T3", h.id("e"), ROW_PLU, h.id("f"));  // belongs to no one: must not be expanded
-    Expanded r = expand(h.s, [&] { return genarith(h.s, 2); });
+    Expanded r = expand(h.s, [&](Writer& w) { return genarith(w, 2); });
     EXPECT_EQ(r.end, 17);
     EXPECT_EQ(r.lines, (Lines{"mov bl, a", "mov cl, b", "add bl, cl", "mov T0,  bl",  //
                               "mov bl, c", "mov cl, d", "sub bl, cl", "mov T1,  bl",  //
@@ -231,8 +241,8 @@ TEST(Expansion, GenarithExpandsNothingForANumberOrAPlainVariable) {
     Hand h;  // x = 5; y = z; print (T0);
     h.put({h.dest("x"), op(ROW_PRI), h.num(5), h.dest("y"), op(ROW_PRI), h.id("z")});
     h.put({op(ROW_PRINT), h.id("T0")});
-    EXPECT_EQ(expand(h.s, [&] { return genarith(h.s, 2); }).end, 2);
-    Expanded r = expand(h.s, [&] { return genarith(h.s, 5); });
+    EXPECT_EQ(expand(h.s, [&](Writer& w) { return genarith(w, 2); }).end, 2);
+    Expanded r = expand(h.s, [&](Writer& w) { return genarith(w, 5); });
     EXPECT_EQ(r.end, 5);
     EXPECT_TRUE(r.lines.empty());
 }
@@ -242,11 +252,11 @@ TEST(Expansion, GenarithNeverReadsPastTheStream) {
     h.put({h.dest("x"), op(ROW_PRI), h.id("T9")});
     h.triad("T0", h.id("a"), ROW_PLU, h.id("b"));
     h.put({h.id("T1"), op(ROW_PRI), h.id("a"), op(ROW_MUL)});
-    Expanded r = expand(h.s, [&] { return genarith(h.s, 2); });
+    Expanded r = expand(h.s, [&](Writer& w) { return genarith(w, 2); });
     EXPECT_EQ(r.end, 7);
     EXPECT_EQ(r.lines.size(), 4u);
     for (std::int32_t p : {-5, -1, 11, 12, 1000, INT32_MAX, INT32_MIN})
-        EXPECT_EQ(expand(h.s, [&] { return genarith(h.s, p); }).end, p) << p;
+        EXPECT_EQ(expand(h.s, [&](Writer& w) { return genarith(w, p); }).end, p) << p;
 }
 
 TEST(Expansion, GencondWritesBothOperandsTriadsUpToTheJumpTarget) {
@@ -256,8 +266,8 @@ TEST(Expansion, GencondWritesBothOperandsTriadsUpToTheJumpTarget) {
     h.triad("T1", h.id("b"), ROW_MUL, h.num(2));
     h.put({target(25), op(ROW_JUMP), h.dest("y"), op(ROW_PRI), h.id("T2")});
     h.triad("T2", h.id("e"), ROW_PLU, h.id("f"));
-    Expanded r = expand(h.s, [&] {
-        gencond(h.s, 3);
+    Expanded r = expand(h.s, [&](Writer& w) {
+        gencond(w, 3);
         return 0;
     });
     EXPECT_EQ(r.lines, (Lines{"mov bl, a", "mov cl, 1", "add bl, cl", "mov T0,  bl",  //
@@ -274,14 +284,14 @@ TEST(Expansion, GencondStopsAtTheJumpTargetWhereverItStands) {
     h.put({op(ROW_IF), h.id("a"), op(ROW_BOL), op(ROW_PRI), h.id("b"), target(14), op(ROW_JUMP)});
     h.put({h.dest("x"), op(ROW_PRI), h.id("T0")});
     h.triad("T0", h.id("c"), ROW_PLU, h.id("d"));
-    EXPECT_TRUE(expand(h.s, [&] {
-                    gencond(h.s, 3);
+    EXPECT_TRUE(expand(h.s, [&](Writer& w) {
+                    gencond(w, 3);
                     return 0;
                 }).lines.empty());
     for (std::int32_t p : {-7, -1, 13, 14, 100, INT32_MAX, INT32_MIN})
         EXPECT_TRUE(expand(h.s,
-                           [&] {
-                               gencond(h.s, p);
+                           [&](Writer& w) {
+                               gencond(w, p);
                                return 0;
                            })
                         .lines.empty())
@@ -461,7 +471,7 @@ TEST(Asm, EntriesNamingNoTableEntryGiveEmptyTexts) {
 TEST(Asm, CountsBeyondTheTablesAreNotRead) {
     Hand h;
     workedexample(h);
-    State& s = h.s;
+    Pass2& s = h.s;
     s.ntab3 = 500;  // more than the tables and the stream hold
     s.ntab4 = 500;
     s.npostfix = 5000;
@@ -496,7 +506,7 @@ TEST(Asm, RandomStreamsAreSafe) {
 // Whole sources through pass 2 and the writer.
 
 TEST(AsmFromSource, WorkedExampleGivesItsTablesStreamAndTheGoldenFile) {
-    State s;
+    Pass2 s;
     std::string text = translatedasm(s, readfile(sourcetree("examples/worked_example.cpp")));
     Hand h;
     workedexample(h);
@@ -515,7 +525,7 @@ TEST(AsmFromSource, WorkedExampleGivesItsTablesStreamAndTheGoldenFile) {
 }
 
 TEST(AsmFromSource, OverviewExampleIsThirtyLines) {
-    State s;
+    Pass2 s;
     std::string text =
         translatedasm(s, "# void main ( ) { int a ; scan a ; a = a * 2 + 1 ; print ( a ) ; }");
     EXPECT_EQ(text,
@@ -530,7 +540,7 @@ TEST(AsmFromSource, OverviewExampleIsThirtyLines) {
 }
 
 TEST(AsmFromSource, AProgramWithoutIdentifiersHasNoDataLines) {
-    State s;
+    Pass2 s;
     EXPECT_EQ(translatedasm(s, "# void main ( ) { print ( 5 ) ; }"),
               crlf(joined({kHeader, {"start:", "mov ah,9", "mov dl,5", "INT 21h"}, kTrailer})));
 }
@@ -604,7 +614,7 @@ TEST(AsmFromSource, StatementsAndTheirCode) {
 }
 
 TEST(AsmFromSource, FiveParametersAndFiveArguments) {
-    State s;
+    Pass2 s;
     std::string text =
         translatedasm(s,
                       "# int f ( int p , int q , int r , int t , int u ) { return ( p ) ; }\r\n"
@@ -620,7 +630,7 @@ TEST(AsmFromSource, FiveParametersAndFiveArguments) {
 }
 
 TEST(AsmFromSource, ReturnOfAnExpressionInsideAnIfOfAFunction) {
-    State s;
+    Pass2 s;
     std::string text = translatedasm(
         s,
         "# int f ( int a , int b ) { if ( a > b ) { return ( a - b ) ; } ; "
@@ -642,7 +652,7 @@ TEST(AsmFromSource, ReturnOfAnExpressionInsideAnIfOfAFunction) {
 TEST(AsmRun, ACleanRunWritesAndShowsAsmAsm) {
     ScratchDir dir;
     auto r = runsource(readfile(sourcetree("examples/worked_example.cpp")), dir.path());
-    EXPECT_EQ(r->state.errflag, 0);
+    EXPECT_EQ(r->run.errflag, 0);
     EXPECT_TRUE(r->host.log.empty());
     EXPECT_EQ(readfile(dir / "asm.asm"), readfile(sourcetree("tests/golden/worked_example.asm")));
     EXPECT_EQ(r->host.shown, dir / "asm.asm");
@@ -652,7 +662,7 @@ TEST(AsmRun, ARunWithAnErrorLeavesAnEarlierAsmAsmUntouched) {
     ScratchDir dir;
     writebytes(dir / "asm.asm", "earlier\r\n");
     auto r = runsource("# void main ( ) { a = b ; 5 ; }", dir.path());
-    EXPECT_EQ(r->state.errflag, 1);
+    EXPECT_EQ(r->run.errflag, 1);
     EXPECT_EQ(readfile(dir / "asm.asm"), "earlier\r\n");
     EXPECT_TRUE(r->host.shown.empty());
 }

@@ -18,12 +18,10 @@ namespace {
 
 using Codes = std::vector<std::int32_t>;
 
-// A state with the grammar and every relation built, its files written into a scratch dir.
+// The grammar with every relation built, step by step.
 struct Built {
-    ScratchDir dir;
-    State s;
+    Grammar s;
     Built() {
-        s.outdir = dir.path();
         makegrammar(s);
         makelr(s);
         makematrix(s);
@@ -36,20 +34,28 @@ const Built& built() {
     return b;
 }
 
-Codes row(const State& s, std::int32_t r) {
+Codes row(const Grammar& s, std::int32_t r) {
     const auto& cells = s.rules[static_cast<std::size_t>(r)];
     return Codes(cells.begin(), cells.end());
 }
 
-Codes members(const State& s, std::int32_t i, lrside side) {
+Codes members(const Grammar& s, std::int32_t i, lrside side) {
     const auto& t = s.nterms[static_cast<std::size_t>(i)];
     const auto& c = s.lrcount[static_cast<std::size_t>(i)];
     if (side == lrside::lu) return Codes(t.lu.begin(), t.lu.begin() + c.nlu);
     return Codes(t.ru.begin(), t.ru.begin() + c.nru);
 }
 
-std::int32_t rel(const State& s, std::int32_t x, std::int32_t y) {
-    return s.mp[static_cast<std::size_t>(symidx(s, x))][static_cast<std::size_t>(symidx(s, y))];
+std::int32_t rel(const Grammar& s, std::int32_t x, std::int32_t y) {
+    return relation(s, symnum(s, x), symnum(s, y));
+}
+
+// The triple lookups by symbol codes.
+bool ltr(const Grammar& s, std::int32_t x, std::int32_t y, std::int32_t z) {
+    return isltr(s, symnum(s, x), symnum(s, y), symnum(s, z));
+}
+bool rtr(const Grammar& s, std::int32_t x, std::int32_t y, std::int32_t z) {
+    return isrtr(s, symnum(s, x), symnum(s, y), symnum(s, z));
 }
 
 Codes asCodes(const std::vector<triple>& list, std::int32_t count) {
@@ -61,18 +67,18 @@ Codes asCodes(const std::vector<triple>& list, std::int32_t count) {
     return out;
 }
 
-// Everything the four routines build, for comparing two builds (State itself is not copyable).
+// Everything the four routines build, for comparing two builds .
 struct Tables {
-    decltype(State::rules) rules;
-    decltype(State::rulelen) rulelen;
+    decltype(Grammar::rules) rules;
+    decltype(Grammar::rulelen) rulelen;
     std::vector<Codes> lu, ru;
-    decltype(State::mp) mp;
+    decltype(Grammar::mp) mp;
     Codes ltr, rtr;
     std::vector<std::uint8_t> ltrset, rtrset;
     bool operator==(const Tables&) const = default;
 };
 
-Tables tables(const State& s) {
+Tables tables(const Grammar& s) {
     Tables t{s.rules,  s.rulelen, {}, {}, s.mp, asCodes(s.ltr, s.nltr), asCodes(s.rtr, s.nrtr),
              s.ltrset, s.rtrset};
     for (std::int32_t i = 0; i <= s.lastnt; ++i) {
@@ -97,7 +103,7 @@ Codes allsymbols() {
 // ---- rule rows and numbering ----
 
 TEST(Grammar, RowsCountsAndBounds) {
-    const State& s = built().s;
+    const Grammar& s = built().s;
     EXPECT_EQ(row(s, 0), (Codes{400, 35, 401, 405, -1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(row(s, 38), (Codes{414, 309, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     // "==" is two "=" lexemes in the grammar.
@@ -116,13 +122,13 @@ TEST(Grammar, RowsCountsAndBounds) {
 }
 
 TEST(Grammar, ElseIsInNoRule) {
-    const State& s = built().s;
+    const Grammar& s = built().s;
     for (std::int32_t r = 0; r <= s.lastrule; ++r)
         for (std::int32_t j = 0; j <= s.rulelen[r]; ++j) EXPECT_NE(s.rules[r][j], 303);
 }
 
 TEST(Grammar, NumberingIsDenseAndInvertible) {
-    const State& s = built().s;
+    const Grammar& s = built().s;
     const Codes syms = allsymbols();
     ASSERT_EQ(syms.size(), 39u);
     for (std::int32_t i = 0; i <= 38; ++i) {
@@ -137,17 +143,26 @@ TEST(Grammar, NumberingIsDenseAndInvertible) {
 }
 
 TEST(Grammar, CodesOutsideTheGrammarHaveNoIndex) {
-    const State& s = built().s;
+    const Grammar& s = built().s;
     for (std::int32_t code : {-1, 0, 26, 33, 34, 46, 63, 124, 126, 299, 310, 399, 415, 1000})
         EXPECT_EQ(symidx(s, code), -1) << code;
     for (std::int32_t index : {-1000, -1, 39, 40, 100, 1000})
         EXPECT_EQ(idxsym(s, index), 0) << index;
+    // As matrix indices they are all the one past the last symbol, which has no relation.
+    for (std::int32_t code : {-1, 0, 1, 26, 299, 415, 1000}) {
+        EXPECT_EQ(symnum(s, code), 39) << code;
+        for (std::int32_t k = 0; k <= 39; ++k) {
+            EXPECT_EQ(relation(s, 39, k), kNone) << k;
+            EXPECT_EQ(relation(s, k, 39), kNone) << k;
+        }
+    }
+    for (std::int32_t code : allsymbols()) EXPECT_EQ(symnum(s, code), symidx(s, code)) << code;
 }
 
 // ---- LU and RU ----
 
 TEST(Sets, MembersOfEveryNonterminalInFileOrder) {
-    const State& s = built().s;
+    const Grammar& s = built().s;
     const std::vector<std::pair<Codes, Codes>> expected = {
         {{35}, {405, 406, 125}},
         {{402, 401, 300}, {402, 406, 125}},
@@ -173,7 +188,7 @@ TEST(Sets, MembersOfEveryNonterminalInFileOrder) {
 }
 
 TEST(Sets, SeedingAddsADuplicateOnlyOnce) {
-    State s;
+    Grammar s;
     makegrammar(s);
     seedlr(s);
     EXPECT_EQ(members(s, STMT - 400, lrside::ru), (Codes{409, 414, 41, 406}));  // 17, 18 end in 41
@@ -182,7 +197,7 @@ TEST(Sets, SeedingAddsADuplicateOnlyOnce) {
 }
 
 TEST(Sets, ClosuresTakeThreeAndFourPasses) {
-    State s;
+    Grammar s;
     makegrammar(s);
     seedlr(s);
     EXPECT_EQ(closelr(s, lrside::lu), 3);
@@ -201,7 +216,7 @@ TEST(Sets, ClosuresTakeThreeAndFourPasses) {
     }
     EXPECT_EQ(closepass(s, lrside::ru), 0);
 
-    State again;
+    Grammar again;
     makegrammar(again);
     seedlr(again);
     closelr(again, lrside::lu);
@@ -209,7 +224,7 @@ TEST(Sets, ClosuresTakeThreeAndFourPasses) {
 }
 
 TEST(Sets, DuplicateTestLooksBelowTheSlotOnly) {
-    State s;
+    Grammar s;
     s.nterms[2].lu = {};
     s.nterms[2].lu[0] = 7;
     s.nterms[2].lu[1] = 8;
@@ -232,7 +247,7 @@ TEST(Sets, DuplicateTestLooksBelowTheSlotOnly) {
 }
 
 TEST(Sets, ASetThatHoldsItsOwnNonterminalStaysAsItIs) {
-    const State& s = built().s;
+    const Grammar& s = built().s;
     for (std::int32_t nt : {FUNCLIST, STMTLIST, EXPR}) {
         const Codes lu = members(s, nt - 400, lrside::lu);
         EXPECT_EQ(std::count(lu.begin(), lu.end(), nt), 1) << nt;
@@ -242,7 +257,7 @@ TEST(Sets, ASetThatHoldsItsOwnNonterminalStaysAsItIs) {
 // ---- precedence matrix ----
 
 TEST(Matrix, CellCounts) {
-    const State& s = built().s;
+    const Grammar& s = built().s;
     ASSERT_EQ(s.lastsym, 38);
     std::map<std::int32_t, int> counts;
     for (int i = 0; i <= 38; ++i)
@@ -252,7 +267,7 @@ TEST(Matrix, CellCounts) {
 }
 
 TEST(Matrix, EveryConflictCell) {
-    const State& s = built().s;
+    const Grammar& s = built().s;
     struct Cell {
         std::int32_t x, y, i, j, value;
     };
@@ -271,7 +286,7 @@ TEST(Matrix, EveryConflictCell) {
 }
 
 TEST(Matrix, SingleCells) {
-    const State& s = built().s;
+    const Grammar& s = built().s;
     EXPECT_EQ(rel(s, LEX_NUMBER, ';'), -10);
     EXPECT_EQ(rel(s, '}', LEX_INT), 0);
     EXPECT_EQ(rel(s, '}', LEX_VOID), 0);
@@ -315,9 +330,7 @@ TEST(Matrix, LessAndGreaterTogether) {
         std::int32_t want;
     };
     for (const Case& c : {Case{false, 30}, Case{true, 120}}) {
-        ScratchDir dir;
-        State s;
-        s.outdir = dir.path();
+        Grammar s;
         makegrammar(s);
         const std::vector<Codes> small = {{PROGRAM, '#', EXPR},
                                           {TERM, FACTOR, '('},
@@ -340,7 +353,7 @@ TEST(Matrix, LessAndGreaterTogether) {
 // ---- conflict triples ----
 
 TEST(Triples, ListsInOrder) {
-    const State& s = built().s;
+    const Grammar& s = built().s;
     Codes ltr;
     auto group = [&](std::int32_t a, std::int32_t b, Codes thirds) {
         for (std::int32_t c : thirds) ltr.insert(ltr.end(), {a, b, c});
@@ -377,52 +390,63 @@ TEST(Triples, FileLines) {
 }
 
 TEST(Triples, LookupsAgreeWithTheLists) {
-    const State& s = built().s;
+    const Grammar& s = built().s;
     std::int32_t nl = 0, nr = 0;
     const Codes syms = allsymbols();
     for (std::int32_t a : syms)
         for (std::int32_t b : syms)
             for (std::int32_t c : syms) {
-                nl += isltr(s, a, b, c);
-                nr += isrtr(s, a, b, c);
+                nl += ltr(s, a, b, c);
+                nr += rtr(s, a, b, c);
             }
     EXPECT_EQ(nl, 37);
     EXPECT_EQ(nr, 10);
     for (std::int32_t t = 0; t < s.nltr; ++t)
-        EXPECT_TRUE(isltr(s, s.ltr[t].first, s.ltr[t].second, s.ltr[t].third));
+        EXPECT_TRUE(ltr(s, s.ltr[t].first, s.ltr[t].second, s.ltr[t].third));
     for (std::int32_t t = 0; t < s.nrtr; ++t)
-        EXPECT_TRUE(isrtr(s, s.rtr[t].first, s.rtr[t].second, s.rtr[t].third));
+        EXPECT_TRUE(rtr(s, s.rtr[t].first, s.rtr[t].second, s.rtr[t].third));
     // No triple ends in ")" after EXPR: no rule begins with EXPR ")".
-    EXPECT_FALSE(isltr(s, '(', 409, ')'));
-    EXPECT_TRUE(isltr(s, '(', 403, ';'));
-    EXPECT_FALSE(isrtr(s, 409, 41, 61));  // the stored order counts
-    EXPECT_TRUE(isltr(s, 35, 401, 402));
+    EXPECT_FALSE(ltr(s, '(', 409, ')'));
+    EXPECT_TRUE(ltr(s, '(', 403, ';'));
+    EXPECT_FALSE(rtr(s, 409, 41, 61));  // the stored order counts
+    EXPECT_TRUE(ltr(s, 35, 401, 402));
 }
 
 TEST(Triples, LookupsOfNonSymbolsAreFalse) {
-    const State& s = built().s;
+    const Grammar& s = built().s;
     for (std::int32_t bad : {-1, 0, 26, 299, 415, 100000, -100000}) {
-        EXPECT_FALSE(isltr(s, bad, 40, 403));
-        EXPECT_FALSE(isltr(s, 414, bad, 403));
-        EXPECT_FALSE(isltr(s, 414, 40, bad));
-        EXPECT_FALSE(isrtr(s, bad, 41, 406));
-        EXPECT_FALSE(isrtr(s, 40, bad, 406));
-        EXPECT_FALSE(isrtr(s, 40, 41, bad));
+        EXPECT_FALSE(ltr(s, bad, 40, 403));
+        EXPECT_FALSE(ltr(s, 414, bad, 403));
+        EXPECT_FALSE(ltr(s, 414, 40, bad));
+        EXPECT_FALSE(rtr(s, bad, 41, 406));
+        EXPECT_FALSE(rtr(s, 40, bad, 406));
+        EXPECT_FALSE(rtr(s, 40, 41, bad));
     }
-    State empty;  // nothing built yet
-    EXPECT_FALSE(isltr(empty, 414, 40, 403));
-    EXPECT_FALSE(isrtr(empty, 40, 41, 406));
+    // Every code that is no symbol has the one index past the last, which is in no triple.
+    const std::int32_t none = s.lastsym + 1;
+    for (std::int32_t i = 0; i <= none; ++i)
+        for (std::int32_t j = 0; j <= none; ++j) {
+            EXPECT_FALSE(isltr(s, none, i, j) || isltr(s, i, none, j) || isltr(s, i, j, none));
+            EXPECT_FALSE(isrtr(s, none, i, j) || isrtr(s, i, none, j) || isrtr(s, i, j, none));
+        }
+}
+
+TEST(Triples, LookupsBeforeTheTriplesAreBuiltAreFalse) {
+    Grammar empty;  // nothing built yet
+    EXPECT_FALSE(ltr(empty, 414, 40, 403));
+    EXPECT_FALSE(rtr(empty, 40, 41, 406));
+    Grammar nosets;
+    makegrammar(nosets);
+    EXPECT_FALSE(ltr(nosets, 414, 40, 403));
+    EXPECT_FALSE(rtr(nosets, 40, 41, 406));
 }
 
 // ---- report files ----
 
-TEST(Reports, FilesMatchTheGoldenFiles) {
+TEST(Reports, TextsMatchTheGoldenFiles) {
     const Built& b = built();
-    for (const char* name : {"tab.txt", "mp.txt", "tr.txt"}) {
-        const std::string golden = readfile(sourcetree(std::string("tests/golden/") + name));
-        ASSERT_FALSE(golden.empty()) << name;
-        EXPECT_EQ(readfile(b.dir / name), golden) << name;
-    }
+    for (const char* name : {"tab.txt", "mp.txt", "tr.txt"})
+        ASSERT_FALSE(readfile(sourcetree(std::string("tests/golden/") + name)).empty()) << name;
     EXPECT_EQ(rendertab(b.s), readfile(sourcetree("tests/golden/tab.txt")));
     EXPECT_EQ(rendermp(b.s), readfile(sourcetree("tests/golden/mp.txt")));
     EXPECT_EQ(rendertr(b.s), readfile(sourcetree("tests/golden/tr.txt")));
@@ -441,9 +465,7 @@ TEST(Reports, TabFileShape) {
 }
 
 TEST(Reports, TwoBuildsInARowGiveTheSameTables) {
-    ScratchDir dir;
-    State s;
-    s.outdir = dir.path();
+    Grammar s;
     auto build = [&] {
         makegrammar(s);
         makelr(s);
@@ -452,8 +474,7 @@ TEST(Reports, TwoBuildsInARowGiveTheSameTables) {
     };
     build();
     const Tables first = tables(s);
-    const std::string files =
-        readfile(dir / "tab.txt") + readfile(dir / "mp.txt") + readfile(dir / "tr.txt");
+    const std::string texts = rendertab(s) + rendermp(s) + rendertr(s);
     // Leftovers in the tables must not show through.
     s.mp[5][5] = 777;
     s.lrcount[3] = {40, 40};
@@ -461,8 +482,7 @@ TEST(Reports, TwoBuildsInARowGiveTheSameTables) {
     s.ltrset.assign(3, 1);
     build();
     EXPECT_TRUE(tables(s) == first);
-    EXPECT_EQ(readfile(dir / "tab.txt") + readfile(dir / "mp.txt") + readfile(dir / "tr.txt"),
-              files);
+    EXPECT_EQ(rendertab(s) + rendermp(s) + rendertr(s), texts);
 }
 
 TEST(Reports, EveryRunWritesTheThreeFiles) {

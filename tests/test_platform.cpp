@@ -45,6 +45,29 @@ TEST(TextReader, ReopeningStartsFromTheFirstCharacter) {
     EXPECT_EQ(r.readch(), 'x');
 }
 
+TEST(TextReader, AMovedFromReaderIsClosedAndTheMovedToOneReads) {
+    ScratchDir dir;
+    writebytes(dir / "a.cpp", "xyz");
+    platform::TextReader from;
+    from.assign((dir / "a.cpp").string());
+    from.reset();
+    EXPECT_EQ(from.readch(), 'x');
+    platform::TextReader to(std::move(from));
+    EXPECT_FALSE(from.isopen());  // NOLINT(bugprone-use-after-move): the state is specified
+    EXPECT_THROW(from.readch(), IoError);
+    ASSERT_TRUE(to.isopen());
+    EXPECT_EQ(readall(to, 3), std::string("yz\x1a"));
+    EXPECT_EQ(*to.text(), "xyz");
+
+    platform::TextReader again;
+    again.reset_from(std::make_shared<const std::string>("other"));
+    again = std::move(to);
+    EXPECT_FALSE(to.isopen());  // NOLINT(bugprone-use-after-move)
+    ASSERT_TRUE(again.isopen());
+    EXPECT_EQ(*again.text(), "xyz");
+    EXPECT_EQ(again.readch(), platform::kEof);  // it goes on where the moved-from one stood
+}
+
 TEST(TextReader, FailuresNameTheFileAndTheReason) {
     ScratchDir dir;
     platform::TextReader r;

@@ -29,41 +29,43 @@ struct Outcome {
     std::vector<std::string> boxes;
 };
 
-// A state with the grammar tables built once; every check runs pass 1 over a new source.
-class Pass1 {
+Outcome outcome(const ::Pass1& p) {
+    const std::vector<std::string> lines = loglines(p);
+    Outcome o{"", lines.size(), p.errflag, {}, boxes(p)};
+    if (!lines.empty()) o.error = lines[0];
+    for (std::int32_t i = 0; i <= p.sp; ++i) o.stack.push_back(p.stack.at(i));
+    return o;
+}
+
+// The grammar tables built once; every check runs pass 1 over a new source.
+class Checker {
   public:
-    Pass1() {
-        s_.outdir = dir_.path();
-        s_.host = &host_;
-        makegrammar(s_);
-        makelr(s_);
-        makematrix(s_);
-        maketriples(s_);
+    Checker() {
+        makegrammar(g_);
+        makelr(g_);
+        makematrix(g_);
+        maketriples(g_);
     }
 
     Outcome check(const std::string& text) {
-        host_ = platform::RecordingHost{};
-        s_.msgline = 0;
-        s_.errflag = 7;  // the pass must set it
-        startsource(s_, text);
-        precparse(s_);
-        Outcome o{"", host_.log.size(), s_.errflag, {}, host_.boxes};
-        if (!host_.log.empty()) o.error = host_.log[0];
-        for (std::int32_t i = 0; i <= s_.sp; ++i) o.stack.push_back(s_.stack.at(i));
-        return o;
+        p_ = ::Pass1{};
+        p_.errflag = 7;  // the pass must set it
+        startsource(p_, text);
+        precparse(p_, g_);
+        return outcome(p_);
     }
 
-    State& state() { return s_; }
-    const platform::RecordingHost& host() const { return host_; }
+    // The pass that ran last.
+    ::Pass1& state() { return p_; }
+    Grammar& grammar() { return g_; }
 
   private:
-    ScratchDir dir_;
-    platform::RecordingHost host_;
-    State s_;
+    Grammar g_;
+    ::Pass1 p_;
 };
 
-Pass1& pass1() {
-    static Pass1 p;
+Checker& pass1() {
+    static Checker p;
     return p;
 }
 
@@ -132,7 +134,7 @@ TEST(Recognizer, WorkedSources) {
 }
 
 TEST(Recognizer, EachFunctionLeavesAFunclistOfItsOwn) {
-    Pass1& p = pass1();
+    Checker& p = pass1();
     // Stop right after the second function's block was closed by the "int" of the third.
     p.check("# int f ( ) { a = b ; } int g ( int x ) { a = b ; } int");
     EXPECT_EQ(show(Stack(p.state().stack.begin(), p.state().stack.begin() + p.state().sp + 1)),
@@ -142,8 +144,8 @@ TEST(Recognizer, EachFunctionLeavesAFunclistOfItsOwn) {
 // Cells above the top read as empty: a reduction clears what it pops, and a new pass starts
 // from an empty stack however high the last one left it.
 TEST(Recognizer, CellsAboveTheTopAreEmpty) {
-    Pass1& p = pass1();
-    const State& s = p.state();
+    Checker& p = pass1();
+    const ::Pass1& s = p.state();
     for (const char* text :
          {"# void main ( ) { a = f ( b + c * ( d - e ) , g ( ) ) ; b = 1 ; }",
           "# int f ( int a , int b ) { if ( a > b ) { if ( a > ( ( ( b", "# void"}) {
@@ -268,7 +270,7 @@ TEST(Recognizer, LongSourcePasses) {
     Outcome o = pass1().check(text);
     EXPECT_EQ(o.error, "");
     EXPECT_EQ(o.stack, programstack(functions, LEX_VOID));
-    EXPECT_GT(pass1().state().nlex, 8000);
+    EXPECT_GT(pass1().state().inpos, 8000);
 }
 
 namespace {
@@ -276,7 +278,7 @@ namespace {
 // Random sentences of the built-in grammar, drawn from its own rule table.
 class Sentences {
   public:
-    explicit Sentences(const State& s, unsigned seed) : s_(s), rng_(seed) {}
+    explicit Sentences(const Grammar& s, unsigned seed) : s_(s), rng_(seed) {}
 
     // A whole program and the number of functions in it.
     std::pair<std::vector<std::int32_t>, int> program(int depthlimit) {
@@ -319,7 +321,7 @@ class Sentences {
         return best;
     }
 
-    const State& s_;
+    const Grammar& s_;
     std::mt19937 rng_;
     int limit_ = 0;
     int functions_ = 0;
@@ -344,8 +346,8 @@ std::string join(const std::vector<std::int32_t>& codes, std::mt19937& rng) {
 }  // namespace
 
 TEST(Recognizer, SentencesOfTheGrammarPass) {
-    Pass1& p = pass1();
-    Sentences gen(p.state(), 12345);
+    Checker& p = pass1();
+    Sentences gen(p.grammar(), 12345);
     std::mt19937 rng(1);
     for (int n = 0; n < 3000; ++n) {
         auto [codes, functions] = gen.program(5 + n % 8);
@@ -360,8 +362,8 @@ TEST(Recognizer, SentencesOfTheGrammarPass) {
 
 // Mangled programs and random lexeme strings: the pass always ends, with at most one line.
 TEST(Recognizer, AnyInputEndsWithAtMostOneLine) {
-    Pass1& p = pass1();
-    Sentences gen(p.state(), 777);
+    Checker& p = pass1();
+    Sentences gen(p.grammar(), 777);
     std::mt19937 rng(2);
     const std::int32_t alphabet[] = {'#', '(', ')', '*', '+', ',', '-', '/', ';', '<', '=', '>',
                                      '{', '}', 300, 301, 302, 303, 304, 305, 306, 307, 308, 309};
@@ -419,22 +421,25 @@ TEST(Recognizer, TheRunShowsTheSyntaxErrorBoxAndGoesOn) {
 // Dead ends that the built-in grammar never reaches still end the pass with "Error4": a greater
 // relation between two stacked cells, and a cell holding all three relations.
 TEST(Recognizer, DeadEndsOutsideTheGrammarEndThePass) {
-    Pass1 p;
-    State& s = p.state();
-    ASSERT_EQ(relation(s, FUNC, FUNC), -10);
-    s.stack = {'#', FUNC, FUNC};
+    const Grammar& g = pass1().grammar();
+    ASSERT_EQ(relation(g, symnum(g, FUNC), symnum(g, FUNC)), kGreater);
+    ::Pass1 s;
+    s.stack.assign(kStackMargin + 3, 0);
+    s.stack[0] = '#';
+    s.stack[1] = FUNC;
+    s.stack[2] = FUNC;
     s.sp = 2;
     s.rel = 0;
     s.hlen = 1;
     s.errflag = 0;
-    findhandle(s);
-    EXPECT_EQ(p.host().log, std::vector<std::string>{"Error4"});
+    findhandle(s, g);
+    EXPECT_EQ(loglines(s), std::vector<std::string>{"Error4"});
     EXPECT_EQ(s.errflag, 1);
 
-    Pass1 changed;
-    State& c = changed.state();
+    Checker changed;
+    Grammar& c = changed.grammar();
     c.mp[static_cast<std::size_t>(symidx(c, LEX_VOID))]
-        [static_cast<std::size_t>(symidx(c, LEX_MAIN))] = 120;
+        [static_cast<std::size_t>(symidx(c, LEX_MAIN))] = kLess + kEqual + kGreater;
     Outcome o = changed.check("# void main ( ) { a = b ; }");
     EXPECT_EQ(o.error, "Error4");
     EXPECT_EQ(o.stack, (Stack{'#', LEX_VOID}));
@@ -467,19 +472,13 @@ TEST(Recognizer, CommandLineExitStatus) {
 namespace {
 
 // Pass 1 step by step: the start of precparse, then precstep until the end or an error.
-Outcome stepwise(Pass1& p, const std::string& text) {
-    State& s = p.state();
-    platform::RecordingHost host;
-    platform::Host* before = s.host;
-    s.host = &host;
-    s.msgline = 0;
+Outcome stepwise(const Grammar& g, const std::string& text) {
+    ::Pass1 s;
     s.errflag = 7;
     startsource(s, text);
-    indexrules(s);
-    s.stack.clear();
+    s.stack.assign(kStackMargin + 2, 0);
     s.rel = s.hp = s.hlen = 0;
     nextlex(s);
-    s.stack.assign(2, 0);
     s.stack[0] = s.lex;
     s.sp = 0;
     nextlex(s);
@@ -490,21 +489,16 @@ Outcome stepwise(Pass1& p, const std::string& text) {
     s.inpos = 1;
     s.errflag = 0;
     while (s.lex != LEX_END) {
-        precstep(s);
+        precstep(s, g);
         if (s.errflag == 1) break;
     }
-    s.host = before;
-    Outcome o{"", host.log.size(), s.errflag, {}, host.boxes};
-    if (!host.log.empty()) o.error = host.log[0];
-    for (std::int32_t i = 0; i <= s.sp; ++i)
-        o.stack.push_back(s.stack.at(static_cast<std::size_t>(i)));
-    return o;
+    return outcome(s);
 }
 
 }  // namespace
 
 TEST(Recognizer, TheWholePassAndSingleStepsAgree) {
-    // The pass runs a faster loop; single steps run the routines one by one. Mangled programs
+    // The pass runs its own loop; single steps run the routines one by one. Mangled programs
     // reach the dead ends as well as the common paths.
     const std::string programs[] = {
         "# int f ( int x , int y ) { int t ; scan t ; return ( x + t ) ; } void main ( ) { int a , "
@@ -527,7 +521,7 @@ TEST(Recognizer, TheWholePassAndSingleStepsAgree) {
                 text.erase(at, 1 + rng() % 3);
         }
         Outcome whole = pass1().check(text);
-        Outcome steps = stepwise(pass1(), text);
+        Outcome steps = stepwise(pass1().grammar(), text);
         EXPECT_EQ(whole.error, steps.error) << text;
         EXPECT_EQ(whole.errflag, steps.errflag) << text;
         EXPECT_EQ(whole.stack, steps.stack) << text;

@@ -150,11 +150,11 @@ TEST(Scanner, IdentifierPositionsAreFirstMatchesAfterEveryReset) {
     s.srcfile.reset_from(std::make_shared<const std::string>("c a x b"));
     s.ch = 13;
     s.lex = 1;
-    nextlex(s);  // c
-    nextlex(s);  // a
+    nextlex(s);                               // c
+    nextlex(s);                               // a
     putat(s.tab3, s.ntab3, idd{"T0", 0, 0});  // a temporary takes position 2, where c stood
-    nextlex(s);                                // x
-    nextlex(s);                                // b
+    nextlex(s);                               // x
+    nextlex(s);                               // b
     ASSERT_EQ(s.ntab3, 5);
     EXPECT_EQ(s.tab3[0].name, "c");
     EXPECT_EQ(s.tab3[1].name, "a");

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "shell/reports.h"
 #include "shell/run.h"
 #include "tests/support.h"
 #include "translator/expressions.h"
@@ -15,21 +16,20 @@ namespace {
 
 const std::string kLetterI = "\xE8";  // Windows-1251 for the Cyrillic letter in mismatch lines
 
-// A state that has run pass 2 over a source, with its log.
-struct Pass2 {
-    State s;
-    platform::RecordingHost host;
-    explicit Pass2(const std::string& text) { run(text); }
+// Pass 2 run over a source, with its log.
+struct Translated {
+    ::Pass2 s;
+    explicit Translated(const std::string& text) { run(text); }
     void run(const std::string& text) {
-        s.host = &host;
         startsource(s, text);
         translate(s);
     }
+    std::vector<std::string> log() const { return loglines(s); }
 };
 
 // The postfix stream in words: operations by their table-2 name, operands as table:name
 // (table 4 shows the number's value, table 0 the jump target), separated by blanks.
-std::string show(const State& s) {
+std::string show(const ::Pass2& s) {
     std::string out;
     for (std::int32_t k = 0; k < s.npostfix; ++k) {
         const lexref& e = s.postfix[static_cast<std::size_t>(k)];
@@ -92,9 +92,9 @@ TEST(Expressions, StatementsGiveResultEntryThenTriadsOldestFirst) {
         {"x = ( ( a ) ) ;", "main 5:x $Pri 3:a"},
     };
     for (const Case& c : cases) {
-        Pass2 p(inmain(c.source));
+        Translated p(inmain(c.source));
         EXPECT_EQ(show(p.s), c.stream) << c.source;
-        EXPECT_TRUE(p.host.log.empty()) << c.source;
+        EXPECT_TRUE(p.log().empty()) << c.source;
         EXPECT_EQ(p.s.errflag, 0) << c.source;
     }
 }
@@ -120,23 +120,23 @@ TEST(Expressions, ConditionsAndTheirJumpTargets) {
          "main F 3:T0 $BR 3:T1 3:T0 $Pri 3:a $Plu 3:b 3:T1 $Pri 3:c $Mul 3:d 0:21 ! 5:x $Pri 4:1"},
     };
     for (const Case& c : cases) {
-        Pass2 p(inmain(c.source));
+        Translated p(inmain(c.source));
         EXPECT_EQ(show(p.s), c.stream) << c.source;
-        EXPECT_TRUE(p.host.log.empty()) << c.source;
+        EXPECT_TRUE(p.log().empty()) << c.source;
     }
 }
 
 TEST(Expressions, SpacedComparisonsGiveExactlyTheGluedStream) {
     for (const char* op : {">", "<", "="}) {
-        Pass2 spaced(inmain(std::string("if ( a ") + op + " = b ) { print a ; } ;"));
-        Pass2 glued(inmain(std::string("if ( a ") + op + "= b ) { print a ; } ;"));
+        Translated spaced(inmain(std::string("if ( a ") + op + " = b ) { print a ; } ;"));
+        Translated glued(inmain(std::string("if ( a ") + op + "= b ) { print a ; } ;"));
         EXPECT_EQ(renderall(spaced.s), renderall(glued.s)) << op;
         EXPECT_EQ(spaced.s.errflag, 0) << op;
     }
 }
 
 TEST(Expressions, TriadsNameLexemePositions) {
-    Pass2 p(inmain("y = a * b + c * d ;"));
+    Translated p(inmain("y = a * b + c * d ;"));
     ASSERT_EQ(p.s.ntriads, 3);
     auto at = [&](std::int32_t pos) { return p.s.lexemes[static_cast<std::size_t>(pos)]; };
     const triad& plus = p.s.triads[2];
@@ -148,7 +148,7 @@ TEST(Expressions, TriadsNameLexemePositions) {
     EXPECT_EQ(at(p.s.triads[1].op), (lexref{2, ROW_MUL}));
 
     // Each temporary stands right behind the lexeme that was current when it was made.
-    Pass2 q(inmain("x = a + b ;"));
+    Translated q(inmain("x = a + b ;"));
     std::vector<lexref> stream(q.s.lexemes.begin() + 6, q.s.lexemes.begin() + q.s.nlex);
     EXPECT_EQ(
         stream,
@@ -158,7 +158,7 @@ TEST(Expressions, TriadsNameLexemePositions) {
 }
 
 TEST(Program, FunctionAndMainWithCallGiveThe37Entries) {
-    Pass2 p(kFunctions);
+    Translated p(kFunctions);
     EXPECT_EQ(show(p.s),
               "Fun 3:f 3:x 3:y Fun S 5:t R 3:T0 3:T0 $Pri 3:x $Plu 3:t ! Fun "
               "main S 5:a 5:b $Pri 4:3 F 3:a $BR 3:b 0:36 ! 5:b $Pri 3:f Per 3:a 3:b Per P 3:b");
@@ -170,7 +170,7 @@ TEST(Program, FunctionAndMainWithCallGiveThe37Entries) {
     EXPECT_EQ(p.s.tab3[0].isfunc, 1);
     for (std::int32_t i = 1; i < p.s.ntab3; ++i)
         EXPECT_EQ(p.s.tab3[static_cast<std::size_t>(i)].isfunc, 0) << i;
-    EXPECT_TRUE(p.host.log.empty());
+    EXPECT_TRUE(p.log().empty());
     EXPECT_EQ(p.s.ifjump, 0);
 }
 
@@ -194,9 +194,9 @@ TEST(Program, HeadsBodiesAndStatements) {
          "main S 5:a"},  // the first lexeme goes untested: here "void"
     };
     for (const Case& c : cases) {
-        Pass2 p(c.source);
+        Translated p(c.source);
         EXPECT_EQ(show(p.s), c.stream) << c.source;
-        EXPECT_TRUE(p.host.log.empty()) << c.source;
+        EXPECT_TRUE(p.log().empty()) << c.source;
         EXPECT_EQ(p.s.errflag, 0) << c.source;
         EXPECT_EQ(p.s.ifjump, 0) << c.source;
     }
@@ -233,25 +233,25 @@ TEST(Program, ErrorsAreLoggedAndThePassGoesOnOrEnds) {
          "Fun 3:f 3:x Fun R 3:x ! Fun main"},
     };
     for (const ErrorCase& c : cases) {
-        Pass2 p(c.source);
-        EXPECT_EQ(p.host.log, c.log) << c.source;
+        Translated p(c.source);
+        EXPECT_EQ(p.log(), c.log) << c.source;
         EXPECT_EQ(show(p.s), c.stream) << c.source;
         EXPECT_EQ(p.s.errflag, 1) << c.source;
-        EXPECT_EQ(p.s.msgline, static_cast<std::int32_t>(c.log.size())) << c.source;
+        EXPECT_EQ(p.s.messages.size(), c.log.size()) << c.source;  // no box among them
     }
 }
 
 TEST(Program, TheEndOfTheSourceInsideDeclarationsEndsThePass) {
     for (const char* source :
          {"# void main ( ) { int a", "# void main ( ) { int a , int b", "# void main ( ) { int"}) {
-        Pass2 p(source);
-        ASSERT_FALSE(p.host.log.empty()) << source;
-        EXPECT_EQ(p.host.log.back(), mismatch(-1, 125, 1)) << source;
-        EXPECT_LE(p.host.log.size(), 5u) << source;
+        Translated p(source);
+        ASSERT_FALSE(p.log().empty()) << source;
+        EXPECT_EQ(p.log().back(), mismatch(-1, 125, 1)) << source;
+        EXPECT_LE(p.log().size(), 5u) << source;
         EXPECT_EQ(p.s.lex, LEX_END);
     }
-    Pass2 p("# void main ( ) { int a");
-    EXPECT_EQ(p.host.log,
+    Translated p("# void main ( ) { int a");
+    EXPECT_EQ(p.log(),
               (std::vector<std::string>{mismatch(-1, 59, 1), "stat nst=1", mismatch(-1, 125, 1)}));
 }
 
@@ -260,22 +260,23 @@ TEST(Program, EveryPrefixOfAProgramEnds) {
     const std::string text = kFunctions;
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         if (cut < text.size() && text[cut] != ' ') continue;
-        Pass2 p(text.substr(0, cut));
+        Translated p(text.substr(0, cut));
         EXPECT_EQ(p.s.lex, LEX_END) << cut;
     }
 }
 
 TEST(Program, AFunctionHeadThatIsNoIdentifierMarksNothing) {
     // The head "7" is the number at tab4 position 1, the same index as "a" in table 3.
-    Pass2 p(
+    Translated p(
         "# int f ( int a ) { return 5 ; } int 7 ( ) { return a ; } void main ( ) { print ( a ) ; "
         "}");
     EXPECT_EQ(show(p.s), "Fun 3:f 3:a Fun R 4:5 ! Fun Fun 4:7 Fun R 3:a ! Fun main P 3:a");
     ASSERT_EQ(p.s.tab3[1].name, "a");
     EXPECT_EQ(p.s.tab3[1].isfunc, 0);
     EXPECT_EQ(p.s.tab3[0].isfunc, 1);
-    EXPECT_TRUE(p.host.log.empty());
-    Pass2 q("# int 0 ( ) { return 1 ; } void main ( ) { print ( a ) ; }");  // before any identifier
+    EXPECT_TRUE(p.log().empty());
+    Translated q(
+        "# int 0 ( ) { return 1 ; } void main ( ) { print ( a ) ; }");  // before any identifier
     EXPECT_EQ(q.s.tab3[0].isfunc, 0);
 }
 
@@ -284,8 +285,8 @@ TEST(Calls, OnlyTheWholeRightSideOfAnAssignment) {
     const char* const accepted[] = {"x = f ( a ) ;", "x = g ( ) ;", "y = 1 ; x = f ( a , b ) ;",
                                     "x = f ( a )"};
     for (const char* source : accepted) {
-        Pass2 p(inmain(source));
-        EXPECT_TRUE(p.host.log.empty()) << source;
+        Translated p(inmain(source));
+        EXPECT_TRUE(p.log().empty()) << source;
         EXPECT_EQ(p.s.errflag, 0) << source;
     }
     const char* const others[] = {
@@ -299,12 +300,12 @@ TEST(Calls, OnlyTheWholeRightSideOfAnAssignment) {
         "if ( b < = f ( a ) ) { x = 1 ; } ;",
     };
     for (const char* source : others) {
-        Pass2 p(inmain(source));
-        EXPECT_EQ(p.host.log, std::vector<std::string>{refused}) << source;
+        Translated p(inmain(source));
+        EXPECT_EQ(p.log(), std::vector<std::string>{refused}) << source;
         EXPECT_EQ(p.s.errflag, 1) << source;
     }
-    Pass2 r("# int g ( int a ) { return f ( a ) ; } void main ( ) { print g ( ) ; }");
-    EXPECT_EQ(r.host.log, (std::vector<std::string>{refused, refused}));
+    Translated r("# int g ( int a ) { return f ( a ) ; } void main ( ) { print g ( ) ; }");
+    EXPECT_EQ(r.log(), (std::vector<std::string>{refused, refused}));
     // The entries are written all the same.
     EXPECT_EQ(show(r.s), "Fun 3:g 3:a Fun R 3:f Per 3:a Per ! Fun main P 3:g Per Per");
 }
@@ -323,11 +324,11 @@ TEST(Nesting, ParenthesesAndIfBlocksUpTo1000Levels) {
     };
     const std::string refused = "Slishkom glubokaya vlozhennost v stroke nst=1";
 
-    Pass2 deep(parens(1000));
-    EXPECT_TRUE(deep.host.log.empty());
+    Translated deep(parens(1000));
+    EXPECT_TRUE(deep.log().empty());
     EXPECT_EQ(show(deep.s), "main 5:x $Pri 3:T0 3:T0 $Pri 3:a $Plu 3:b");
-    Pass2 deepifs(ifs(1000, "x = 1 ;"));
-    EXPECT_TRUE(deepifs.host.log.empty());
+    Translated deepifs(ifs(1000, "x = 1 ;"));
+    EXPECT_TRUE(deepifs.log().empty());
     ASSERT_EQ(deepifs.s.npostfix, 1 + 4 * 1000 + 3);
     EXPECT_EQ(deepifs.s.postfix[3], (lexref{0, 4005}));            // outermost: after everything
     EXPECT_EQ(deepifs.s.postfix[4 * 999 + 3], (lexref{0, 4005}));  // innermost: after x = 1
@@ -336,22 +337,22 @@ TEST(Nesting, ParenthesesAndIfBlocksUpTo1000Levels) {
          {parens(1001), ifs(1001, "x = 1 ;"),
           ifs(600, "x = " + std::string(401, '(') + "a" + std::string(401, ')') + " ;"),
           parens(200000), ifs(200000, "")}) {
-        Pass2 p(source);
-        EXPECT_EQ(p.host.log, std::vector<std::string>{refused}) << source.size();
+        Translated p(source);
+        EXPECT_EQ(p.log(), std::vector<std::string>{refused}) << source.size();
         EXPECT_EQ(p.s.errflag, 1);
         EXPECT_EQ(p.s.lex, LEX_END);
     }
     // The pass ends where it was refused.
-    Pass2 cut(parens(1001));
+    Translated cut(parens(1001));
     EXPECT_EQ(show(cut.s), "main 5:x $Pri");
-    Pass2 cutif(ifs(
+    Translated cutif(ifs(
         1, "if ( " + std::string(1000, '(') + "a" + std::string(1000, ')') + " ) { x = 1 ; } ;"));
     EXPECT_EQ(show(cutif.s), "main F 3:a 0:0 ! F");
 }
 
 TEST(Pass2, EveryPassStartsAfresh) {
     // Run 1 leaves a function name at tab3 position 3, where run 2 puts its first temporary.
-    Pass2 p(
+    Translated p(
         "# int a ( ) { return 0 ; } int b ( ) { return 0 ; } int c ( ) { return 0 ; } "
         "int d ( ) { return 0 ; } void main ( ) { x = a ( ) ; y = p + q ; }");
     ASSERT_EQ(p.s.tab3[3].isfunc, 1);
@@ -385,9 +386,9 @@ TEST(Pass2, ArbitraryLexemeSoupEndsInsideItsTables) {
         std::string text = round % 2 ? "# void main ( ) { " : "# ";
         int n = static_cast<int>(rng() % 60);
         for (int i = 0; i < n; ++i) text += std::string(words[rng() % std::size(words)]) + " ";
-        Pass2 p(text);
+        Translated p(text);
         // The pass ends at the end of the source or at a lexeme the program level refuses.
-        ASSERT_TRUE(p.s.lex == LEX_END || p.host.log.back().rfind("Oshibka sintaksisa", 0) == 0)
+        ASSERT_TRUE(p.s.lex == LEX_END || p.log().back().rfind("Oshibka sintaksisa", 0) == 0)
             << text;
         for (std::int32_t k = 0; k < p.s.npostfix; ++k) {
             const lexref& e = p.s.postfix[static_cast<std::size_t>(k)];
@@ -430,11 +431,11 @@ TEST(Pass2Files, MatchTheGoldenFiles) {
 }
 
 TEST(Pass2Files, TheOverviewExampleGives18Entries) {
-    Pass2 p(readfile(sourcetree("examples/overview.cpp")));
+    Translated p(readfile(sourcetree("examples/overview.cpp")));
     EXPECT_EQ(show(p.s),
               "main S 5:a 5:a $Pri 3:T1 3:T0 $Pri 3:a $Mul 4:2 3:T1 $Pri 3:T0 $Plu 4:1 P 3:a");
     EXPECT_EQ(p.s.npostfix, 18);
-    EXPECT_TRUE(p.host.log.empty());
+    EXPECT_TRUE(p.log().empty());
 }
 
 TEST(Pass2Files, AnErrorOfPass2AloneStopsTheAssemblyText) {
@@ -442,7 +443,7 @@ TEST(Pass2Files, AnErrorOfPass2AloneStopsTheAssemblyText) {
     auto r = runsource("# void main ( ) { int a , int x ; x = f ( a ) + 1 ; }", dir.path());
     EXPECT_EQ(r->host.log, std::vector<std::string>{"Nedopustimiy vyzov funkcii v stroke nst=1"});
     EXPECT_EQ(r->host.boxes, std::vector<std::string>{"Finich!"});
-    EXPECT_EQ(r->state.errflag, 1);
+    EXPECT_EQ(r->run.errflag, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "asm.asm"));
     EXPECT_TRUE(std::filesystem::exists(dir / "all.txt"));
 }

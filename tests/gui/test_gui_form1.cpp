@@ -58,7 +58,7 @@ QStringList filelines(const QString& path) {
 }
 
 struct Fixture {
-    Fixture() { form.state.outdir = QFile::encodeName(dir.path()).toStdString(); }
+    Fixture() { form.run.outdir = QFile::encodeName(dir.path()).toStdString(); }
 
     QString write(const QString& name, const QByteArray& bytes) {
         QString path = dir.filePath(name);
@@ -86,12 +86,11 @@ QStringList runlog(const QByteArray& source) {
     f.write(source);
     f.close();
     platform::RecordingHost host;
-    State s;
-    s.host = &host;
-    s.outdir = QFile::encodeName(dir.path()).toStdString();
-    formreset(s);
-    opensource(s, QFile::encodeName(path).toStdString());
-    Button3Click(s);
+    Run r;
+    r.host = &host;
+    r.outdir = QFile::encodeName(dir.path()).toStdString();
+    opensource(r, QFile::encodeName(path).toStdString());
+    translaterun(r);
     QStringList out;
     for (const std::string& line : host.log) out << fromcp1251(line);
     return out;
@@ -172,9 +171,11 @@ class Form1Test : public QObject {
         }
         QCOMPARE(f.OpenDialog1.Filter, QStringLiteral("*.cpp|*.cpp"));
         QCOMPARE(f.OpenDialog1.namefilters(), QStringList{QStringLiteral("*.cpp")});
-        // The state is in its start state and reports to this window.
-        QCOMPARE(f.state.ch, '\r');
-        QCOMPARE(f.state.host, static_cast<platform::Host*>(&f));
+        // The passes are in their start state and the run reports to this window.
+        QCOMPARE(f.run.pass1.ch, '\r');
+        QCOMPARE(f.run.pass2.ch, '\r');
+        QVERIFY(!f.run.srcfile.isopen());
+        QCOMPARE(f.run.host, static_cast<platform::Host*>(&f));
     }
 
     // Tab walks the controls in their order; a disabled Work is passed over.
@@ -226,7 +227,7 @@ class Form1Test : public QObject {
         t.form.Button1.click();
         QCOMPARE(t.form.Edit1.text(), path);
         QCOMPARE(lines(t.form.Memo1), QStringList{QStringLiteral("# foo")});
-        QVERIFY(t.form.state.srcfile.isopen());
+        QVERIFY(t.form.run.srcfile.isopen());
     }
 
     void pickedfile_data() {
@@ -250,8 +251,8 @@ class Form1Test : public QObject {
         QVERIFY(QFileInfo(t.form.Edit1.text()).isAbsolute());
         QCOMPARE(lines(t.form.Memo1), shown);
         QVERIFY(t.form.Button3.isEnabled());
-        QVERIFY(t.form.state.srcfile.isopen());
-        QCOMPARE(QString::fromStdString(t.form.state.srcname), path);
+        QVERIFY(t.form.run.srcfile.isopen());
+        QCOMPARE(QString::fromStdString(t.form.run.srcname), path);
         QVERIFY(t.dialogs.errors.isEmpty());
     }
 
@@ -344,13 +345,13 @@ class Form1Test : public QObject {
         t.form.Button3.click();
         QCOMPARE(t.dialogs.errors, QStringList());
         QCOMPARE(t.dialogs.boxes, QStringList{"Finich!"});
-        QCOMPARE(t.form.state.errflag, 0);
+        QCOMPARE(t.form.run.errflag, 0);
         QVERIFY(QFile::exists(t.out("all.txt")));
         QVERIFY(QFile::exists(t.out("tablex.txt")));
         QVERIFY(QFile::exists(t.out("asm.asm")));
         QCOMPARE(lines(t.form.Memo2), filelines(t.out("asm.asm")));
         QVERIFY(lines(t.form.Memo2).size() > 10);
-        QVERIFY(!t.form.state.srcfile.isopen());
+        QVERIFY(!t.form.run.srcfile.isopen());
         QVERIFY(t.form.Button3.isEnabled());
     }
 
@@ -394,7 +395,7 @@ class Form1Test : public QObject {
         t.form.Button3.click();
         QStringList second = runlog(kFewMessages);
         const int n = static_cast<int>(second.size());
-        QCOMPARE(t.form.state.msgline, n);
+        QCOMPARE(t.form.run.msgline, n);
         QVERIFY2(n >= 1 && n < first.size(), qPrintable(second.join('|')));
         QStringList expected = second + first.mid(n);
         QCOMPARE(lines(t.form.Memo2), expected);
@@ -433,6 +434,34 @@ class Form1Test : public QObject {
         QCOMPARE(t.dialogs.errors.size(), 1);
         QVERIFY2(t.dialogs.errors[0].contains(path), qPrintable(t.dialogs.errors[0]));
         QVERIFY(!t.dialogs.boxes.contains(QStringLiteral("Finich!")));
+    }
+
+    // A source changed on disk after Open: Work says so and changes nothing of the last run.
+    void sourcechangedsinceopen() {
+        Fixture t;
+        QString path = t.write(QStringLiteral("changed.cpp"), kGood);
+        t.open(path);
+        t.form.Button3.click();
+        QCOMPARE(t.dialogs.boxes, QStringList{"Finich!"});
+        const QStringList shown = lines(t.form.Memo2);
+        QStringList earlier;
+        for (const char* name : {"all.txt", "tablex.txt", "asm.asm"})
+            earlier << filelines(t.out(name));
+
+        t.open(path);
+        t.write(QStringLiteral("changed.cpp"), kManyMessages);
+        t.form.Button3.click();
+        QCOMPARE(t.dialogs.errors.size(), 1);
+        QCOMPARE(
+            t.dialogs.errors[0],
+            QStringLiteral("Input/output error\n'%1' changed since it was opened; open it again")
+                .arg(path));
+        QCOMPARE(t.dialogs.boxes, QStringList{"Finich!"});
+        QCOMPARE(lines(t.form.Memo2), shown);
+        QStringList after;
+        for (const char* name : {"all.txt", "tablex.txt", "asm.asm"})
+            after << filelines(t.out(name));
+        QCOMPARE(after, earlier);
     }
 
     void altxcloses() {
