@@ -101,11 +101,14 @@ inline std::size_t tripleat(const Grammar& g, std::int32_t i, std::int32_t j, st
     return (static_cast<std::size_t>(i) * n + static_cast<std::size_t>(j)) * n +
            static_cast<std::size_t>(k);
 }
+// Before maketriples the sets are empty, and nothing is a triple.
 inline bool isltr(const Grammar& g, std::int32_t i, std::int32_t j, std::int32_t k) {
-    return g.ltrset[tripleat(g, i, j, k)] != 0;
+    const std::size_t at = tripleat(g, i, j, k);
+    return at < g.ltrset.size() && g.ltrset[at] != 0;
 }
 inline bool isrtr(const Grammar& g, std::int32_t i, std::int32_t j, std::int32_t k) {
-    return g.rtrset[tripleat(g, i, j, k)] != 0;
+    const std::size_t at = tripleat(g, i, j, k);
+    return at < g.rtrset.size() && g.rtrset[at] != 0;
 }
 
 // The four builds in their order; what the run does before the passes.

@@ -17,7 +17,8 @@ bool holds(const Grammar& g, std::int32_t nt, bool left, std::int32_t sym) {
     if (k < 0 || k > g.lastnt) return false;
     const auto& set = left ? g.nterms[at(k)].lu : g.nterms[at(k)].ru;
     const std::int32_t n = left ? g.lrcount[at(k)].nlu : g.lrcount[at(k)].nru;
-    return std::find(set.begin(), set.begin() + std::clamp(n, 0, 101), sym) != set.begin() + std::clamp(n, 0, 101);
+    return std::find(set.begin(), set.begin() + std::clamp(n, 0, 101), sym) !=
+           set.begin() + std::clamp(n, 0, 101);
 }
 
 void add(std::vector<CellReason>& out, const CellReason& r) {
@@ -37,7 +38,8 @@ std::vector<CellReason> whycell(const Grammar& g, std::int32_t i, std::int32_t j
         for (std::int32_t p = 1; p < g.rulelen[at(r)]; ++p) {
             const std::int32_t a = row[at(p)], b = row[at(p + 1)];
             if (a == x && b == y) add(out, {CellReason::equal, r, 0, {}});
-            if (a == x && b >= PROGRAM && holds(g, b, true, y)) add(out, {CellReason::less, r, b, {}});
+            if (a == x && b >= PROGRAM && holds(g, b, true, y))
+                add(out, {CellReason::less, r, b, {}});
             if (b == y && a >= PROGRAM && holds(g, a, false, x))
                 add(out, {CellReason::greater, r, a, {}});
         }

@@ -11,8 +11,8 @@ struct Pass1 : Scan {
     // kStackMargin of them exist, so a rule is compared above the top without a bounds test.
     std::vector<std::int32_t> stack;
     std::int32_t sp = 0, hp = 0, hlen = 0;
-    std::int32_t inbuf = 0;    // the input: a one-symbol lookahead
-    std::int64_t inpos = 0;    // how many input symbols were taken
+    std::int32_t inbuf = 0;  // the input: a one-symbol lookahead
+    std::int64_t inpos = 0;  // how many input symbols were taken
     std::int32_t rel = 0, cursym = 0;
 
     // When a view asks for it: every action, told to `trace`, with the line of its input and

@@ -8,18 +8,18 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include "native/build.h"
 #include "platform/encoding.h"
 #include "platform/host.h"
 #include "shell/run.h"
+#include "shell/version.h"
 #include "shell/viewoutput.h"
 #include "stage/listing.h"
 #include "stage/page.h"
 #include "stage/tracetext.h"
-#include "shell/version.h"
 
 namespace {
 
@@ -52,7 +52,6 @@ int fail(const std::string& sentence) {
     std::cerr << "ctrans: " << sentence << '\n';
     return 2;
 }
-
 
 // What the options ask of a run, besides the six files.
 struct Views {

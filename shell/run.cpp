@@ -50,8 +50,8 @@ struct Pass2Files {
     void make(const Run& r) {
         const Pass2& p = r.pass2;
         auto inparallel = [](auto work) { return std::async(std::launch::async, work); };
-        auto a = inparallel(
-            [&] { all.make(outpath(r, "all.txt"), [&p](auto& f) { writeall(p, f); }); });
+        auto a =
+            inparallel([&] { all.make(outpath(r, "all.txt"), [&p](auto& f) { writeall(p, f); }); });
         auto t = inparallel(
             [&] { tablex.make(outpath(r, "tablex.txt"), [&p](auto& f) { writetablex(p, f); }); });
         // Pass 1 may yet find an error; then this one is dropped.

@@ -8,9 +8,9 @@
 
 namespace {
 
-constexpr const char* kNonterminals[] = {"PROGRAM", "FUNCLIST", "FUNC",   "DECLLIST", "PARAMS",
-                                         "MAINFUNC", "BLOCK",   "STMTLIST", "STMT",   "EXPR",
-                                         "TERM",    "FACTOR",   "ARGLIST", "COND",    "IDENT"};
+constexpr const char* kNonterminals[] = {"PROGRAM",  "FUNCLIST", "FUNC",     "DECLLIST", "PARAMS",
+                                         "MAINFUNC", "BLOCK",    "STMTLIST", "STMT",     "EXPR",
+                                         "TERM",     "FACTOR",   "ARGLIST",  "COND",     "IDENT"};
 static_assert(std::size(kNonterminals) == IDENT - PROGRAM + 1);
 
 constexpr const char* kWords[] = {"int",   "void", "if",     "else",   "main",
@@ -23,8 +23,8 @@ std::string symbolname(std::int32_t code) {
     if (code >= PROGRAM && code <= IDENT) return kNonterminals[code - PROGRAM];
     if (code >= LEX_INT && code <= LEX_IDENT) return kWords[code - LEX_INT];
     if (code == LEX_END) return "end";
-    if (code > 0 && code < 128 && std::string_view("()>=+-*/<{};#,").find(static_cast<char>(code)) !=
-                                      std::string_view::npos)
+    if (code > 0 && code < 128 &&
+        std::string_view("()>=+-*/<{};#,").find(static_cast<char>(code)) != std::string_view::npos)
         return std::string(1, static_cast<char>(code));
     return std::to_string(code);
 }

@@ -2,9 +2,8 @@
 // the page itself: page.html with page.css, the data and page.js put in at its markers.
 #include "stage/page.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "grammar/why.h"
@@ -54,8 +53,10 @@ json grammar(const Grammar& g) {
     }
     for (std::int32_t k = 0; k <= g.lastnt; ++k) {
         const nterm& n = g.nterms[at(k)];
-        std::vector<std::int32_t> lu(n.lu.begin(), n.lu.begin() + std::clamp(g.lrcount[at(k)].nlu, 0, 101));
-        std::vector<std::int32_t> ru(n.ru.begin(), n.ru.begin() + std::clamp(g.lrcount[at(k)].nru, 0, 101));
+        std::vector<std::int32_t> lu(n.lu.begin(),
+                                     n.lu.begin() + std::clamp(g.lrcount[at(k)].nlu, 0, 101));
+        std::vector<std::int32_t> ru(n.ru.begin(),
+                                     n.ru.begin() + std::clamp(g.lrcount[at(k)].nru, 0, 101));
         sets.push_back({{"nt", n.sym}, {"lu", lu}, {"ru", ru}});
     }
     for (std::int32_t t = 0; t < g.nltr; ++t)
@@ -97,18 +98,24 @@ json lexemes(const Pass2& p, const LineTable& lines) {
     for (std::int32_t i = 0; i <= p.lasttab1 && at(i) < p.tab1.size(); ++i)
         keywords.push_back(symbolname(p.tab1[at(i)]));
     for (std::int32_t i = 0; i <= p.lasttab2 && at(i) < p.tab2.size(); ++i)
-        delims.push_back({{"name", p.tab2[at(i)].name}, {"code", std::string(1, p.tab2[at(i)].code)}});
+        delims.push_back(
+            {{"name", p.tab2[at(i)].name}, {"code", std::string(1, p.tab2[at(i)].code)}});
     for (std::size_t i = 0; i < existing(p.tab3, p.ntab3); ++i)
-        idents.push_back({{"name", p.tab3[i].name}, {"value", p.tab3[i].value}, {"isfunc", p.tab3[i].isfunc}});
+        idents.push_back(
+            {{"name", p.tab3[i].name}, {"value", p.tab3[i].value}, {"isfunc", p.tab3[i].isfunc}});
     for (std::size_t i = 0; i < existing(p.tab4, p.ntab4); ++i) numbers.push_back(p.tab4[i]);
     for (std::size_t i = 0; i < existing(p.lexemes, p.nlex); ++i)
         stream.push_back({p.lexemes[i].table, p.lexemes[i].index, lineof(lines.lexemes, i)});
-    return {{"keywords", keywords}, {"delimiters", delims}, {"identifiers", idents},
-            {"numbers", numbers}, {"stream", stream}};
+    return {{"keywords", keywords},
+            {"delimiters", delims},
+            {"identifiers", idents},
+            {"numbers", numbers},
+            {"stream", stream}};
 }
 
 json trace(const TraceRecord* t) {
-    static constexpr const char* kActions[] = {"push", "shift", "reduce", "restore", "error", "end"};
+    static constexpr const char* kActions[] = {"push",    "shift", "reduce",
+                                               "restore", "error", "end"};
     json actions = json::array();
     if (!t) return {{"total", 0}, {"cut", false}, {"actions", actions}};
     for (const TraceStep& s : t->steps()) {
@@ -161,7 +168,8 @@ json assembly(const Run& r, const LineTable& lines, std::size_t limit) {
         for (std::size_t from = 0; from < text.size(); ++total) {
             std::size_t end = text.find("\r\n", from);
             if (end == std::string_view::npos) end = text.size();
-            if (total < limit) out.push_back({text.substr(from, end - from), lineof(lines.asmlines, total)});
+            if (total < limit)
+                out.push_back({text.substr(from, end - from), lineof(lines.asmlines, total)});
             from = end + 2;
         }
     }
@@ -169,10 +177,10 @@ json assembly(const Run& r, const LineTable& lines, std::size_t limit) {
 }
 
 json ops() {
-    return {{"$Pri", "="},   {"$Plu", "+"},   {"$Min", "-"},  {"$Mul", "*"},   {"$Dlv", "/"},
-            {"$Lpr", "("},   {"$Rpr", ")"},   {"$Men", "<"},  {"$Bol", ">"},   {"$Equ", "=="},
-            {"$MR", "<="},   {"$BR", ">="},   {"$Zpt", ","},  {"$Tzp", ";"},   {"!", "jump if false"},
-            {"S", "scan"},   {"R", "return"}, {"F", "if"},    {"P", "print"},  {"Fun", "function"},
+    return {{"$Pri", "="},   {"$Plu", "+"},   {"$Min", "-"}, {"$Mul", "*"},  {"$Dlv", "/"},
+            {"$Lpr", "("},   {"$Rpr", ")"},   {"$Men", "<"}, {"$Bol", ">"},  {"$Equ", "=="},
+            {"$MR", "<="},   {"$BR", ">="},   {"$Zpt", ","}, {"$Tzp", ";"},  {"!", "jump if false"},
+            {"S", "scan"},   {"R", "return"}, {"F", "if"},   {"P", "print"}, {"Fun", "function"},
             {"Per", "call"}, {"main", "main"}};
 }
 
@@ -183,14 +191,16 @@ std::string pagedata(const PageInput& in) {
     const Grammar& g = r.grammar;
     json lines = json::array();
     if (r.text)
-        for (std::string_view l : sourcelines(*r.text)) lines.push_back(platform::cp1251_to_utf8(l));
+        for (std::string_view l : sourcelines(*r.text))
+            lines.push_back(platform::cp1251_to_utf8(l));
     json symbols = json::array();
     for (std::int32_t i = 0; i <= g.lastsym; ++i)
         symbols.push_back({{"code", idxsym(g, i)}, {"name", symbolname(idxsym(g, i))}});
     json why;
     json d;
     d["tool"] = std::string("ctrans ") + kVersion;
-    d["source"] = {{"name", std::filesystem::path(r.srcname).filename().string()}, {"lines", lines}};
+    d["source"] = {{"name", std::filesystem::path(r.srcname).filename().string()},
+                   {"lines", lines}};
     d["symbols"] = symbols;
     d["grammar"] = grammar(g);
     d["matrix"] = relations(g, why);
@@ -201,14 +211,14 @@ std::string pagedata(const PageInput& in) {
     d["ops"] = ops();
     d["triads"] = triads(r.pass2, in.lines);
     d["temps"] = temps(r.pass2);
-    d["asm"] = in.failure.empty()
-                   ? assembly(r, in.lines, in.limit)
-                   : json{{"total", 0}, {"cut", false}, {"lines", json::array()}};
+    d["asm"] = in.failure.empty() ? assembly(r, in.lines, in.limit)
+                                  : json{{"total", 0}, {"cut", false}, {"lines", json::array()}};
     const bool cut = d["trace"]["cut"] || d["postfix"]["cut"] || d["asm"]["cut"];
-    d["limits"] = {{"entries", in.limit},
-                   {"note", cut ? "The trace, the postfix stream and the assembly are cut at " +
-                                      std::to_string(in.limit) + " entries each; the rest is left out."
-                                : ""}};
+    d["limits"] = {
+        {"entries", in.limit},
+        {"note", cut ? "The trace, the postfix stream and the assembly are cut at " +
+                           std::to_string(in.limit) + " entries each; the rest is left out."
+                     : ""}};
     d["outcome"] = {{"completed", in.failure.empty()},
                     {"failure", in.failure},
                     {"translated", in.failure.empty() && r.errflag == 0},

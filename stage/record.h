@@ -22,11 +22,11 @@ inline constexpr std::int32_t kNoRelation = INT32_MIN;
 
 struct TraceStep {
     TraceAction action = TraceAction::shift;
-    std::int32_t line = 0;                 // where the scanner read the input symbol
-    std::int32_t input = 0;                // the input symbol (the pushed lexeme for a push)
-    std::int32_t relation = kNoRelation;   // the matrix cell that decided it, unsettled
-    std::int32_t rule = -1;                // for a reduce
-    const char* error = nullptr;           // "Error1" .. "Error4"
+    std::int32_t line = 0;                // where the scanner read the input symbol
+    std::int32_t input = 0;               // the input symbol (the pushed lexeme for a push)
+    std::int32_t relation = kNoRelation;  // the matrix cell that decided it, unsettled
+    std::int32_t rule = -1;               // for a reduce
+    const char* error = nullptr;          // "Error1" .. "Error4"
     // The stack after it: the stack before it, cut to `keep` cells, then `pushed` (0: none).
     std::int32_t keep = 0;
     std::array<std::int32_t, 2> pushed{};

@@ -15,12 +15,38 @@
 
 namespace testing_support {
 
-void startsource(State& s, const std::string& text) {
-    formreset(s);
+void startsource(Scan& s, const std::string& text) {
     s.srcfile.assign("memory.cpp");
     s.srcfile.reset_from(std::make_shared<const std::string>(text));
-    s.ch = 13;
-    s.lex = 1;
+    startscan(s);
+}
+
+void startsource(Pass2& s, const std::string& text) {
+    formreset(s);
+    startsource(static_cast<Scan&>(s), text);
+}
+
+const Grammar& builtgrammar() {
+    static const Grammar g = [] {
+        Grammar b;
+        buildgrammar(b);
+        return b;
+    }();
+    return g;
+}
+
+std::vector<std::string> loglines(const Scan& s) {
+    std::vector<std::string> out;
+    for (const Message& m : s.messages)
+        if (!m.box) out.push_back(m.text);
+    return out;
+}
+
+std::vector<std::string> boxes(const Scan& s) {
+    std::vector<std::string> out;
+    for (const Message& m : s.messages)
+        if (m.box) out.push_back(m.text);
+    return out;
 }
 
 ScratchDir::ScratchDir() {
@@ -42,11 +68,10 @@ std::unique_ptr<RunResult> runsource(const std::string& text, const std::filesys
     auto r = std::make_unique<RunResult>();
     auto src = dir / "source.cpp";
     writebytes(src, text);
-    r->state.host = &r->host;
-    r->state.outdir = dir;
-    formreset(r->state);
-    opensource(r->state, src.string());
-    Button3Click(r->state);
+    r->run.host = &r->host;
+    r->run.outdir = dir;
+    opensource(r->run, src.string());
+    translaterun(r->run);
     return r;
 }
 

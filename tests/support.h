@@ -7,13 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "grammar/grammar.h"
 #include "lexer/state.h"
 #include "platform/host.h"
+#include "shell/run.h"
 
 namespace testing_support {
 
-// A state whose source is `text`, with the scanner in its start state (ch 13, lex 1).
-void startsource(State& s, const std::string& text);
+// A pass whose source is `text`, with the scanner in its start state (ch 13, lex 1); pass 2's
+// tables are reset too.
+void startsource(Scan& s, const std::string& text);
+void startsource(Pass2& s, const std::string& text);
+// The grammar's tables as a run builds them, built once.
+const Grammar& builtgrammar();
+// A pass's log lines and boxes as the host would get them.
+std::vector<std::string> loglines(const Scan& s);
+std::vector<std::string> boxes(const Scan& s);
 
 // A fresh scratch directory, removed when the object goes.
 class ScratchDir {
@@ -29,7 +38,7 @@ class ScratchDir {
 
 // A whole run of `text` (written as source.cpp in `dir`), outputs into `dir`.
 struct RunResult {
-    State state;
+    Run run;
     platform::RecordingHost host;
 };
 std::unique_ptr<RunResult> runsource(const std::string& text, const std::filesystem::path& dir);

@@ -38,8 +38,10 @@ echo "== cmake --install into a scratch DESTDIR"
 dest=$scratch/dest
 DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null || fail "cmake --install failed"
 cli_files=(usr/bin/ctrans usr/share/man/man1/ctrans.1.gz usr/share/doc/ctrans/copyright
-           usr/share/doc/ctrans/examples/worked_example.cpp usr/share/doc/ctrans/examples/overview.cpp
            usr/share/bash-completion/completions/ctrans)
+for e in "$source_dir"/examples/*.cpp; do
+    cli_files+=("usr/share/doc/ctrans/examples/$(basename "$e")")
+done
 gui_files=(usr/bin/ctrans-gui usr/share/man/man1/ctrans-gui.1.gz usr/share/doc/ctrans-gui/copyright
            usr/share/applications/ctrans-gui.desktop
            usr/share/icons/hicolor/scalable/apps/ctrans-gui.svg)

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# tests/browser/run_pages.sh CTRANS: the pages ctrans writes for a few sources (a translated
+# run, one with Error1, one with pass-2 errors, a generated one), tested in headless Chromium
+# together with the page's own samples.
+set -euo pipefail
+ctrans=$1
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+printf '#\r\nvoid main ( ) {\r\nint a ;\r\na = b c ;\r\n}\r\n' > "$work/error1.cpp"
+printf '#\nvoid main ( ) {\na = b ;\n5 ;\n}\n' > "$work/pass2.cpp"
+pages=()
+for src in "$root/examples/worked_example.cpp" "$root/examples/factorial.cpp" "$work/error1.cpp" \
+           "$work/pass2.cpp"; do
+    name=$(basename "$src" .cpp)
+    mkdir -p "$work/$name"
+    "$ctrans" -C "$work/$name" --html "$work/$name.html" "$src" 2>/dev/null || true
+    pages+=("$work/$name.html")
+done
+/usr/bin/python3 "$here/test_page.py"
+/usr/bin/python3 "$here/test_page.py" "${pages[@]}"

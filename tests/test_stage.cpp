@@ -1,0 +1,222 @@
+// The views of a run: the pass-1 trace line for line, the listing, the line numbers they rest
+// on (line ends CR LF, CR and LF), and the command-line options that write them.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "precedence/recognizer.h"
+#include "stage/listing.h"
+#include "stage/names.h"
+#include "stage/tracetext.h"
+#include "tests/support.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct Traced {
+    std::vector<std::string> lines;  // without the header
+    Pass1 pass;
+};
+
+Traced trace(const std::string& text) {
+    Traced t;
+    std::string out;
+    TraceText sink([&out](std::string_view piece) { out.append(piece); });
+    startsource(t.pass, text);
+    t.pass.trace = &sink;
+    precparse(t.pass, builtgrammar());
+    sink.flush();
+    std::istringstream in(out);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line, "step\tline\tstack\tinput\trelation\taction");
+    while (std::getline(in, line)) t.lines.push_back(line);
+    return t;
+}
+
+std::string finalstack(const Pass1& p) {
+    std::string s;
+    for (std::int32_t i = 0; i <= p.sp; ++i)
+        s += (i ? " " : "") + symbolname(p.stack[static_cast<std::size_t>(i)]);
+    return s;
+}
+
+std::string field(const std::string& line, int n) {
+    std::istringstream in(line);
+    std::string f;
+    for (int i = 0; i <= n; ++i) std::getline(in, f, '\t');
+    return f;
+}
+
+std::string worked() {
+    return readfile(sourcetree("examples/worked_example.cpp"));
+}
+
+}  // namespace
+
+TEST(Trace, WorkedExampleLineForLine) {
+    const Traced t = trace(worked());
+    ASSERT_GT(t.lines.size(), 60u);
+    const std::vector<std::string> first = {
+        "1\t1\t#\t#\t\tpush",
+        "2\t2\t# int\tint\t\tpush",
+        "3\t2\t# int identifier\tidentifier\t30\tshift",
+        "4\t2\t# int IDENT\t(\t-10\treduce 38",
+        "5\t2\t# int IDENT (\t(\t130\tshift",
+    };
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(t.lines[i], first[i]);
+    // The block closed before "void": the fixed sequence, without relations.
+    const std::vector<std::string> close = {
+        "# int IDENT ( DECLLIST ) BLOCK\tvoid\t\treduce 9",
+        "# int IDENT PARAMS\tvoid\t\treduce 6",
+        "# int IDENT PARAMS BLOCK\tvoid\t\trestore",
+        "# FUNC\tvoid\t\treduce 4",
+        "# FUNCLIST\tvoid\t\treduce 2",
+        "# FUNCLIST void\tvoid\t30\tshift",
+    };
+    auto at = std::find_if(t.lines.begin(), t.lines.end(), [](const std::string& l) {
+        return l.find("\t# int IDENT ( DECLLIST ) BLOCK\tvoid") != std::string::npos;
+    });
+    ASSERT_NE(at, t.lines.end());
+    for (std::size_t i = 0; i < close.size(); ++i, ++at) {
+        ASSERT_NE(at, t.lines.end());
+        EXPECT_EQ(at->substr(at->find('\t', at->find('\t') + 1) + 1), close[i]);
+        EXPECT_EQ(field(*at, 1), "8");  // "void main()" is line 8
+    }
+    EXPECT_EQ(t.lines.back(), std::to_string(t.lines.size()) +
+                                  "\t20\t# FUNCLIST void main ( ) { STMTLIST ; }\t\t\tend");
+}
+
+// Each outcome's last line, and a step that only such a source has.
+TEST(Trace, OutcomesAndTheirActions) {
+    struct Case {
+        const char* text;
+        const char* last;   // the action of the last line
+        const char* holds;  // an action some line has, or ""
+    };
+    const Case cases[] = {
+        {"# void main ( ) { int a ; a = b c ; }", "Error1", ""},
+        {"# void main ( ) { a , int b ; a = b ; }", "Error2", ""},
+        {"int f ( ) { a = b ; } int main ( ) { a = b ; }", "Error3", ""},
+        {"# void main ( ) { int a , b ; a = b ; }", "Error4", ""},
+        {"# void main ( ) { a = f ( b ) ; }", "end", "reduce 31"},
+        {"# void main ( ) { x = g ( ) ; }", "end", "reduce 29"},
+        {"# void main ( ) { if ( a == b ) { a = b ; } ; }", "end", "reduce 33"},
+    };
+    for (const Case& c : cases) {
+        const Traced t = trace(c.text);
+        ASSERT_FALSE(t.lines.empty()) << c.text;
+        EXPECT_EQ(field(t.lines.back(), 5), c.last) << c.text;
+        EXPECT_EQ(field(t.lines.back(), 2), finalstack(t.pass)) << c.text;
+        if (*c.holds)
+            EXPECT_TRUE(std::any_of(t.lines.begin(), t.lines.end(), [&](const std::string& l) {
+                return field(l, 5) == c.holds;
+            })) << c.text;
+    }
+}
+
+TEST(Trace, EmptySourcePushesTheEndTwice) {
+    const Traced t = trace("");
+    const std::vector<std::string> want = {"1\t1\tend\tend\t\tpush", "2\t1\tend end\tend\t\tpush",
+                                           "3\t1\tend end\t\t\tend"};
+    EXPECT_EQ(t.lines, want);
+}
+
+// The stack column after the last action is the stack pass 1 leaves, whatever the source.
+TEST(Trace, LastStackIsTheFinalStack) {
+    const std::string sources[] = {
+        worked(),
+        readfile(sourcetree("examples/overview.cpp")),
+        "# int f ( int x ) { return ( x ) ; } int g ( ) { a = f ( 1 , 2 ) ; } void main ( ) { }",
+        "# void main ( ) { if ( a >= b ) { a = b ; } print ( a ) ; }",
+        "# void main ( ) { a = ( b + c ) * 2 ; }",
+        "# void",
+        "# void main ( ) { $ a = 1 ; }",
+    };
+    for (const std::string& s : sources) {
+        const Traced t = trace(s);
+        ASSERT_FALSE(t.lines.empty());
+        EXPECT_EQ(field(t.lines.back(), 2), finalstack(t.pass)) << s;
+        for (std::size_t i = 0; i < t.lines.size(); ++i)
+            ASSERT_EQ(field(t.lines[i], 0), std::to_string(i + 1));
+    }
+}
+
+// Messages name the line the scanner is on, whatever ends the source's lines.
+TEST(Lines, LineEndsOfEveryKind) {
+    for (const char* eol : {"\n", "\r\n", "\r"}) {
+        std::string src = std::string("#") + eol + "void main ( ) {" + eol + "int a ;" + eol +
+                          "a = b c ;" + eol + "}" + eol;
+        auto r = runsource(src, ScratchDir().path());
+        ASSERT_EQ(r->run.pass1.messages.size(), 1u);
+        EXPECT_EQ(r->run.pass1.messages[0].line, 4) << "line end "
+                                                    << (eol[0] == '\n' ? "LF"
+                                                        : eol[1]       ? "CR LF"
+                                                                       : "CR");
+    }
+    // Mixed, and a file that begins with a line end.
+    const std::string mixed = "\n#\r\nvoid main ( ) {\rint a ;\na = b c ;\r\n}";
+    const std::vector<std::string_view> lines = sourcelines(mixed);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[4], "a = b c ;");
+    ScratchDir dir;
+    auto r = runsource(mixed, dir.path());
+    ASSERT_EQ(r->run.pass1.messages.size(), 1u);
+    EXPECT_EQ(r->run.pass1.messages[0].line, 5);
+}
+
+TEST(Listing, WorkedExampleMatchesItsGoldenFile) {
+    ScratchDir dir;
+    CliOutcome o = runcli(dir, {"-C", dir.path().string(), "--listing", (dir / "l.txt").string(),
+                                sourcetree("examples/worked_example.cpp").string()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(readfile(dir / "l.txt"),
+              readfile(sourcetree("tests/golden/worked_example_listing.txt")));
+}
+
+// Without its comment lines a listing is asm.asm less the CRs.
+TEST(Listing, WithoutCommentsItIsTheAssembly) {
+    const std::string sources[] = {
+        "examples/worked_example.cpp",
+        "examples/overview.cpp",
+        "examples/factorial.cpp",
+        "examples/gcd.cpp",
+    };
+    for (const std::string& s : sources) {
+        ScratchDir dir;
+        CliOutcome o =
+            runcli(dir, {"-C", dir.path().string(), "--listing", "-", sourcetree(s).string()});
+        ASSERT_EQ(o.status, 0) << s << o.err;
+        std::string kept, line;
+        std::istringstream in(o.out);
+        while (std::getline(in, line))
+            if (line.rfind("; ", 0) != 0) kept += line + "\r\n";
+        EXPECT_EQ(kept, readfile(dir / "asm.asm")) << s;
+    }
+}
+
+// The views' options: a bad FILE is a file error after a full run; a run with errors writes no
+// listing and says so; the six files are what a run without the options writes.
+TEST(ViewOptions, BadFilesAndNoListing) {
+    ScratchDir dir;
+    const std::string src = sourcetree("examples/worked_example.cpp").string();
+    CliOutcome o =
+        runcli(dir, {"-C", dir.path().string(), "--trace", (dir / "none" / "t.txt").string(), src});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("ctrans: '" + (dir / "none" / "t.txt").string() + "': cannot create"),
+              std::string::npos)
+        << o.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "asm.asm"));
+
+    writebytes(dir / "bad.cpp", "# void main ( ) { int a ; a = b c ; }");
+    o = runcli(dir, {"-C", dir.path().string(), "--listing", (dir / "l.txt").string(),
+                     (dir / "bad.cpp").string()});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err.rfind("Error1\nSintaksis Error!\n", 0), 0u) << o.err;
+    const std::string note =
+        "ctrans: no listing written: the source has errors, so there is no asm.asm\n";
+    ASSERT_GE(o.err.size(), note.size());
+    EXPECT_EQ(o.err.substr(o.err.size() - note.size()), note);
+    EXPECT_FALSE(std::filesystem::exists(dir / "l.txt"));
+}
