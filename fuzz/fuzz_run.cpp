@@ -1,5 +1,6 @@
 // libFuzzer target: a whole translation run (both passes, the writer, every report) with
-// arbitrary bytes as the source, in a scratch directory.
+// arbitrary bytes as the source, in a scratch directory, with the stage record on; then every
+// view of it (the trace, the listing, the page) and the native program's text (not assembled).
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,7 +10,11 @@
 #include <string>
 
 #include "platform/host.h"
+#include "native/emit.h"
 #include "shell/run.h"
+#include "stage/listing.h"
+#include "stage/page.h"
+#include "stage/tracetext.h"
 
 namespace {
 
@@ -41,7 +46,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto run = std::make_unique<Run>();
     run->host = &host;
     run->outdir = scratch();
+    std::size_t tracebytes = 0;
+    TraceText text([&tracebytes](std::string_view piece) { tracebytes += piece.size(); });
+    TraceRecord record(kPageEntries, &text);
+    LineTable lines;
+    run->trace = &record;
+    run->lines = &lines;
     opensource(*run, src.string());
     translaterun(*run);
+    text.flush();
+    std::string page = renderpage({*run, lines, &record, kPageEntries, ""});
+    if (run->errflag == 0) {
+        platform::TextReader asmfile;
+        asmfile.assign((scratch() / "asm.asm").string());
+        asmfile.reset();
+        std::string listing = renderlisting(*asmfile.text(), lines.asmlines, *run->text);
+        platform::TextWriter prog;
+        prog.assign(scratch() / "prog.s");
+        prog.rewrite();
+        native::writeprogram(native::nativeinput(*run), prog);
+        prog.close();
+    }
     return 0;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # Writes docs/page-SECTION.png, a screenshot of each main section of the stage page, from the
 # translated sample (and docs/page-error.png from the Error1 sample), with a line selected.
-import os, sys, tempfile, time
+import subprocess, os, sys, tempfile, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -21,6 +21,15 @@ def page(tmp, name):
     return 'file://' + out
 
 
+def realpage(tmp, name, source):
+    """The page ctrans itself writes for `source` (CTRANS names the program)."""
+    out = os.path.join(tmp, name + '.html')
+    os.makedirs(os.path.join(tmp, name), exist_ok=True)
+    subprocess.run([os.environ['CTRANS'], '-C', os.path.join(tmp, name), '--html', out, source],
+                   stderr=subprocess.DEVNULL)
+    return 'file://' + out
+
+
 def show(d, url):
     d.get(url)
     while d.execute_script('return document.body.dataset.ready') != '1':
@@ -34,7 +43,13 @@ def main():
     d = browser.start(1300, 1000)
     try:
         with tempfile.TemporaryDirectory() as tmp:
-            show(d, page(tmp, 'small'))
+            real = 'CTRANS' in os.environ
+            if real:
+                bad = os.path.join(tmp, 'error1.cpp')
+                with open(bad, 'w') as f:
+                    f.write('#\r\nvoid main ( ) {\r\nint a ;\r\na = b c ;\r\n}\r\n')
+            show(d, realpage(tmp, 'small', os.path.join(ROOT, 'examples', 'worked_example.cpp'))
+                 if real else page(tmp, 'small'))
             d.find_element(By.CSS_SELECTOR, '.vlist[data-list="source"] .row[data-line="5"]').click()
             step = d.find_element(By.ID, 'step-input')
             step.clear(); step.send_keys('30')
@@ -44,7 +59,7 @@ def main():
             d.execute_script('window.scrollTo(0, 0)')
             for s in SECTIONS:
                 d.find_element(By.ID, s).screenshot(os.path.join(docs, 'page-%s.png' % s))
-            show(d, page(tmp, 'error'))
+            show(d, realpage(tmp, 'error', bad) if real else page(tmp, 'error'))
             d.find_element(By.ID, 'step-error').click()
             d.execute_script('window.scrollTo(0, 0)')
             d.find_element(By.ID, 'main').screenshot(os.path.join(docs, 'page-error.png'))
