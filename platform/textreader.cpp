@@ -44,8 +44,15 @@ std::string read_all(int fd, const std::string& name) {
 void TextReader::reset() {
     close();
     if (name_.empty()) throw IoError("(no file)", "no source file was chosen");
-    int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking on open: a pipe or a device named as a source is refused, not waited for.
+    int fd = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) raise_errno(name_, "cannot open for reading");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool dir = S_ISDIR(st.st_mode);
+        ::close(fd);
+        throw IoError(name_, dir ? "cannot read: it is a directory" : "cannot read: not a regular file");
+    }
     reset_from(std::make_shared<const std::string>(read_all(fd, name_)));
 }
 

@@ -2,8 +2,13 @@
 #include "shell/viewoutput.h"
 
 #include <cstdio>
+#include <filesystem>
 
 ViewOutput::ViewOutput(std::string name) : name_(std::move(name)), tostdout_(name_ == "-") {}
+
+ViewOutput::~ViewOutput() {
+    if (direct_ && direct_ != stdout) std::fclose(direct_);
+}
 
 template <class Work>
 void ViewOutput::guard(Work work) {
@@ -17,8 +22,17 @@ void ViewOutput::guard(Work work) {
 }
 
 bool ViewOutput::open() {
-    if (tostdout_) return true;
+    if (tostdout_) direct_ = stdout;
+    if (direct_) return true;
     guard([this] {
+        std::error_code ec;
+        const auto st = std::filesystem::status(name_, ec);
+        if (std::filesystem::is_directory(st)) throw platform::IoError(name_, "cannot create: it is a directory");
+        if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
+            direct_ = std::fopen(name_.c_str(), "we");
+            if (!direct_) platform::raise_errno(name_, "cannot write");
+            return;
+        }
         file_.assign(name_);
         file_.rewrite();
     });
@@ -26,16 +40,16 @@ bool ViewOutput::open() {
 }
 
 void ViewOutput::write(std::string_view text) {
-    if (tostdout_) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
+    if (direct_) {
+        std::fwrite(text.data(), 1, text.size(), direct_);
         return;
     }
     guard([this, text] { file_.write(text); });
 }
 
 void ViewOutput::finish() {
-    if (tostdout_) {
-        std::fflush(stdout);
+    if (direct_) {
+        if (std::fflush(direct_) != 0) failure_.emplace(name_, "cannot write");
         return;
     }
     guard([this] { file_.close(); });

@@ -1,8 +1,11 @@
 // Where a view of a run goes: a file named on the command line (relative to the current
 // directory), written to a temporary and renamed into place when complete, or "-" for standard
-// output. A failure is kept, not thrown, so that the run and the other outputs go on.
+// output. A target that exists and is no regular file (/dev/null, a pipe) is written to as it
+// is, never replaced; a directory is refused. A failure is kept, not thrown, so that the run
+// and the other outputs go on.
 #pragma once
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +16,9 @@
 class ViewOutput {
   public:
     explicit ViewOutput(std::string name);
+    ~ViewOutput();
+    ViewOutput(const ViewOutput&) = delete;
+    ViewOutput& operator=(const ViewOutput&) = delete;
     // Creates the temporary; false when it cannot (see failure()).
     bool open();
     void write(std::string_view text);
@@ -29,6 +35,7 @@ class ViewOutput {
 
     std::string name_;
     bool tostdout_;
+    std::FILE* direct_ = nullptr;  // standard output, or a target that is no regular file
     platform::TextWriter file_;
     std::optional<platform::IoError> failure_;
 };
