@@ -168,10 +168,10 @@ int main(int argc, char** argv) {
     app.add_option("--summary", summary,
                    "With several SOURCEs: also write their outcomes to FILE as JSON")
         ->type_name("FILE");
-    app.add_option("-j,--jobs", jobs,
+    app.add_option("-j", jobs,
                    "With several SOURCEs: translate N at a time (default: one per processor)")
         ->type_name("N")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 1024));
     native::Request native;
     app.add_flag("--native", native.build, "Also make DIR/prog.s and the program DIR/prog");
     app.add_flag("--run", native.run, "As --native, then run DIR/prog; exit with its status");
@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
         "  ctrans -C out --trace trace.txt examples/worked_example.cpp\n"
         "  ctrans -C out --listing - examples/worked_example.cpp\n"
         "  ctrans -C out --html report.html examples/worked_example.cpp\n"
-        "  ctrans -C out --summary out/summary.json examples/*.cpp\n\n"
+        "  ctrans -C out -j 4 --summary summary.json examples/*.cpp   (each into out/NAME/)\n\n"
         "Exit status: 0 translated without error, 1 the source has errors, 2 usage or file error;\n"
         "with several SOURCEs the highest of theirs.");
     try {

@@ -98,7 +98,7 @@ TEST(Batch, UsageErrorsWriteNothing) {
         {{"--html", (dir / "t.html").string(), p, q}, "take a single SOURCE"},
         {{"--native", p, q}, "take a single SOURCE"},
         {{"--summary", (dir / "s.json").string(), p}, "--summary needs several SOURCEs"},
-        {{"-j", "0", p, q}, "jobs"},
+        {{"-j", "0", p, q}, "-j"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"-C", (dir / "out").string()};
