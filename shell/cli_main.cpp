@@ -1,6 +1,6 @@
 // ctrans [-C DIR] [--trace FILE] [--listing FILE] [--html FILE] SOURCE: one translation run of
 // SOURCE, as if the window had opened it and Work had been pressed, and the views asked for.
-// Boxes and log lines go to standard error in UTF-8, in their order.
+// Boxes and log lines go to standard error in UTF-8, in their order. Several SOURCEs: a batch.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "native/build.h"
 #include "platform/encoding.h"
 #include "platform/host.h"
+#include "shell/batch.h"
 #include "shell/run.h"
 #include "shell/version.h"
 #include "shell/viewoutput.h"
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
         "Translates a source of the teaching language into x86 assembly text, writing the\n"
         "report of every pass: tab.txt, mp.txt, tr.txt, all.txt, tablex.txt and asm.asm.",
         "ctrans"};
-    std::string source;
+    std::vector<std::string> sources;
     std::string dir = ".";
     Views views;
     app.add_option("-C,--directory", dir,
@@ -157,7 +158,20 @@ int main(int argc, char** argv) {
                    "Write one self-contained HTML page with every stage of the run, cross-linked,\n"
                    "to FILE ('-': standard output)")
         ->type_name("FILE");
-    app.add_option("SOURCE", source, "Source file to translate")->required();
+    app.add_option("SOURCE", sources,
+                   "Source file to translate; several: each into DIR/NAME/ (NAME the file name\n"
+                   "without .cpp), its messages into DIR/NAME/messages.txt, one line each on\n"
+                   "standard output; --trace, --listing, --html, --native and --run then refused")
+        ->required();
+    std::string summary;
+    unsigned jobs = 0;
+    app.add_option("--summary", summary,
+                   "With several SOURCEs: also write their outcomes to FILE as JSON")
+        ->type_name("FILE");
+    app.add_option("-j", jobs,
+                   "With several SOURCEs: translate N at a time (default: one per processor)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 1024));
     native::Request native;
     app.add_flag("--native", native.build, "Also make DIR/prog.s and the program DIR/prog");
     app.add_flag("--run", native.run, "As --native, then run DIR/prog; exit with its status");
@@ -168,8 +182,10 @@ int main(int argc, char** argv) {
         "Examples:\n"
         "  ctrans -C out --trace trace.txt examples/worked_example.cpp\n"
         "  ctrans -C out --listing - examples/worked_example.cpp\n"
-        "  ctrans -C out --html report.html examples/worked_example.cpp\n\n"
-        "Exit status: 0 translated without error, 1 the source has errors, 2 usage or file error.");
+        "  ctrans -C out --html report.html examples/worked_example.cpp\n"
+        "  ctrans -C out -j 4 --summary summary.json examples/*.cpp   (each into out/NAME/)\n\n"
+        "Exit status: 0 translated without error, 1 the source has errors, 2 usage or file error;\n"
+        "with several SOURCEs the highest of theirs.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -184,5 +200,12 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
         return fail("output directory '" + dir + "' does not exist or is not a directory");
-    return translate(source, dir, views, native);
+    if (sources.size() > 1) {
+        if (!views.trace.empty() || !views.listing.empty() || !views.html.empty() ||
+            native.wanted())
+            return fail("--trace, --listing, --html, --native and --run take a single SOURCE");
+        return runbatch({sources, dir, summary, jobs});
+    }
+    if (!summary.empty()) return fail("--summary needs several SOURCEs");
+    return translate(sources[0], dir, views, native);
 }

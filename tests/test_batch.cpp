@@ -1,0 +1,157 @@
+// ctrans with several sources: a directory per source, one line each on standard output in the
+// order given, messages.txt, the JSON summary, exit status; usage errors that write nothing;
+// and one source as before.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "tests/support.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const char* const kGood = "# void main ( ) { int a ; scan a ; print ( a ) ; }";
+// A bad character (a box, twice: once per pass) and an error of each pass on line 3.
+const char* const kFaulty = "# void main ( ) {\r\n a = b ;\r\n $ }";
+const char* const kFaultyMessages =
+    "Nedopustimiy simvol v stroke 3\nError1\nSintaksis Error!\nNedopustimiy simvol v stroke 3\n"
+    "stat nst=3\n";
+
+std::set<std::string> filesin(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+const std::set<std::string> kSix = {"tab.txt",    "mp.txt",  "tr.txt",      "all.txt",
+                                    "tablex.txt", "asm.asm", "messages.txt"};
+const std::set<std::string> kFive = {"tab.txt", "mp.txt",     "tr.txt",
+                                     "all.txt", "tablex.txt", "messages.txt"};
+
+std::string nosuchfile(const fs::path& p) {
+    std::string sentence = "'";  // built piecewise: GCC 12 warns falsely on a chain of +
+    sentence += p.string();
+    sentence += "': cannot open for reading: No such file or directory";
+    return sentence;
+}
+
+}  // namespace
+
+TEST(Batch, ValidFaultyAndMissingSourcesEachGetTheirLineFilesAndSummary) {
+    ScratchDir dir;
+    fs::create_directory(dir / "out");
+    writebytes(dir / "good.cpp", kGood);
+    writebytes(dir / "faulty.cpp", kFaulty);
+    CliOutcome o = runcli(dir, {"-C", (dir / "out").string(), "-j", "2", "--summary",
+                                (dir / "summary.json").string(), (dir / "good.cpp").string(),
+                                (dir / "faulty.cpp").string(), (dir / "missing.cpp").string()});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out,
+              "good: ok\n"
+              "faulty: 2 errors (first: Error1, line 3)\n"
+              "missing: file error: " +
+                  nosuchfile(dir / "missing.cpp") + "\n");
+
+    EXPECT_EQ(filesin(dir / "out"), (std::set<std::string>{"good", "faulty"}));
+    EXPECT_EQ(filesin(dir / "out" / "good"), kSix);
+    EXPECT_EQ(filesin(dir / "out" / "faulty"), kFive);
+    EXPECT_EQ(readfile(dir / "out" / "good" / "messages.txt"), "");
+    EXPECT_EQ(readfile(dir / "out" / "faulty" / "messages.txt"), kFaultyMessages);
+
+    json expected = json::parse(R"([
+      {"name": "good", "status": "ok", "exit": 0, "messages": []},
+      {"name": "faulty", "status": "errors", "exit": 1,
+       "messages": [{"text": "Error1", "line": 3}, {"text": "stat nst=3", "line": 3}]},
+      {"name": "missing", "status": "file error", "exit": 2, "messages": []}
+    ])");
+    expected[0]["source"] = (dir / "good.cpp").string();
+    expected[1]["source"] = (dir / "faulty.cpp").string();
+    expected[2]["source"] = (dir / "missing.cpp").string();
+    expected[2]["error"] = nosuchfile(dir / "missing.cpp");
+    EXPECT_EQ(json::parse(readfile(dir / "summary.json")), expected);
+    EXPECT_EQ(filesin(dir.path()),
+              (std::set<std::string>{"out", "good.cpp", "faulty.cpp", "summary.json"}));
+}
+
+TEST(Batch, UsageErrorsWriteNothing) {
+    ScratchDir dir;
+    fs::create_directories(dir / "a");
+    fs::create_directories(dir / "b");
+    fs::create_directory(dir / "out");
+    const std::string p = (dir / "a" / "p.cpp").string(), q = (dir / "b" / "q.cpp").string();
+    writebytes(p, kGood);
+    writebytes(q, kGood);
+    writebytes(dir / "b" / "p.cpp", kGood);
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{p, (dir / "b" / "p.cpp").string()}, "would both write into 'p'"},
+        {{p, q, (dir / "a" / "p").string()}, "would both write into 'p'"},
+        {{"--trace", (dir / "t.txt").string(), p, q}, "take a single SOURCE"},
+        {{"--html", (dir / "t.html").string(), p, q}, "take a single SOURCE"},
+        {{"--native", p, q}, "take a single SOURCE"},
+        {{"--summary", (dir / "s.json").string(), p}, "--summary needs several SOURCEs"},
+        {{"-j", "0", p, q}, "-j"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-C", (dir / "out").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CliOutcome o = runcli(dir, args);
+        EXPECT_EQ(o.status, 2) << c.says;
+        EXPECT_EQ(o.err.rfind("ctrans: ", 0), 0u) << o.err;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_EQ(o.out, "") << c.says;
+        EXPECT_TRUE(fs::is_empty(dir / "out")) << c.says;
+        EXPECT_EQ(filesin(dir.path()), (std::set<std::string>{"a", "b", "out"})) << c.says;
+    }
+}
+
+TEST(Batch, ADirectoryAsSourceOrAnUnusableOutputDirectoryFailsOnlyThatOne) {
+    ScratchDir dir;
+    fs::create_directories(dir / "out");
+    fs::create_directory(dir / "lib");
+    writebytes(dir / "good.cpp", kGood);
+    writebytes(dir / "blocked.cpp", kGood);
+    writebytes(dir / "out" / "blocked", "a file where its directory would go");
+    CliOutcome o = runcli(dir, {"-C", (dir / "out").string(), (dir / "lib").string() + "/",
+                                (dir / "good.cpp").string(), (dir / "blocked.cpp").string()});
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "lib: file error: '" + (dir / "lib").string() +
+                         "/': cannot read: Is a directory\n"
+                         "good: ok\n"
+                         "blocked: file error: '" +
+                         (dir / "out" / "blocked").string() +
+                         "': cannot make the directory: Not a directory\n");
+    EXPECT_EQ(filesin(dir / "out"), (std::set<std::string>{"good", "blocked"}));
+    EXPECT_EQ(filesin(dir / "out" / "good"), kSix);
+    EXPECT_EQ(readfile(dir / "out" / "blocked"), "a file where its directory would go");
+}
+
+TEST(Batch, OneSourceWritesIntoTheDirectoryItselfAndMessagesToStandardError) {
+    ScratchDir dir;
+    fs::create_directories(dir / "one");
+    fs::create_directories(dir / "many");
+    writebytes(dir / "faulty.cpp", kFaulty);
+    writebytes(dir / "good.cpp", kGood);
+    CliOutcome one = runcli(dir, {"-C", (dir / "one").string(), (dir / "faulty.cpp").string()});
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.out, "");
+    EXPECT_EQ(one.err, kFaultyMessages);
+    std::set<std::string> five = kFive;
+    five.erase("messages.txt");
+    EXPECT_EQ(filesin(dir / "one"), five);
+
+    // The batch writes the very same files, one level down.
+    CliOutcome many = runcli(dir, {"-C", (dir / "many").string(), (dir / "faulty.cpp").string(),
+                                   (dir / "good.cpp").string()});
+    EXPECT_EQ(many.status, 1);
+    for (const std::string& name : five)
+        EXPECT_EQ(readfile(dir / "one" / name), readfile(dir / "many" / "faulty" / name)) << name;
+}
