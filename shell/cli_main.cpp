@@ -59,6 +59,41 @@ struct Views {
     std::string trace, listing, html;
 };
 
+// The file a name stands for, to compare names; empty for standard output and for targets that
+// are written as they are (devices, pipes), which any number of outputs may share.
+std::filesystem::path identity(const std::string& name) {
+    std::error_code ec;
+    if (name == "-") return {};
+    const auto st = std::filesystem::status(name, ec);
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st) &&
+        !std::filesystem::is_directory(st))
+        return {};
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec);
+}
+
+// A view may not write over another output of the same command or over the source: of two views
+// naming one file the later is refused, and so is a view naming one of the run's own files.
+void refuseclashes(const std::vector<std::pair<std::string, ViewOutput*>>& named,
+                   const std::string& dir, const std::string& source, bool native) {
+    std::vector<std::pair<std::filesystem::path, std::string>> taken;
+    for (const char* f : {"tab.txt", "mp.txt", "tr.txt", "all.txt", "tablex.txt", "asm.asm"})
+        taken.emplace_back(identity((std::filesystem::path(dir) / f).string()), "a file the run writes");
+    if (native)
+        for (const char* f : {"prog", "prog.s"})
+            taken.emplace_back(identity((std::filesystem::path(dir) / f).string()), "a file the run writes");
+    taken.emplace_back(identity(source), "the source being translated");
+    for (const auto& [option, out] : named) {
+        const std::filesystem::path id = identity(out->name());
+        if (id.empty()) continue;
+        for (const auto& [other, what] : taken)
+            if (id == other) {
+                out->refuse("not written: it is " + what);
+                break;
+            }
+        taken.emplace_back(id, "also the file of " + option);
+    }
+}
+
 // The listing: only after a run that wrote asm.asm.
 void writelisting(const Run& run, const LineTable& lines, ViewOutput& out) {
     if (run.errflag != 0) {
@@ -85,17 +120,19 @@ int translate(const std::string& source, const std::string& dir, const Views& vi
     std::optional<TraceText> trace;
     std::optional<TraceRecord> record;
     LineTable lines;
-    if (!views.trace.empty()) {
-        traceout.emplace(views.trace);
-        outputs.push_back(&*traceout);
-        if (traceout->open()) {
+    std::vector<std::pair<std::string, ViewOutput*>> named;
+    if (!views.trace.empty()) named.emplace_back("--trace", &traceout.emplace(views.trace));
+    if (!views.listing.empty()) named.emplace_back("--listing", &listingout.emplace(views.listing));
+    if (!views.html.empty()) named.emplace_back("--html", &htmlout.emplace(views.html));
+    refuseclashes(named, dir, source, native.wanted());
+    for (auto& [option, out] : named) outputs.push_back(out);
+    if (traceout) {
+        if (!traceout->failure() && traceout->open()) {
             trace.emplace([&traceout](std::string_view piece) { traceout->write(piece); });
             run->trace = &*trace;
         }
     }
-    if (!views.listing.empty()) outputs.push_back(&listingout.emplace(views.listing));
-    if (!views.html.empty()) {
-        outputs.push_back(&htmlout.emplace(views.html));
+    if (htmlout) {
         record.emplace(kPageEntries, run->trace);
         run->trace = &*record;
     }
@@ -115,21 +152,25 @@ int translate(const std::string& source, const std::string& dir, const Views& vi
         traceout->finish();
     }
     try {
-        if (listingout && listingout->open()) writelisting(*run, lines, *listingout);
+        if (listingout && !listingout->failure() && listingout->open())
+            writelisting(*run, lines, *listingout);
     } catch (const platform::IoError& e) {
-        return fail(e.sentence());
+        listingout->refuse(e.reason());
     }
-    if (htmlout && htmlout->open()) {
+    if (htmlout && !htmlout->failure() && htmlout->open()) {
         htmlout->write(renderpage({*run, lines, &*record, kPageEntries, ""}));
         htmlout->finish();
     }
-    for (ViewOutput* o : outputs)
-        if (o->failure()) return fail(o->failure()->sentence());
     std::fflush(stdout);
-    if (run->errflag == 0 && native.wanted()) std::_Exit(native::buildandrun(*run, native, dir));
+    int status = run->errflag == 0 ? 0 : 1;
+    if (run->errflag == 0 && native.wanted()) status = native::buildandrun(*run, native, dir);
+    // A view that could not be written ends the command as a file error, after everything else.
+    for (ViewOutput* o : outputs)
+        if (o->failure()) status = fail(o->failure()->sentence());
+    std::fflush(stdout);
     // Everything is written and in place: ending here spares freeing the tables of a large
     // source one by one.
-    std::_Exit(run->errflag == 0 ? 0 : 1);
+    std::_Exit(status);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ class ViewOutput {
     void write(std::string_view text);
     // Puts the file in place.
     void finish();
+    // Refuses the target before anything is written: it stays as it was.
+    void refuse(const std::string& reason) { failure_.emplace(name_, reason); }
     // Drops what was written; the target stays as it was.
     void drop() noexcept { file_.discard(); }
     const std::optional<platform::IoError>& failure() const { return failure_; }
