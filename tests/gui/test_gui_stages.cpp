@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
@@ -257,6 +258,31 @@ class StagesTest : public QObject {
         t.run(example());
         t.stages.open();
         QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
+    }
+
+    // With CTRANS_SCREENSHOT=FILE (under xvfb-run): both windows after a run of the worked
+    // example, line 5 selected, drawn where they stand on a 1600x900 screen.
+    void screenshot() {
+        const QString file = qEnvironmentVariable("CTRANS_SCREENSHOT");
+        if (file.isEmpty()) QSKIP("CTRANS_SCREENSHOT not set");
+        Fixture t;
+        t.form.show();  // no window manager under Xvfb: the windows are shown, never active
+        t.run(example());
+        t.stages.open();
+        QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
+        t.form.Memo1.setFocus();
+        t.form.Memo1.setTextCursor(QTextCursor(t.form.Memo1.document()->findBlockByNumber(4)));
+        QTRY_COMPARE_WITH_TIMEOUT(t.selected(), QStringLiteral("5"), kWait);
+        t.js("document.getElementById('source').scrollIntoView()");
+        QImage screen(1600, 900, QImage::Format_RGB32);
+        screen.fill(QColor(0x5a, 0x6e, 0x80));
+        // The web view draws a moment after it reports the page loaded.
+        QTest::qWait(500);
+        QPainter painter(&screen);
+        for (QWidget* w : {static_cast<QWidget*>(&t.form), static_cast<QWidget*>(&t.stages)})
+            painter.drawPixmap(w->geometry().topLeft(), w->grab());
+        painter.end();
+        QVERIFY(screen.save(file));
     }
 };
 
