@@ -145,10 +145,20 @@
   // ---------- selection by source line ----------
   const state = { line: 0 };
   const lineCount = D.source.lines.length;
+  // In ctrans-gui's stage window (scheme ctrans-stage:) the window sets the line with
+  // ctransSelectLine and hears of a selection made here by a console line; a page opened from a
+  // file says nothing.
+  const hosted = location.protocol === 'ctrans-stage:';
+  let fromHost = false;
+  window.ctransSelectLine = (n) => {
+    fromHost = true;
+    try { selectLine(n); } finally { fromHost = false; }
+  };
   function selectLine(n, from) {
     if (!(n >= 1 && n <= lineCount)) return;
     state.line = n;
     document.body.dataset.selectedLine = String(n);
+    if (hosted && !fromHost) console.info('ctrans-select-line ' + n);
     for (const list of lists) {
       if (!list.line || list.linked === false) continue;
       const first = list === from ? -1 : list.firstOfLine(n);

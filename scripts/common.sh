@@ -5,7 +5,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-          libfmt-dev libcli11-dev qt6-base-dev libgl-dev xvfb xauth tcc time
+          libfmt-dev libcli11-dev qt6-base-dev qt6-webengine-dev libgl-dev xvfb xauth tcc time
           scdoc librsvg2-bin dpkg-dev man-db desktop-file-utils nlohmann-json3-dev binutils
           chromium chromium-driver python3-selenium)
 

@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QMenu>
 #include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <string_view>
 
 #include "platform/encoding.h"
@@ -156,6 +158,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
     connect(&Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(&Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(&Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    addstagesopeners();
     FormCreate();
 }
 
@@ -186,6 +189,27 @@ void TForm1::place() {
     Button1.setFocus();
 }
 
+// The stage window opens with F2 anywhere in the form and from the memos' menus; no control
+// of the form changes for it.
+void TForm1::addstagesopeners() {
+    openstages_.setShortcut(Qt::Key_F2);
+    openstages_.setShortcutContext(Qt::WindowShortcut);
+    addAction(&openstages_);
+    connect(&openstages_, &QAction::triggered, this, &TForm1::stagesrequested);
+    for (QPlainTextEdit* memo : {&Memo1, &Memo2}) {
+        memo->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(memo, &QWidget::customContextMenuRequested, this,
+                [this, memo](const QPoint& at) { memomenu(*memo, at); });
+    }
+}
+
+void TForm1::memomenu(QPlainTextEdit& memo, const QPoint& at) {
+    std::unique_ptr<QMenu> menu(memo.createStandardContextMenu(at));
+    menu->addSeparator();
+    menu->addAction(&openstages_);
+    menu->exec(memo.viewport()->mapToGlobal(at));
+}
+
 void TForm1::FormCreate() {
     run.host = this;
 }
@@ -196,6 +220,7 @@ void TForm1::FormClose(QCloseEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     FormClose(event);
+    if (event->isAccepted()) emit closed();
 }
 
 void TForm1::Button1Click() {
@@ -219,20 +244,24 @@ void TForm1::Button2Click() {
 }
 
 void TForm1::Button3Click() {
+    emit runstarting();
+    QString failure;
     try {
         translaterun(run);
     } catch (const platform::IoError& e) {
+        failure = QString::fromLocal8Bit(e.sentence().c_str());
         ioerrorbox(e.sentence());
     } catch (const std::exception& e) {
         // Nothing may leave a slot by exception; the run is over either way.
-        dialogs_.errorbox(this,
-                          QStringLiteral("The run failed: ") + QString::fromLocal8Bit(e.what()));
+        failure = QStringLiteral("The run failed: ") + QString::fromLocal8Bit(e.what());
+        dialogs_.errorbox(this, failure);
     }
+    emit runfinished(failure);
 }
 
 void TForm1::ioerrorbox(const std::string& sentence) {
-    dialogs_.errorbox(this, QStringLiteral("Input/output error\n") +
-                                QString::fromLocal8Bit(sentence.c_str()));
+    dialogs_.errorbox(
+        this, QStringLiteral("Input/output error\n") + QString::fromLocal8Bit(sentence.c_str()));
 }
 
 void TForm1::logline(int line, const std::string& text) {

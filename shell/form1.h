@@ -3,6 +3,7 @@
 // is the run's host: Memo2 is the message log, notices are modal boxes.
 #pragma once
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,9 +13,9 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/run.h"
 #include "platform/host.h"
 #include "shell/dialogs.h"
+#include "shell/run.h"
 
 // Gives a memo a text a slice at a time from the event loop, so that the window keeps answering
 // while a large file goes in; a short text goes in at once. Undo stays off until it is all in.
@@ -62,6 +63,15 @@ class TForm1 : public QWidget, public platform::Host {
     void messagebox(const std::string& text) override;
     void showfile(const std::filesystem::path& file) override;
 
+  signals:
+    // Around every run of Work: a view may set the run's stage record before it and read it
+    // after; `failure` is the error that ended the run, empty when it completed.
+    void runstarting();
+    void runfinished(const QString& failure);
+    // F2 or "Stages..." in a memo's menu asks for the stage window; the form has closed.
+    void stagesrequested();
+    void closed();
+
   public slots:
     void Button1Click();
     void Button2Click();
@@ -75,8 +85,11 @@ class TForm1 : public QWidget, public platform::Host {
     void FormClose(QCloseEvent* event);
     void place();
     void ioerrorbox(const std::string& sentence);
+    void addstagesopeners();
+    void memomenu(QPlainTextEdit& memo, const QPoint& at);
 
     Dialogs& dialogs_;
     MemoFiller fill1_{Memo1};
     MemoFiller fill2_{Memo2};
+    QAction openstages_{QStringLiteral("Stages..."), this};
 };

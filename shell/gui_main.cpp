@@ -9,6 +9,9 @@
 #include "shell/dialogs.h"
 #include "shell/form1.h"
 #include "shell/version.h"
+#ifdef CTRANS_STAGES
+#include "shell/stages.h"
+#endif
 
 namespace {
 
@@ -21,6 +24,9 @@ int fail(const QString& sentence) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef CTRANS_STAGES
+    registerstagescheme();
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ctrans-gui"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
@@ -53,6 +59,9 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     TForm1 Form1(dialogs);
     Form1.run.outdir = QFile::encodeName(dir).toStdString();
+#ifdef CTRANS_STAGES
+    TStages Stages(Form1);  // opens with F2 or "Stages..." in a memo's menu
+#endif
     Form1.show();
     return app.exec();
 }

@@ -1,0 +1,296 @@
+// The stage window with Form1, headless with WebEngine: how it opens (F2, the memos' menus),
+// the notice before a run, the page of the last run (read back from the page itself), the line
+// selection both ways, a run that a file error ended, and closing either window.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTimer>
+#include <QtTest>
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include "shell/dialogs.h"
+#include "shell/form1.h"
+#include "shell/stages.h"
+#include "shell/stageweb.h"
+
+namespace {
+
+constexpr int kWait = 15000;  // WebEngine's first start takes about a second
+
+// Picks files from a queue and records the boxes.
+class FakeDialogs : public Dialogs {
+  public:
+    bool execute(QWidget*, TOpenDialog& dialog) override {
+        if (picks.empty()) return false;
+        dialog.FileName = picks.front();
+        picks.pop_front();
+        return true;
+    }
+    void messagebox(QWidget*, const QString& text) override { boxes << text; }
+    void errorbox(QWidget*, const QString& text) override { errors << text; }
+
+    std::deque<QString> picks;
+    QStringList boxes, errors;
+};
+
+QString example() {
+    return QStringLiteral(CTRANS_SOURCE_DIR "/examples/worked_example.cpp");
+}
+
+// A source with errors, its lines ending in LF, CR and CR LF.
+const QByteArray kMixedEnds = "# void main ( )\n{ int a ;\r a = b c ;\r\n}\r\n";
+
+struct Fixture {
+    Fixture() { form.run.outdir = QFile::encodeName(dir.path()).toStdString(); }
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        QString path = dir.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
+        return path;
+    }
+    void run(const QString& path) {
+        dialogs.picks.push_back(path);
+        form.Button1.click();
+        form.Button3.click();
+    }
+    void showform() {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+    // The value of a script in the page (invalid if it gives none in time).
+    QVariant js(const QString& script) {
+        auto result = std::make_shared<std::optional<QVariant>>();
+        stages.view.page()->runJavaScript(script, [result](const QVariant& v) { *result = v; });
+        (void)QTest::qWaitFor([&] { return result->has_value(); }, kWait);
+        return result->value_or(QVariant());
+    }
+    // The page's own data for one key path, e.g. "outcome.translated".
+    QVariant data(const QString& path) {
+        return js(
+            QStringLiteral("JSON.parse(document.getElementById('ctrans-data').textContent).") +
+            path);
+    }
+    bool pageshown() {
+        return stages.showingpage() && stages.pageready() &&
+               js(QStringLiteral("document.body.dataset.ready")).toString() == "1";
+    }
+    QString selected() {
+        return js(QStringLiteral("document.body.dataset.selectedLine")).toString();
+    }
+
+    QTemporaryDir dir;
+    FakeDialogs dialogs;
+    TForm1 form{dialogs};
+    TStages stages{form};
+};
+
+// Answers the next popup menu: gives its action texts and triggers the one named `pick`.
+void answermenu(QStringList& texts, const QString& pick) {
+    QTimer::singleShot(50, [&texts, pick] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions()) {
+            texts << a->text();
+            if (a->text() == pick) chosen = a;
+        }
+        menu->close();
+        if (chosen) chosen->trigger();
+    });
+}
+
+}  // namespace
+
+class StagesTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // Before any run F2 opens the window with a notice; closing it leaves Form1 open.
+    void f2beforefirstrun() {
+        Fixture t;
+        t.showform();
+        QVERIFY(!t.stages.isVisible());
+        QTest::keyClick(&t.form.Memo1, Qt::Key_F2);
+        QTRY_VERIFY(t.stages.isVisible());
+        QCOMPARE(t.stages.windowTitle(), QStringLiteral("Stages"));
+        QVERIFY(!t.stages.showingpage());
+        QVERIFY2(t.stages.notice.text().contains(QLatin1String("No run yet")),
+                 qPrintable(t.stages.notice.text()));
+        t.stages.close();
+        QVERIFY(!t.stages.isVisible());
+        QVERIFY(t.form.isVisible());
+    }
+
+    // Each memo's menu keeps its standard items and adds "Stages...", which opens the window.
+    void contextmenus() {
+        for (int which = 0; which < 2; ++which) {
+            Fixture t;
+            t.showform();
+            QPlainTextEdit& memo = which == 0 ? t.form.Memo1 : t.form.Memo2;
+            QStringList texts;
+            answermenu(texts, QStringLiteral("Stages..."));
+            const QPoint at(10, 10);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, memo.viewport()->mapToGlobal(at));
+            QApplication::sendEvent(memo.viewport(), &event);
+            QTRY_VERIFY(t.stages.isVisible());
+            QVERIFY2(texts.join('|').contains(QLatin1String("Select All")),
+                     qPrintable(texts.join('|')));
+            QVERIFY(texts.join('|').contains(QLatin1String("Paste")));
+            QCOMPARE(texts.last(), QStringLiteral("Stages..."));
+        }
+    }
+
+    // Opened after a run it shows that run; a later run with another source replaces it.
+    void showslastrun() {
+        Fixture t;
+        t.showform();
+        t.run(example());
+        QCOMPARE(t.dialogs.boxes.last(), QStringLiteral("Finich!"));
+        QTest::keyClick(&t.form.Memo1, Qt::Key_F2);
+        QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
+        QCOMPARE(t.data("source.name").toString(), QStringLiteral("worked_example.cpp"));
+        QCOMPARE(t.data("outcome.translated").toBool(), true);
+        QCOMPARE(t.data("postfix.total").toInt(), t.form.run.pass2.npostfix);
+        QVERIFY(t.form.run.pass2.npostfix > 10);
+        QCOMPARE(t.js("document.querySelectorAll('.vlist[data-list=postfix] .rows > "
+                      ".row[data-index]').length")
+                     .toInt(),
+                 t.form.run.pass2.npostfix);
+
+        t.run(t.write(QStringLiteral("mixed.cpp"), kMixedEnds));
+        QTRY_VERIFY_WITH_TIMEOUT(t.pageshown() && t.data("source.name").toString() == "mixed.cpp",
+                                 kWait);
+        QCOMPARE(t.data("outcome.translated").toBool(), false);
+        QCOMPARE(t.js("document.getElementById('verdict').dataset.translated").toString(),
+                 QStringLiteral("false"));
+        QCOMPARE(t.data("postfix.total").toInt(), t.form.run.pass2.npostfix);
+        // Memo1's lines are the page's source lines, whatever the line ends.
+        QCOMPARE(t.data("source.lines").toStringList(),
+                 t.form.Memo1.toPlainText().split(QLatin1Char('\n')));
+        QCOMPARE(t.data("source.lines.length").toInt(), 4);
+    }
+
+    // Memo1's cursor selects its line in the page; a line picked in the page moves the cursor.
+    void linesfolloweachother() {
+        Fixture t;
+        t.showform();
+        t.run(example());
+        t.stages.open();
+        QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
+
+        QTextCursor five(t.form.Memo1.document()->findBlockByNumber(4));
+        t.form.Memo1.setTextCursor(five);
+        QTRY_COMPARE_WITH_TIMEOUT(t.selected(), QStringLiteral("5"), kWait);
+        QCOMPARE(t.js("document.querySelector('.vlist[data-list=source] .row.hl').dataset.line")
+                     .toString(),
+                 QStringLiteral("5"));
+
+        t.js("document.querySelector('.vlist[data-list=source] .row[data-index=\"7\"]').click()");
+        QTRY_COMPARE_WITH_TIMEOUT(t.form.Memo1.textCursor().blockNumber(), 7, kWait);
+        QCOMPARE(t.selected(), QStringLiteral("8"));
+        // A postfix entry names its source line too.
+        const int line = t.data("postfix.entries[20][2]").toInt();
+        QVERIFY(line > 0);
+        t.js("document.querySelector('.vlist[data-list=postfix] .row[data-index=\"20\"]').click()");
+        QTRY_COMPARE_WITH_TIMEOUT(t.form.Memo1.textCursor().blockNumber(), line - 1, kWait);
+    }
+
+    // A source deleted since Open: the run ends with the file error and no stale page shows.
+    void failedrun() {
+        Fixture t;
+        t.showform();
+        QFile::copy(example(), t.dir.filePath(QStringLiteral("gone.cpp")));
+        const QString path = t.dir.filePath(QStringLiteral("gone.cpp"));
+        t.run(path);
+        t.stages.open();
+        QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
+
+        t.dialogs.picks.push_back(path);
+        t.form.Button1.click();
+        QVERIFY(QFile::remove(path));
+        t.form.Button3.click();
+        QCOMPARE(t.dialogs.errors.size(), 1);
+        QVERIFY(!t.stages.showingpage());
+        QVERIFY2(t.stages.notice.text().contains(QLatin1String("did not complete")),
+                 qPrintable(t.stages.notice.text()));
+        QVERIFY2(t.stages.notice.text().contains(path), qPrintable(t.stages.notice.text()));
+
+        // The next good run shows its page again.
+        t.run(example());
+        QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
+        QCOMPARE(t.data("outcome.completed").toBool(), true);
+    }
+
+    // Closing Form1 closes Stages.
+    void formclosesstages() {
+        Fixture t;
+        t.showform();
+        t.stages.open();
+        QTRY_VERIFY(t.stages.isVisible());
+        t.form.Button2.click();
+        QTRY_VERIFY(!t.form.isVisible());
+        QVERIFY(!t.stages.isVisible());
+    }
+
+    // Closing the window (or dropping it) while its page loads is harmless; it opens again.
+    void closewhileloading() {
+        {
+            Fixture t;
+            t.showform();
+            t.run(example());
+            t.stages.open();
+            t.stages.close();
+            QTest::qWait(300);
+            t.stages.open();
+            QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
+            t.run(example());
+            t.stages.close();
+        }
+        Fixture t;
+        t.showform();
+        t.run(example());
+        t.stages.open();
+        QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
+    }
+
+    // With CTRANS_SCREENSHOT=FILE (under xvfb-run): both windows after a run of the worked
+    // example, line 5 selected, drawn where they stand on a 1600x900 screen.
+    void screenshot() {
+        const QString file = qEnvironmentVariable("CTRANS_SCREENSHOT");
+        if (file.isEmpty()) QSKIP("CTRANS_SCREENSHOT not set");
+        Fixture t;
+        t.form.show();  // no window manager under Xvfb: the windows are shown, never active
+        t.run(example());
+        t.stages.open();
+        QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
+        t.form.Memo1.setFocus();
+        t.form.Memo1.setTextCursor(QTextCursor(t.form.Memo1.document()->findBlockByNumber(4)));
+        QTRY_COMPARE_WITH_TIMEOUT(t.selected(), QStringLiteral("5"), kWait);
+        t.js("document.getElementById('source').scrollIntoView()");
+        QImage screen(1600, 900, QImage::Format_RGB32);
+        screen.fill(QColor(0x5a, 0x6e, 0x80));
+        // The web view draws a moment after it reports the page loaded.
+        QTest::qWait(500);
+        QPainter painter(&screen);
+        for (QWidget* w : {static_cast<QWidget*>(&t.form), static_cast<QWidget*>(&t.stages)})
+            painter.drawPixmap(w->geometry().topLeft(), w->grab());
+        painter.end();
+        QVERIFY(screen.save(file));
+    }
+};
+
+int main(int argc, char** argv) {
+    registerstagescheme();  // before the application, as the program does
+    QApplication app(argc, argv);
+    StagesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_gui_stages.moc"
