@@ -51,7 +51,11 @@ void TextReader::reset() {
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const bool dir = S_ISDIR(st.st_mode);
         ::close(fd);
-        throw IoError(name_, dir ? "cannot read: it is a directory" : "cannot read: not a regular file");
+        if (dir) {
+            errno = EISDIR;
+            raise_errno(name_, "cannot read");
+        }
+        throw IoError(name_, "cannot read: not a regular file");
     }
     reset_from(std::make_shared<const std::string>(read_all(fd, name_)));
 }

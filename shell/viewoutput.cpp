@@ -1,6 +1,7 @@
 // A view's output file or standard output.
 #include "shell/viewoutput.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -27,7 +28,10 @@ bool ViewOutput::open() {
     guard([this] {
         std::error_code ec;
         const auto st = std::filesystem::status(name_, ec);
-        if (std::filesystem::is_directory(st)) throw platform::IoError(name_, "cannot create: it is a directory");
+        if (std::filesystem::is_directory(st)) {
+            errno = EISDIR;
+            platform::raise_errno(name_, "cannot create");
+        }
         if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
             direct_ = std::fopen(name_.c_str(), "we");
             if (!direct_) platform::raise_errno(name_, "cannot write");
