@@ -140,6 +140,13 @@ void indexrules(Grammar& g) {
         if (first(r) >= 0) g.rulesbyfirst[static_cast<std::size_t>(next[static_cast<std::size_t>(first(r))]++)] = r;
 }
 
+void numbersymbols(Grammar& g) {
+    for (std::size_t at = 0; at < g.numbers.size(); ++at) {
+        const std::int32_t i = symidx(g, static_cast<std::int32_t>(at) - 1);
+        g.numbers[at] = static_cast<std::uint8_t>(i >= 0 && i <= g.lastsym ? i : g.lastsym + 1);
+    }
+}
+
 void buildgrammar(Grammar& g) {
     makegrammar(g);
     makelr(g);

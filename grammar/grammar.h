@@ -47,6 +47,8 @@ struct Grammar {
     // Rules by the matrix index of their first symbol, in table order: those of index i are
     // rulesbyfirst[firstrule[i] .. firstrule[i + 1] - 1]. Built by indexrules.
     std::vector<std::int32_t> firstrule, rulesbyfirst;
+    // symnum of every code from -1 to 510, by code + 1: one read a cell on every step of pass 1.
+    std::array<std::uint8_t, 512> numbers{};
 };
 
 namespace grammar_detail {
@@ -87,8 +89,8 @@ std::int32_t idxsym(const Grammar& g, std::int32_t index);
 // The matrix index of a code, where every code that is no grammar symbol (an empty cell, the
 // end of the source, the run's initial lex 1) has the index past the last symbol.
 inline std::int32_t symnum(const Grammar& g, std::int32_t code) {
-    const std::int32_t i = symidx(g, code);
-    return i >= 0 && i <= g.lastsym ? i : g.lastsym + 1;
+    const auto at = static_cast<std::uint32_t>(code + 1);
+    return at < g.numbers.size() ? g.numbers[at] : g.lastsym + 1;
 }
 
 // The precedence relation of the symbols with matrix indices i and j (from symnum).
@@ -110,6 +112,9 @@ inline bool isrtr(const Grammar& g, std::int32_t i, std::int32_t j, std::int32_t
     const std::size_t at = tripleat(g, i, j, k);
     return at < g.rtrset.size() && g.rtrset[at] != 0;
 }
+
+// Fills `numbers` from symidx once lastsym is known (makematrix calls it).
+void numbersymbols(Grammar& g);
 
 // The four builds in their order; what the run does before the passes.
 void buildgrammar(Grammar& g);

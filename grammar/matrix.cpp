@@ -87,6 +87,7 @@ void greaterpass(Grammar& s) {
 
 void makematrix(Grammar& s) {
     s.lastsym = s.lastnt + s.lastkw + 15;
+    numbersymbols(s);
     for (auto& row : s.mp) row.fill(0);  // also past lastsym: "no symbol" has no relation
     equalpass(s);
     lesspass(s);

@@ -30,10 +30,13 @@ std::int32_t relbelow(const Pass1& s, const Grammar& g, std::int32_t i) {
     return i <= 0 ? kNone : relation(g, num(s, g, i - 1), num(s, g, i));
 }
 
+[[gnu::noinline]] void grow(Pass1& s, std::int32_t i) {
+    s.stack.resize(std::max(s.stack.size() * 2, at(i) + kStackMargin + 1), 0);
+}
+
 // Keeps the margin of empty cells above cell i.
-void room(Pass1& s, std::int32_t i) {
-    if (at(i) + kStackMargin >= s.stack.size())
-        s.stack.resize(std::max(s.stack.size() * 2, at(i) + kStackMargin + 1), 0);
+inline void room(Pass1& s, std::int32_t i) {
+    if (at(i) + kStackMargin >= s.stack.size()) grow(s, i);
 }
 
 void put(Pass1& s, std::int32_t i, std::int32_t code) {

@@ -24,8 +24,10 @@ struct Run {
     std::int32_t errflag = 0;
 
     Grammar grammar;
-    Pass1 pass1;
-    Pass2 pass2;
+    // The passes run at the same time, each writing its own registers on every step: they stand
+    // on cache lines of their own, or each would slow the other down.
+    alignas(64) Pass1 pass1;
+    alignas(64) Pass2 pass2;
 
     // The stage record, when a view asks for it (else null): pass 1's actions go to `trace`,
     // the source lines of pass 2's entries and of asm.asm's lines to `lines`.
