@@ -4,12 +4,14 @@
 # `tcc -c twin.c` (alternating, a warm-up and then --runs runs each) and prints a Markdown
 # table: median wall time, lines per second, peak RSS, bytes written, ratio ctrans/tcc.
 #
-#   bench/run.sh [--cpus LIST] [--runs N] [--sizes "N ..."] [--seed S] [--stages]
+#   bench/run.sh [--cpus LIST] [--runs N] [--sizes "N ..."] [--seed S] [--fresh] [--stages]
 #
 #   --cpus LIST   run both tools under `taskset -c LIST` (for example 0,1)
 #   --runs N      timed runs per tool and size after the warm-up (default 5)
 #   --sizes "..." source sizes in lines (default "1000 10000 100000 1000000")
 #   --seed S      generator seed (default 1)
+#   --fresh       a new, empty output directory for every run of ctrans (default: the same one,
+#                 whose files each run replaces)
 #   --stages      afterwards also run the per-stage micro-benchmarks (bench_stages)
 # The build directory is $CTRANS_BENCH_BUILD, by default build-bench-release in the tree.
 set -euo pipefail
@@ -39,6 +41,7 @@ while [ $# -gt 0 ]; do
         --sizes) SIZES=${2:?}; shift 2 ;;
         --seed) SEED=${2:?}; shift 2 ;;
         --stages) STAGES=1; shift ;;
+        --fresh) FRESH=1; shift ;;
         -h|--help) usage 0 ;;
         *) echo "run.sh: unknown option '$1'" >&2; usage 2 ;;
     esac
@@ -112,6 +115,9 @@ for size in $SIZES; do
     ct=() cr=() tt=() tr=()
     status=ok
     for ((i = 0; i <= RUNS; i++)); do
+        # --fresh: an empty output directory for every run (made and emptied outside the timing);
+        # otherwise every run replaces the files of the one before, whose freeing it pays for.
+        [ "${FRESH:-0}" = 1 ] && { rm -rf "$dir/out"; mkdir "$dir/out"; sync; }
         measure "$CTRANS" -C "$dir/out" "$dir/source.cpp"
         if [ "$RC" -ne 0 ]; then
             status="exit $RC"

@@ -6,7 +6,8 @@
   const D = JSON.parse(document.getElementById('ctrans-data').textContent);
   const ROW = 22;          // height of one list row in px (page.css uses the same)
   const FULL = 1500;       // lists up to this many rows are drawn whole, longer ones by window
-  const CHECKPOINT = 512;  // a stack is kept after every this many pass-1 actions
+  const CHECKPOINT = 512;  // a stack is kept after at least this many pass-1 actions
+  const MAXCELLS = 2000;   // the stepper draws at most this many cells of a stack
 
   // ---------- small helpers ----------
   function el(tag, attrs, ...kids) {
@@ -19,6 +20,13 @@
     }
     for (const c of kids) if (c != null) e.append(c);
     return e;
+  }
+  // Appends many children at once (a spread of a long list would overflow the call stack).
+  function fill(parent, items) {
+    const frag = document.createDocumentFragment();
+    for (const c of items) if (c != null) frag.append(c);
+    parent.replaceChildren(frag);
+    return parent;
   }
   const fmt = (n) => Number(n).toLocaleString('en-US');
   const body = (id) => document.querySelector('#' + id + ' > .body');
@@ -443,20 +451,26 @@
 
   // ---------- 6. Pass 1 ----------
   const T = D.trace.actions;
-  const checkpoints = [[]];   // checkpoints[k]: the stack after k * CHECKPOINT actions
+  // checkpoints[k] = [n, stack after n actions]. A stack is kept after at least CHECKPOINT
+  // actions and at least as many as it has cells, so that deep stacks cost no more memory than
+  // the trace itself.
+  const checkpoints = [[0, []]];
   function apply(stack, a) { stack.length = Math.min(stack.length, a[5]); for (const c of a[6]) stack.push(c); }
   (function () {
     const s = [];
+    let since = 0;
     for (let i = 0; i < T.length; i++) {
       apply(s, T[i]);
-      if ((i + 1) % CHECKPOINT === 0) checkpoints.push(s.slice());
+      if (++since >= Math.max(CHECKPOINT, s.length)) { checkpoints.push([i + 1, s.slice()]); since = 0; }
     }
   })();
   // The stack after `n` actions (n = 0: before step 1).
   function stackAfter(n) {
-    const k = Math.min(Math.floor(n / CHECKPOINT), checkpoints.length - 1);
-    const s = checkpoints[k].slice();
-    for (let i = k * CHECKPOINT; i < n; i++) apply(s, T[i]);
+    let lo = 0, hi = checkpoints.length - 1;
+    while (lo < hi) { const mid = (lo + hi + 1) >> 1; if (checkpoints[mid][0] <= n) lo = mid; else hi = mid - 1; }
+    const [from, kept] = checkpoints[lo];
+    const s = kept.slice();
+    for (let i = from; i < n; i++) apply(s, T[i]);
     return s;
   }
   const errorText = (() => {
@@ -514,9 +528,10 @@
         if (i !== prevDrawnFrom + 1 || !prevStack) prevStack = stackAfter(i);
         apply(prevStack, T[i]); prevDrawnFrom = i;
         const a = T[i];
-        const names = prevStack.map(sym);
-        const text = names.length > 14 ? '\u2026 ' + names.slice(-14).join(' ') : names.join(' ');
-        return [String(i + 1), a[0] ? String(a[0]) : '', el('span', { class: 'stacktext', text: text, title: names.join(' ') }),
+        const top = prevStack.slice(-14).map(sym).join(' ');
+        const text = prevStack.length > 14 ? '\u2026 ' + top : top;
+        const title = prevStack.length > 200 ? fmt(prevStack.length) + ' cells; the top: ' + top : prevStack.map(sym).join(' ');
+        return [String(i + 1), a[0] ? String(a[0]) : '', el('span', { class: 'stacktext', text: text, title: title }),
           a[1] === null ? '' : sym(a[1]), a[2] === null ? '' : relName(a[2]) + (GLYPH[a[2]] ? ' ' + GLYPH[a[2]] : ''),
           actionText(a)];
       },
@@ -542,8 +557,12 @@
       document.getElementById('step-rel').textContent = a[2] === null ? '\u2014' : a[2] + ' ' + relName(a[2]) + (GLYPH[a[2]] ? ' (' + GLYPH[a[2]] + ')' : '');
       document.getElementById('step-action').textContent = actionText(a);
       const stackBox = document.getElementById('stepper-stack');
-      stackBox.replaceChildren(...after.map((c, k) => el('span', {
-        class: 'cell' + (isNonterminal(c) ? ' nt' : ' t') + (k >= a[5] ? ' new' : ''), 'data-code': String(c), text: sym(c) })));
+      // A very deep stack is drawn from its top down to MAXCELLS cells, with a note of the rest.
+      const from = Math.max(0, after.length - MAXCELLS);
+      const cells = after.slice(from).map((c, j) => el('span', {
+        class: 'cell' + (isNonterminal(c) ? ' nt' : ' t') + (from + j >= a[5] ? ' new' : ''), 'data-code': String(c), text: sym(c) }));
+      if (from > 0) cells.unshift(el('span', { class: 'below', text: fmt(from) + ' cells below \u2026' }));
+      fill(stackBox, cells);
       if (!after.length) stackBox.append(el('span', { class: 'empty', text: '(empty)' }));
       const detail = document.getElementById('step-detail');
       detail.replaceChildren();
@@ -619,8 +638,8 @@
       },
     });
     triads.onPick = pickLine(triads);
-    const temps = el('p', { class: 'chips', id: 'temps' },
-      ...(D.temps.length ? D.temps.flatMap((t) => [el('span', { class: 'sym temp', text: t }), ' ']) : ['None: no arithmetic operation.']));
+    const temps = fill(el('p', { class: 'chips', id: 'temps' }),
+      D.temps.length ? D.temps.flatMap((t) => [el('span', { class: 'sym temp', text: t }), ' ']) : ['None: no arithmetic operation.']);
     const right = el('div', {}, el('h3', { text: 'Triads (' + tri.length + ')' }),
       el('p', { class: 'hint', text: 'result = left op right; each names lexemes of the stream by number.' }), triads.box,
       el('h3', { text: 'Temporaries (' + D.temps.length + ')' }), temps);

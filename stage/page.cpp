@@ -2,7 +2,10 @@
 // the page itself: page.html with page.css, the data and page.js put in at its markers.
 #include "stage/page.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -92,62 +95,107 @@ json relations(const Grammar& g, json& why) {
     return matrix;
 }
 
-json lexemes(const Pass2& p, const LineTable& lines) {
+// The large lists are written entry by entry straight into the text, so that a page costs
+// about its own size in memory: numbers by fmt, every text through the JSON library.
+class Out {
+  public:
+    std::string text;
+    Out& raw(std::string_view t) {
+        text.append(t);
+        return *this;
+    }
+    Out& value(const json& v) {
+        return raw(v.dump(-1, ' ', false, json::error_handler_t::replace));
+    }
+    Out& key(std::string_view k) { return raw("\"").raw(k).raw("\":"); }
+    template <class... Args>
+    Out& num(fmt::format_string<Args...> f, Args&&... args) {
+        fmt::format_to(std::back_inserter(text), f, std::forward<Args>(args)...);
+        return *this;
+    }
+    // A JSON array of n entries, each written by put(i).
+    template <class Put>
+    Out& list(std::size_t n, Put put) {
+        raw("[");
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) raw(",");
+            put(i);
+        }
+        return raw("]");
+    }
+};
+
+void lexemes(Out& o, const Pass2& p, const LineTable& lines) {
     json keywords = json::array(), delims = json::array(), idents = json::array(),
-         numbers = json::array(), stream = json::array();
+         numbers = json::array();
     for (std::int32_t i = 0; i <= p.lasttab1 && at(i) < p.tab1.size(); ++i)
         keywords.push_back(symbolname(p.tab1[at(i)]));
     for (std::int32_t i = 0; i <= p.lasttab2 && at(i) < p.tab2.size(); ++i)
         delims.push_back(
             {{"name", p.tab2[at(i)].name}, {"code", std::string(1, p.tab2[at(i)].code)}});
-    for (std::size_t i = 0; i < existing(p.tab3, p.ntab3); ++i)
-        idents.push_back(
-            {{"name", p.tab3[i].name}, {"value", p.tab3[i].value}, {"isfunc", p.tab3[i].isfunc}});
-    for (std::size_t i = 0; i < existing(p.tab4, p.ntab4); ++i) numbers.push_back(p.tab4[i]);
-    for (std::size_t i = 0; i < existing(p.lexemes, p.nlex); ++i)
-        stream.push_back({p.lexemes[i].table, p.lexemes[i].index, lineof(lines.lexemes, i)});
-    return {{"keywords", keywords},
-            {"delimiters", delims},
-            {"identifiers", idents},
-            {"numbers", numbers},
-            {"stream", stream}};
+    o.raw("{").key("keywords").value(keywords).raw(",").key("delimiters").value(delims);
+    o.raw(",").key("identifiers").list(existing(p.tab3, p.ntab3), [&](std::size_t i) {
+        o.raw("{").key("name").value(p.tab3[i].name);
+        o.num(",\"value\":{},\"isfunc\":{}}}", p.tab3[i].value, p.tab3[i].isfunc);
+    });
+    o.raw(",").key("numbers").list(existing(p.tab4, p.ntab4),
+                                   [&](std::size_t i) { o.num("{}", p.tab4[i]); });
+    o.raw(",").key("stream").list(existing(p.lexemes, p.nlex), [&](std::size_t i) {
+        o.num("[{},{},{}]", p.lexemes[i].table, p.lexemes[i].index, lineof(lines.lexemes, i));
+    });
+    o.raw("}");
 }
 
-json trace(const TraceRecord* t) {
+void nullable(Out& o, bool present, std::int32_t v) {
+    if (present)
+        o.num("{}", v);
+    else
+        o.raw("null");
+}
+
+void trace(Out& o, const TraceRecord* t) {
     static constexpr const char* kActions[] = {"push",    "shift", "reduce",
                                                "restore", "error", "end"};
-    json actions = json::array();
-    if (!t) return {{"total", 0}, {"cut", false}, {"actions", actions}};
-    for (const TraceStep& s : t->steps()) {
-        json pushed = json::array();
-        for (std::int32_t c : s.pushed)
-            if (c != 0) pushed.push_back(c);
+    const std::size_t n = t ? t->steps().size() : 0;
+    const std::int64_t total = t ? t->total() : 0;
+    o.num("{{\"total\":{},\"cut\":{},\"actions\":", total, total > static_cast<std::int64_t>(n));
+    o.list(n, [&](std::size_t i) {
+        const TraceStep& s = t->steps()[i];
         const char* action = s.action == TraceAction::error && s.error
                                  ? s.error
                                  : kActions[static_cast<int>(s.action)];
-        actions.push_back({s.line, s.action == TraceAction::end ? json() : json(s.input),
-                           s.relation == kNoRelation ? json() : json(s.relation), action,
-                           s.action == TraceAction::reduce ? s.rule : 0, s.keep, pushed});
-    }
-    const bool cut = t->total() > static_cast<std::int64_t>(t->steps().size());
-    return {{"total", t->total()}, {"cut", cut}, {"actions", actions}};
+        o.num("[{},", s.line);
+        nullable(o, s.action != TraceAction::end, s.input);
+        o.raw(",");
+        nullable(o, s.relation != kNoRelation, s.relation);
+        o.raw(",").value(action).num(",{},{},[", s.action == TraceAction::reduce ? s.rule : 0,
+                                     s.keep);
+        bool first = true;
+        for (std::int32_t c : s.pushed)
+            if (c != 0) {
+                if (!first) o.raw(",");
+                o.num("{}", c);
+                first = false;
+            }
+        o.raw("]]");
+    });
+    o.raw("}");
 }
 
-json postfix(const Pass2& p, const LineTable& lines, std::size_t limit) {
-    json entries = json::array();
+void postfix(Out& o, const Pass2& p, const LineTable& lines, std::size_t limit) {
     const std::size_t n = existing(p.postfix, p.npostfix);
-    for (std::size_t i = 0; i < std::min(n, limit); ++i)
-        entries.push_back({p.postfix[i].table, p.postfix[i].index, lineof(lines.postfix, i)});
-    return {{"total", n}, {"cut", n > limit}, {"entries", entries}};
+    o.num("{{\"total\":{},\"cut\":{},\"entries\":", n, n > limit);
+    o.list(std::min(n, limit), [&](std::size_t i) {
+        o.num("[{},{},{}]", p.postfix[i].table, p.postfix[i].index, lineof(lines.postfix, i));
+    });
+    o.raw("}");
 }
 
-json triads(const Pass2& p, const LineTable& lines) {
-    json out = json::array();
-    for (std::size_t i = 0; i < existing(p.triads, p.ntriads); ++i) {
+void triads(Out& o, const Pass2& p, const LineTable& lines) {
+    o.list(existing(p.triads, p.ntriads), [&](std::size_t i) {
         const triad& t = p.triads[i];
-        out.push_back({t.result, t.left, t.op, t.right, lineof(lines.triads, i)});
-    }
-    return out;
+        o.num("[{},{},{},{},{}]", t.result, t.left, t.op, t.right, lineof(lines.triads, i));
+    });
 }
 
 json temps(const Pass2& p) {
@@ -157,23 +205,28 @@ json temps(const Pass2& p) {
     return out;
 }
 
-json assembly(const Run& r, const LineTable& lines, std::size_t limit) {
-    json out = json::array();
-    std::size_t total = 0;
-    if (r.errflag == 0) {
-        platform::TextReader file;
+// asm.asm's lines as the run wrote them (none when it wrote no asm.asm); gives their number.
+std::size_t assembly(Out& o, const Run& r, bool written, const LineTable& lines,
+                     std::size_t limit) {
+    std::vector<std::string_view> rows;
+    platform::TextReader file;
+    if (written) {
         file.assign(outpath(r, "asm.asm").string());
         file.reset();
         const std::string_view text = *file.text();
-        for (std::size_t from = 0; from < text.size(); ++total) {
+        for (std::size_t from = 0; from < text.size();) {
             std::size_t end = text.find("\r\n", from);
             if (end == std::string_view::npos) end = text.size();
-            if (total < limit)
-                out.push_back({text.substr(from, end - from), lineof(lines.asmlines, total)});
+            rows.push_back(text.substr(from, end - from));
             from = end + 2;
         }
     }
-    return {{"total", total}, {"cut", total > limit}, {"lines", out}};
+    o.num("{{\"total\":{},\"cut\":{},\"lines\":", rows.size(), rows.size() > limit);
+    o.list(std::min(rows.size(), limit), [&](std::size_t i) {
+        o.raw("[").value(std::string(rows[i])).num(",{}]", lineof(lines.asmlines, i));
+    });
+    o.raw("}");
+    return rows.size();
 }
 
 json ops() {
@@ -189,52 +242,65 @@ json ops() {
 std::string pagedata(const PageInput& in) {
     const Run& r = in.run;
     const Grammar& g = r.grammar;
-    json lines = json::array();
-    if (r.text)
-        for (std::string_view l : sourcelines(*r.text))
-            lines.push_back(platform::cp1251_to_utf8(l));
+    const Pass2& p = r.pass2;
+    const std::vector<std::string_view> source =
+        r.text ? sourcelines(*r.text) : std::vector<std::string_view>{};
     json symbols = json::array();
     for (std::int32_t i = 0; i <= g.lastsym; ++i)
         symbols.push_back({{"code", idxsym(g, i)}, {"name", symbolname(idxsym(g, i))}});
     json why;
-    json d;
-    d["tool"] = std::string("ctrans ") + kVersion;
-    d["source"] = {{"name", std::filesystem::path(r.srcname).filename().string()},
-                   {"lines", lines}};
-    d["symbols"] = symbols;
-    d["grammar"] = grammar(g);
-    d["matrix"] = relations(g, why);
-    d["why"] = why;
-    d["lexemes"] = lexemes(r.pass2, in.lines);
-    d["trace"] = trace(in.trace);
-    d["postfix"] = postfix(r.pass2, in.lines, in.limit);
-    d["ops"] = ops();
-    d["triads"] = triads(r.pass2, in.lines);
-    d["temps"] = temps(r.pass2);
-    d["asm"] = in.failure.empty() ? assembly(r, in.lines, in.limit)
-                                  : json{{"total", 0}, {"cut", false}, {"lines", json::array()}};
-    const bool cut = d["trace"]["cut"] || d["postfix"]["cut"] || d["asm"]["cut"];
-    d["limits"] = {
-        {"entries", in.limit},
-        {"note", cut ? "The trace, the postfix stream and the assembly are cut at " +
-                           std::to_string(in.limit) + " entries each; the rest is left out."
-                     : ""}};
-    d["outcome"] = {{"completed", in.failure.empty()},
-                    {"failure", in.failure},
-                    {"translated", in.failure.empty() && r.errflag == 0},
-                    {"messages", messages(r)},
-                    {"sizes",
-                     {{"lines", lines.size()},
-                      {"lexemes", existing(r.pass2.lexemes, r.pass2.nlex)},
-                      {"actions", in.trace ? in.trace->total() : 0},
-                      {"postfix", existing(r.pass2.postfix, r.pass2.npostfix)},
-                      {"triads", existing(r.pass2.triads, r.pass2.ntriads)},
-                      {"asm", d["asm"]["total"]}}}};
-    std::string text = d.dump(-1, ' ', false, json::error_handler_t::replace);
-    // No text in the data may end the script element that holds it.
+    const json matrix = relations(g, why);
+    const bool translated = in.failure.empty() && r.errflag == 0;
+
+    Out o;
+    o.text.reserve(1 << 20);
+    o.raw("{").key("tool").value(std::string("ctrans ") + kVersion);
+    o.raw(",").key("source").raw("{").key("name").value(
+        std::filesystem::path(r.srcname).filename().string());
+    o.raw(",").key("lines").list(
+        source.size(), [&](std::size_t i) { o.value(platform::cp1251_to_utf8(source[i])); });
+    o.raw("},").key("symbols").value(symbols);
+    o.raw(",").key("grammar").value(grammar(g));
+    o.raw(",").key("matrix").value(matrix);
+    o.raw(",").key("why").value(why);
+    o.raw(",").key("lexemes");
+    lexemes(o, p, in.lines);
+    o.raw(",").key("trace");
+    trace(o, in.trace);
+    o.raw(",").key("postfix");
+    postfix(o, p, in.lines, in.limit);
+    o.raw(",").key("ops").value(ops());
+    o.raw(",").key("triads");
+    triads(o, p, in.lines);
+    o.raw(",").key("temps").value(temps(p));
+    o.raw(",").key("asm");
+    const std::size_t asmlines = assembly(o, r, translated, in.lines, in.limit);
+    const std::size_t npostfix = existing(p.postfix, p.npostfix);
+    const std::int64_t actions = in.trace ? in.trace->total() : 0;
+    const bool cut =
+        actions > static_cast<std::int64_t>(in.limit) || npostfix > in.limit || asmlines > in.limit;
+    const std::string note = cut ? "The trace, the postfix stream and the assembly are cut at " +
+                                       std::to_string(in.limit) +
+                                       " entries each; the rest is left out."
+                                 : "";
+    o.raw(",").key("limits").value(json{{"entries", in.limit}, {"note", note}});
+    const json outcome = {{"completed", in.failure.empty()},
+                          {"failure", in.failure},
+                          {"translated", translated},
+                          {"messages", messages(r)},
+                          {"sizes",
+                           {{"lines", source.size()},
+                            {"lexemes", existing(p.lexemes, p.nlex)},
+                            {"actions", actions},
+                            {"postfix", npostfix},
+                            {"triads", existing(p.triads, p.ntriads)},
+                            {"asm", asmlines}}}};
+    o.raw(",").key("outcome").value(outcome).raw("}");
+    // No text in the data may end the script element that holds it: '<' stands only in strings,
+    // where \u003c means the same.
     std::string safe;
-    safe.reserve(text.size());
-    for (char c : text) {
+    safe.reserve(o.text.size() + o.text.size() / 64);
+    for (char c : o.text) {
         if (c == '<')
             safe.append("\\u003c");
         else

@@ -10,6 +10,7 @@ using namespace std::string_literals;
 namespace {
 
 constexpr long kMemoryBoundKb = 600 * 1024;
+constexpr long kAssemblerBoundKb = 1024 * 1024;
 
 std::string repeat(const std::string& piece, int n) {
     std::string out;
@@ -68,5 +69,36 @@ TEST(Limits, LargeAndDeepSourcesEndWithinAMemoryBound) {
         }
         EXPECT_LT(o.maxrss_kb, kMemoryBoundKb) << src.name;
         EXPECT_TRUE(std::filesystem::exists(dir / "tablex.txt")) << src.name;
+    }
+}
+
+// The same sources with each view and with the native program: the same status, still within
+// the bound (the trace goes to /dev/null: for the deepest stacks it is gigabytes long).
+TEST(Limits, WithEveryNewOptionTheyStayBounded) {
+    for (const Source& src : sources()) {
+        ScratchDir dir;
+        writebytes(dir / "p.cpp", src.text);
+        const std::vector<std::vector<std::string>> options = {
+            {"--trace", "/dev/null"},
+            {"--listing", (dir / "listing.txt").string()},
+            {"--html", (dir / "page.html").string()},
+            {"--native"},
+        };
+        for (const auto& opt : options) {
+            std::vector<std::string> args = {"-C", dir.path().string()};
+            args.insert(args.end(), opt.begin(), opt.end());
+            args.push_back((dir / "p.cpp").string());
+            CliOutcome o = runcli(dir, args);
+            EXPECT_EQ(o.status, src.status) << src.name << " " << opt[0] << ": " << o.err.substr(0, 300);
+            // The peak counts the assembler's too, and GNU as takes about 1.5 KB a symbol
+            // (600 MB for the 400,000 names of 200,000 assignments): its own bound is wider.
+            const long bound = opt[0] == "--native" ? kAssemblerBoundKb : kMemoryBoundKb;
+            EXPECT_LT(o.maxrss_kb, bound) << src.name << " " << opt[0];
+        }
+        if (src.status == 0) {
+            EXPECT_TRUE(std::filesystem::exists(dir / "prog")) << src.name;
+        }
+        const std::string page = readfile(dir / "page.html");
+        EXPECT_NE(page.find("ctrans-data"), std::string::npos) << src.name;
     }
 }

@@ -10,9 +10,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '#\r\nvoid main ( ) {\r\nint a ;\r\na = b c ;\r\n}\r\n' > "$work/error1.cpp"
 printf '#\nvoid main ( ) {\na = b ;\n5 ;\n}\n' > "$work/pass2.cpp"
+# Cut: a source whose trace and assembly pass the page's limit; deep: a stack of 100,000 cells.
+{ echo '# void main ( ) {'; for i in $(seq 20000); do echo 'a = b + c * ( d - e ) ;'; done; echo '}'; } \
+    > "$work/cut.cpp"
+/usr/bin/python3 -c "print('# void main ( ) { a = ' + '( ' * 100000 + 'b' + ' )' * 100000 + ' ; }')" \
+    > "$work/deep.cpp"
 pages=()
 for src in "$root/examples/worked_example.cpp" "$root/examples/factorial.cpp" "$work/error1.cpp" \
-           "$work/pass2.cpp"; do
+           "$work/pass2.cpp" "$work/cut.cpp" "$work/deep.cpp"; do
     name=$(basename "$src" .cpp)
     mkdir -p "$work/$name"
     "$ctrans" -C "$work/$name" --html "$work/$name.html" "$src" 2>/dev/null || true

@@ -16,6 +16,7 @@ from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 PAGES = []
 FULL = 1500  # lists up to this many rows are drawn whole (page.js)
+MAXCELLS = 2000  # the stepper draws at most this many cells of a stack (page.js)
 
 
 @functools.lru_cache(maxsize=None)
@@ -145,9 +146,10 @@ class StagePage(unittest.TestCase):
                 self.click(self.find('.vlist[data-list="postfix"] .row[data-index="%d"]' % other))
                 n = lines['postfix'][other]
                 self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n))
-            ActionChains(self.d).send_keys(Keys.ARROW_DOWN).perform()
-            self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n + 1))
-            self.assertTrue(all(hl == (line == n + 1) for _, line, hl in self.rendered('postfix')))
+            if n < len(data['source']['lines']):
+                ActionChains(self.d).send_keys(Keys.ARROW_DOWN).perform()
+                self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n + 1))
+                self.assertTrue(all(hl == (line == n + 1) for _, line, hl in self.rendered('postfix')))
         self.each(check)
 
     def test_stepper_shows_the_replayed_stack(self):
@@ -162,7 +164,8 @@ class StagePage(unittest.TestCase):
             box.clear(); box.send_keys(str(reduce_at + 1))
             self.click(self.d.find_element(By.ID, 'step-go'))
             self.assertEqual(step(), reduce_at + 1)
-            self.assertEqual(stack_shown(), replay(acts, reduce_at + 1))
+            # The stepper draws the top MAXCELLS cells of a deeper stack.
+            self.assertEqual(stack_shown(), replay(acts, reduce_at + 1)[-MAXCELLS:])
             rule = self.d.find_element(By.ID, 'step-rule')
             self.assertEqual(rule.get_attribute('data-rule'), str(acts[reduce_at][4]))
             handle = self.js("return [...document.querySelectorAll('#step-handle > .cell')].map(c => c.textContent)")
@@ -171,7 +174,7 @@ class StagePage(unittest.TestCase):
                                    ('step-first', 1), ('step-last', len(acts))):
                 self.click(self.d.find_element(By.ID, button))
                 self.assertEqual(step(), expect, button)
-                self.assertEqual(stack_shown(), replay(acts, expect), button)
+                self.assertEqual(stack_shown(), replay(acts, expect)[-MAXCELLS:], button)
             # The trace table row of the current step is marked and drawn with that stack.
             row = self.d.find_element(By.CSS_SELECTOR, '.vlist[data-list="trace"] .row.cur')
             self.assertEqual(row.get_attribute('data-index'), str(len(acts) - 1))
@@ -179,7 +182,7 @@ class StagePage(unittest.TestCase):
             WebDriverWait(self.d, 5).until(lambda d: step() > 1)
             self.click(self.d.find_element(By.ID, 'step-play'))
             n = step()
-            self.assertEqual(stack_shown(), replay(acts, n))
+            self.assertEqual(stack_shown(), replay(acts, n)[-MAXCELLS:])
         self.each(check)
 
     def test_matrix_cell_explains_its_value(self):
@@ -262,6 +265,8 @@ class StagePage(unittest.TestCase):
             self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '#outcome .cut-note'))
             # Long lists keep only a window of rows in the page, wherever they are scrolled to.
             for name, count in (('trace', len(data['trace']['actions'])), ('stream', len(data['lexemes']['stream']))):
+                if count <= FULL:
+                    continue  # drawn whole
                 self.assertLess(len(self.rendered(name)), 300)
                 self.js("""const b = document.querySelector('.vlist[data-list="' + arguments[0] + '"]'); b.scrollTop = b.scrollHeight;""", name)
                 WebDriverWait(self.d, 5).until(lambda d: self.rendered(name)[-1][0] == count - 1)

@@ -177,6 +177,24 @@ class StagesTest : public QObject {
         QCOMPARE(t.data("source.lines.length").toInt(), 4);
     }
 
+    // A run too large for the whole page: the page comes, cut, and says what it left out.
+    void largerun() {
+        Fixture t;
+        t.showform();
+        QByteArray big = "# void main ( ) {\n";
+        for (int i = 0; i < 25000; ++i) big += "a = b + c * ( d - e ) ;\n";
+        big += "}\n";
+        t.run(t.write(QStringLiteral("big.cpp"), big));
+        QTest::keyClick(&t.form.Memo1, Qt::Key_F2);
+        QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), 4 * kWait);
+        QCOMPARE(t.data("trace.cut").toBool(), true);
+        QVERIFY(t.data("trace.total").toLongLong() > t.data("trace.actions.length").toLongLong());
+        QVERIFY(!t.data("limits.note").toString().isEmpty());
+        QVERIFY(t.js("document.querySelectorAll('.cut-note').length").toInt() > 0);
+        t.form.close();  // while the large page is up
+        QTRY_VERIFY(!t.stages.isVisible());
+    }
+
     // Memo1's cursor selects its line in the page; a line picked in the page moves the cursor.
     void linesfolloweachother() {
         Fixture t;
