@@ -57,6 +57,7 @@ int fail(const std::string& sentence) {
 // What the options ask of a run, besides the six files.
 struct Views {
     std::string trace, listing, html;
+    std::size_t htmllimit = kPageEntries;
 };
 
 // The file a name stands for, to compare names; empty for standard output and for targets that
@@ -133,7 +134,7 @@ int translate(const std::string& source, const std::string& dir, const Views& vi
         }
     }
     if (htmlout) {
-        record.emplace(kPageEntries, run->trace);
+        record.emplace(views.htmllimit, run->trace);
         run->trace = &*record;
     }
     if (listingout || htmlout) run->lines = &lines;
@@ -158,7 +159,7 @@ int translate(const std::string& source, const std::string& dir, const Views& vi
         listingout->refuse(e.reason());
     }
     if (htmlout && !htmlout->failure() && htmlout->open()) {
-        htmlout->write(renderpage({*run, lines, &*record, kPageEntries, ""}));
+        htmlout->write(renderpage({*run, lines, &*record, views.htmllimit, ""}));
         htmlout->finish();
     }
     std::fflush(stdout);
@@ -199,6 +200,12 @@ int main(int argc, char** argv) {
                    "Write one self-contained HTML page with every stage of the run, cross-linked,\n"
                    "to FILE ('-': standard output)")
         ->type_name("FILE");
+    app.add_option("--html-limit", views.htmllimit,
+                   "The page holds at most N pass-1 actions, postfix entries and asm lines each and\n"
+                   "says what it left out")
+        ->type_name("N")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{100'000'000}))
+        ->capture_default_str();
     app.add_option("SOURCE", sources,
                    "Source file to translate; several: each into DIR/NAME/ (NAME the file name\n"
                    "without .cpp), its messages into DIR/NAME/messages.txt, one line each on\n"
@@ -219,7 +226,11 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("ctrans ") + kVersion);
     app.footer(
         "FILE names are relative to the current directory; each is written to a temporary file\n"
-        "and renamed into place when complete.\n\n"
+        "and renamed into place when complete. A device or a pipe (/dev/null) is written to as it\n"
+        "is. A FILE is not written when it cannot be created, is a directory, is already named by\n"
+        "another of these options (the first one keeps it), or is one of the run's own files or\n"
+        "the source: the run still writes everything else, and ctrans exits with status 2 and\n"
+        "says why ('ctrans: 'FILE': REASON'). A source that is no regular file is refused.\n\n"
         "Examples:\n"
         "  ctrans -C out --trace trace.txt examples/worked_example.cpp\n"
         "  ctrans -C out --listing - examples/worked_example.cpp\n"

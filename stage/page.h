@@ -9,7 +9,8 @@
 #include "stage/tracerecord.h"
 
 // Up to this many actions, postfix entries and asm lines go into a page; beyond it they are cut.
-inline constexpr std::size_t kPageEntries = 200'000;
+// A dense program of 20,000 lines has about 470,000 actions of pass 1.
+inline constexpr std::size_t kPageEntries = 500'000;
 
 struct PageInput {
     const Run& run;
