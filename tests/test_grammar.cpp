@@ -10,6 +10,7 @@
 #include "grammar/matrix.h"
 #include "grammar/sets.h"
 #include "grammar/triples.h"
+#include "grammar/why.h"
 #include "tests/support.h"
 
 using namespace testing_support;
@@ -498,4 +499,39 @@ TEST(Reports, EveryRunWritesTheThreeFiles) {
                       readfile(sourcetree(std::string("tests/golden/") + name)))
                 << name << " after " << text;
     }
+}
+
+// Why a cell holds its value: every relation in a cell has a rule that puts it there, every
+// conflict the triples that settle it, and a cell of 0 has no reason.
+TEST(Why, EveryCellIsExplainedByItsRelations) {
+    const Grammar& g = testing_support::builtgrammar();
+    for (std::int32_t i = 0; i <= g.lastsym; ++i)
+        for (std::int32_t j = 0; j <= g.lastsym; ++j) {
+            const std::int32_t v = relation(g, i, j);
+            const std::vector<CellReason> why = whycell(g, i, j);
+            auto has = [&](CellReason::Kind k) {
+                return std::any_of(why.begin(), why.end(),
+                                   [k](const CellReason& r) { return r.kind == k; });
+            };
+            const bool equal = v == kEqual || v == kEqualLess || v == kEqualGreater || v == 120;
+            const bool less = v == kLess || v == kEqualLess || v == 120;
+            const bool greater = v == kGreater || v == kEqualGreater || v == 120;
+            EXPECT_EQ(has(CellReason::equal), equal) << i << "," << j;
+            EXPECT_EQ(has(CellReason::less), less) << i << "," << j;
+            // A greater never goes over a less: a cell of 30 may have greater reasons too.
+            if (greater) EXPECT_TRUE(has(CellReason::greater)) << i << "," << j;
+            if (v == kNone) EXPECT_TRUE(why.empty()) << i << "," << j;
+            if (has(CellReason::ltr)) EXPECT_EQ(v, kEqualLess);
+            if (has(CellReason::rtr)) EXPECT_EQ(v, kEqualGreater);
+        }
+    // "{" STMTLIST: equal, side by side in rule 9 (BLOCK -> "{" STMTLIST ";" "}"); the triple
+    // ("{", STMTLIST, ";") settles the conflict of "{" and STMTLIST, which is also less.
+    const auto why = whycell(g, symidx(g, '{'), symidx(g, STMTLIST));
+    EXPECT_TRUE(std::any_of(why.begin(), why.end(), [](const CellReason& r) {
+        return r.kind == CellReason::equal && r.rule == 9;
+    }));
+    EXPECT_TRUE(std::any_of(why.begin(), why.end(), [](const CellReason& r) {
+        return r.kind == CellReason::ltr && r.settles.first == '{' &&
+               r.settles.second == STMTLIST && r.settles.third == ';';
+    }));
 }
