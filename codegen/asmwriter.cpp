@@ -122,7 +122,7 @@ class Walk {
 
     void closejump(std::int64_t cur) {
         if (isrow(at(cur + 1), ROW_FUN)) return;  // the end of a function body
-        out_.at(cur);  // the jump line is completed here
+        out_.at(cur);                             // the jump line is completed here
         std::int32_t n = at(cur - 1).index;
         out_.write('a');
         out_.writeint(n);

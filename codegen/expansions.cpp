@@ -64,8 +64,7 @@ void puttriad(Writer& w, std::int64_t q) {
 bool istriad(const Pass2& s, std::int64_t q) {
     if (q < 0 || q + 4 >= streamlength(s)) return false;
     return entryat(s, q).table == 3 && isrow(entryat(s, q + 1), ROW_PRI) &&
-           isvalue(entryat(s, q + 2)) && isarithop(entryat(s, q + 3)) &&
-           isvalue(entryat(s, q + 4));
+           isvalue(entryat(s, q + 2)) && isarithop(entryat(s, q + 3)) && isvalue(entryat(s, q + 4));
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ class AsmText {
     void at(std::int64_t pos) {
         if (!lines_) return;
         const auto& v = lines_->postfix;
-        line_ = pos >= 0 && static_cast<std::size_t>(pos) < v.size() ? v[static_cast<std::size_t>(pos)] : 0;
+        line_ = pos >= 0 && static_cast<std::size_t>(pos) < v.size()
+                    ? v[static_cast<std::size_t>(pos)]
+                    : 0;
     }
     void nowhere() { line_ = 0; }
 

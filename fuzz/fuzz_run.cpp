@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/host.h"
 #include "native/emit.h"
+#include "platform/host.h"
 #include "shell/run.h"
 #include "stage/listing.h"
 #include "stage/page.h"
@@ -19,7 +19,7 @@
 namespace {
 
 class QuietHost : public platform::Host {
-public:
+  public:
     void logline(int, const std::string&) override {}
     void messagebox(const std::string&) override {}
     void showfile(const std::filesystem::path&) override {}
@@ -27,7 +27,8 @@ public:
 
 const std::filesystem::path& scratch() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("ctrans-fuzz-" + std::to_string(::getpid()));
+        auto d =
+            std::filesystem::temp_directory_path() / ("ctrans-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(d);
         return d;
     }();

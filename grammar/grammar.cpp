@@ -3,13 +3,13 @@
 // nonterminal codes of nterms, lastnt and lastkw, and the maps symidx and idxsym.
 #include "grammar/grammar.h"
 
-#include "grammar/matrix.h"
-#include "grammar/sets.h"
-#include "grammar/triples.h"
-
 #include <array>
 #include <cstddef>
 #include <iterator>
+
+#include "grammar/matrix.h"
+#include "grammar/sets.h"
+#include "grammar/triples.h"
 
 namespace {
 
@@ -74,7 +74,9 @@ constexpr std::int32_t kMaxRhs = 7;
 using grammar_detail::kDelims;
 static_assert(std::size(kDelims) == 14, "14 delimiters, indices 25..38");
 
-constexpr std::int32_t delimpos(std::int32_t code) { return grammar_detail::delimpos(code); }
+constexpr std::int32_t delimpos(std::int32_t code) {
+    return grammar_detail::delimpos(code);
+}
 
 constexpr bool issymbol(std::int32_t code) {
     return (code >= PROGRAM && code <= IDENT) || (code >= LEX_INT && code <= LEX_IDENT) ||
@@ -130,14 +132,18 @@ void indexrules(Grammar& g) {
     // Counting sort by first symbol keeps table order within each group.
     const std::size_t width = g.mp.size();
     g.firstrule.assign(width + 1, 0);
-    auto first = [&g](std::int32_t r) { return symidx(g, g.rules[static_cast<std::size_t>(r)][1]); };
+    auto first = [&g](std::int32_t r) {
+        return symidx(g, g.rules[static_cast<std::size_t>(r)][1]);
+    };
     for (std::int32_t r = 0; r <= g.lastrule; ++r)
         if (first(r) >= 0) ++g.firstrule[static_cast<std::size_t>(first(r)) + 1];
     for (std::size_t i = 1; i <= width; ++i) g.firstrule[i] += g.firstrule[i - 1];
     std::vector<std::int32_t> next(g.firstrule.begin(), g.firstrule.end() - 1);
     g.rulesbyfirst.assign(static_cast<std::size_t>(g.firstrule.back()), 0);
     for (std::int32_t r = 0; r <= g.lastrule; ++r)
-        if (first(r) >= 0) g.rulesbyfirst[static_cast<std::size_t>(next[static_cast<std::size_t>(first(r))]++)] = r;
+        if (first(r) >= 0)
+            g.rulesbyfirst[static_cast<std::size_t>(next[static_cast<std::size_t>(first(r))]++)] =
+                r;
 }
 
 void numbersymbols(Grammar& g) {

@@ -21,7 +21,6 @@ bool isequal(std::int32_t v) {
     return v == kEqual || v == kEqualLess || v == kEqualGreater;
 }
 
-
 // Some right-hand side begins with x y.
 bool beginswith(const Grammar& s, std::int32_t x, std::int32_t y) {
     for (std::int32_t r = 0; r <= s.lastrule; ++r)

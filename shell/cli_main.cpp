@@ -78,10 +78,12 @@ void refuseclashes(const std::vector<std::pair<std::string, ViewOutput*>>& named
                    const std::string& dir, const std::string& source, bool native) {
     std::vector<std::pair<std::filesystem::path, std::string>> taken;
     for (const char* f : {"tab.txt", "mp.txt", "tr.txt", "all.txt", "tablex.txt", "asm.asm"})
-        taken.emplace_back(identity((std::filesystem::path(dir) / f).string()), "a file the run writes");
+        taken.emplace_back(identity((std::filesystem::path(dir) / f).string()),
+                           "a file the run writes");
     if (native)
         for (const char* f : {"prog", "prog.s"})
-            taken.emplace_back(identity((std::filesystem::path(dir) / f).string()), "a file the run writes");
+            taken.emplace_back(identity((std::filesystem::path(dir) / f).string()),
+                               "a file the run writes");
     taken.emplace_back(identity(source), "the source being translated");
     for (const auto& [option, out] : named) {
         const std::filesystem::path id = identity(out->name());
@@ -200,9 +202,10 @@ int main(int argc, char** argv) {
                    "Write one self-contained HTML page with every stage of the run, cross-linked,\n"
                    "to FILE ('-': standard output)")
         ->type_name("FILE");
-    app.add_option("--html-limit", views.htmllimit,
-                   "The page holds at most N pass-1 actions, postfix entries and asm lines each and\n"
-                   "says what it left out")
+    app.add_option(
+           "--html-limit", views.htmllimit,
+           "The page holds at most N pass-1 actions, postfix entries and asm lines each and\n"
+           "says what it left out")
         ->type_name("N")
         ->check(CLI::Range(std::size_t{1}, std::size_t{100'000'000}))
         ->capture_default_str();

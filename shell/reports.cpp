@@ -1,13 +1,13 @@
 // all.txt and tablex.txt: tab-separated decimal numbers, CR LF line ends. The text is made in
 // pieces and handed on whenever a piece is large, so a long stream never sits whole in memory.
+#include "shell/reports.h"
+
 #include <algorithm>
 #include <charconv>
 #include <functional>
 #include <future>
 #include <memory>
 #include <thread>
-
-#include "shell/reports.h"
 
 namespace {
 

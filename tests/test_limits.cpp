@@ -89,7 +89,8 @@ TEST(Limits, WithEveryNewOptionTheyStayBounded) {
             args.insert(args.end(), opt.begin(), opt.end());
             args.push_back((dir / "p.cpp").string());
             CliOutcome o = runcli(dir, args);
-            EXPECT_EQ(o.status, src.status) << src.name << " " << opt[0] << ": " << o.err.substr(0, 300);
+            EXPECT_EQ(o.status, src.status)
+                << src.name << " " << opt[0] << ": " << o.err.substr(0, 300);
             // The peak counts the assembler's too, and GNU as takes about 1.5 KB a symbol
             // (600 MB for the 400,000 names of 200,000 assignments): its own bound is wider.
             const long bound = opt[0] == "--native" ? kAssemblerBoundKb : kMemoryBoundKb;

@@ -30,7 +30,10 @@ TEST(TextReader, GivesCharacter26AtTheEndAndKeepsGivingIt) {
 
 TEST(TextReader, AByte26EndsTheTextForGood) {
     platform::TextReader r;
-    r.reset_from(std::make_shared<const std::string>(std::string("a\x1a" "b", 3)));
+    r.reset_from(
+        std::make_shared<const std::string>(std::string("a\x1a"
+                                                        "b",
+                                                        3)));
     EXPECT_EQ(readall(r, 4), std::string("a\x1a\x1a\x1a"));
 }
 
