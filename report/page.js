@@ -193,7 +193,7 @@
   // ---------- notices of what a cut list leaves out ----------
   function cutNote(part, what) {
     if (!part.cut) return null;
-    const shown = (part.actions || part.entries || part.lines).length;
+    const shown = (part.actions || part.entries || part.lines || part.stream).length;
     return el('p', { class: 'cut-note', 'data-cut': what },
       el('strong', { text: 'Cut: ' }),
       'showing the first ' + fmt(shown) + ' of ' + fmt(part.total) + ' ' + what +
@@ -242,7 +242,7 @@
         el('td', { class: 'note', text: shown !== null ? 'cut: ' + fmt(shown) + ' shown' : '' })));
     }
     b.append(el('h3', { text: 'Sizes' }), t);
-    const cuts = [cutNote(D.trace, 'pass-1 actions'), cutNote(D.postfix, 'postfix entries'),
+    const cuts = [cutNote(L, 'lexemes'), cutNote(D.trace, 'pass-1 actions'), cutNote(D.postfix, 'postfix entries'),
       cutNote(D.asm, 'assembly lines')].filter(Boolean);
     for (const c of cuts) b.append(c);
   }
@@ -306,7 +306,9 @@
       },
     });
     stream.onPick = pickLine(stream);
-    b.append(el('h3', { text: 'The lexeme stream (' + plural(L.stream.length, 'lexeme', 'lexemes') + ')' }),
+    const streamNote = cutNote(L, 'lexemes');
+    if (streamNote) b.append(streamNote);
+    b.append(el('h3', { text: 'The lexeme stream (' + plural(L.total || L.stream.length, 'lexeme', 'lexemes') + ')' }),
       el('p', { class: 'hint', text: 'Numbered from 0: triads name lexemes by these numbers. Temporaries stand behind the lexeme that was current when their operation was done.' }),
       stream.box);
   }

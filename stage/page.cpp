@@ -125,7 +125,7 @@ class Out {
     }
 };
 
-void lexemes(Out& o, const Pass2& p, const LineTable& lines) {
+void lexemes(Out& o, const Pass2& p, const LineTable& lines, std::size_t limit) {
     json keywords = json::array(), delims = json::array(), idents = json::array(),
          numbers = json::array();
     for (std::int32_t i = 0; i <= p.lasttab1 && at(i) < p.tab1.size(); ++i)
@@ -140,7 +140,9 @@ void lexemes(Out& o, const Pass2& p, const LineTable& lines) {
     });
     o.raw(",").key("numbers").list(existing(p.tab4, p.ntab4),
                                    [&](std::size_t i) { o.num("{}", p.tab4[i]); });
-    o.raw(",").key("stream").list(existing(p.lexemes, p.nlex), [&](std::size_t i) {
+    const std::size_t n = existing(p.lexemes, p.nlex);
+    o.num(",\"total\":{},\"cut\":{}", n, n > limit);
+    o.raw(",").key("stream").list(std::min(n, limit), [&](std::size_t i) {
         o.num("[{},{},{}]", p.lexemes[i].table, p.lexemes[i].index, lineof(lines.lexemes, i));
     });
     o.raw("}");
@@ -208,25 +210,30 @@ json temps(const Pass2& p) {
 // asm.asm's lines as the run wrote them (none when it wrote no asm.asm); gives their number.
 std::size_t assembly(Out& o, const Run& r, bool written, const LineTable& lines,
                      std::size_t limit) {
-    std::vector<std::string_view> rows;
     platform::TextReader file;
+    std::string_view text;
     if (written) {
         file.assign(outpath(r, "asm.asm").string());
         file.reset();
-        const std::string_view text = *file.text();
-        for (std::size_t from = 0; from < text.size();) {
-            std::size_t end = text.find("\r\n", from);
-            if (end == std::string_view::npos) end = text.size();
-            rows.push_back(text.substr(from, end - from));
-            from = end + 2;
-        }
+        text = *file.text();
     }
-    o.num("{{\"total\":{},\"cut\":{},\"lines\":", rows.size(), rows.size() > limit);
-    o.list(std::min(rows.size(), limit), [&](std::size_t i) {
-        o.raw("[").value(std::string(rows[i])).num(",{}]", lineof(lines.asmlines, i));
+    auto next = [&text](std::size_t from) {
+        const std::size_t end = text.find("\r\n", from);
+        return end == std::string_view::npos ? text.size() : end;
+    };
+    std::size_t total = 0;
+    for (std::size_t from = 0; from < text.size(); from = next(from) + 2) ++total;
+    o.num("{{\"total\":{},\"cut\":{},\"lines\":", total, total > limit);
+    std::size_t from = 0;
+    o.list(std::min(total, limit), [&](std::size_t i) {
+        const std::size_t end = next(from);
+        o.raw("[")
+            .value(std::string(text.substr(from, end - from)))
+            .num(",{}]", lineof(lines.asmlines, i));
+        from = end + 2;
     });
     o.raw("}");
-    return rows.size();
+    return total;
 }
 
 json ops() {
@@ -237,9 +244,7 @@ json ops() {
             {"Per", "call"}, {"main", "main"}};
 }
 
-}  // namespace
-
-std::string pagedata(const PageInput& in) {
+void writedata(Out& o, const PageInput& in) {
     const Run& r = in.run;
     const Grammar& g = r.grammar;
     const Pass2& p = r.pass2;
@@ -252,8 +257,6 @@ std::string pagedata(const PageInput& in) {
     const json matrix = relations(g, why);
     const bool translated = in.failure.empty() && r.errflag == 0;
 
-    Out o;
-    o.text.reserve(1 << 20);
     o.raw("{").key("tool").value(std::string("ctrans ") + kVersion);
     o.raw(",").key("source").raw("{").key("name").value(
         std::filesystem::path(r.srcname).filename().string());
@@ -264,7 +267,7 @@ std::string pagedata(const PageInput& in) {
     o.raw(",").key("matrix").value(matrix);
     o.raw(",").key("why").value(why);
     o.raw(",").key("lexemes");
-    lexemes(o, p, in.lines);
+    lexemes(o, p, in.lines, in.limit);
     o.raw(",").key("trace");
     trace(o, in.trace);
     o.raw(",").key("postfix");
@@ -296,35 +299,33 @@ std::string pagedata(const PageInput& in) {
                             {"triads", existing(p.triads, p.ntriads)},
                             {"asm", asmlines}}}};
     o.raw(",").key("outcome").value(outcome).raw("}");
-    // No text in the data may end the script element that holds it: '<' stands only in strings,
-    // where \u003c means the same.
-    std::string safe;
-    safe.reserve(o.text.size() + o.text.size() / 64);
-    for (char c : o.text) {
-        if (c == '<')
-            safe.append("\\u003c");
-        else
-            safe.push_back(c);
-    }
-    return safe;
+}
+
+}  // namespace
+
+std::string pagedata(const PageInput& in) {
+    Out o;
+    writedata(o, in);
+    return std::move(o.text);
 }
 
 std::string renderpage(const PageInput& in) {
     // The markers are found in the template alone, so nothing in the data can pass for one.
     const std::string_view html = kPageAssets[0];
-    const std::string data = pagedata(in);
-    const std::string_view parts[] = {kPageAssets[1], data, kPageAssets[2]};
     const std::string_view markers[] = {"/*@CSS@*/", "@DATA@", "/*@JS@*/"};
-    std::string page;
-    page.reserve(html.size() + parts[0].size() + data.size() + parts[2].size());
+    Out o;
+    o.text.reserve(html.size() + kPageAssets[1].size() + kPageAssets[2].size() + (1 << 20));
     std::size_t from = 0;
     for (std::size_t k = 0; k < std::size(markers); ++k) {
         const std::size_t at = html.find(markers[k], from);
         if (at == std::string_view::npos) continue;
-        page.append(html.substr(from, at - from));
-        page.append(parts[k]);
+        o.raw(html.substr(from, at - from));
+        if (k == 1)
+            writedata(o, in);
+        else
+            o.raw(kPageAssets[k == 0 ? 1 : 2]);
         from = at + markers[k].size();
     }
-    page.append(html.substr(from));
-    return page;
+    o.raw(html.substr(from));
+    return std::move(o.text);
 }
