@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+// The generator is one small library-free file; the test compiles it in.
+#include "bench/generator.cpp"
 #include "precedence/recognizer.h"
 #include "stage/listing.h"
 #include "stage/names.h"
