@@ -5,6 +5,8 @@ source "$(dirname "$0")/scripts/common.sh"
 install_missing
 build "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
 if [ "${1:-}" = "--gui" ]; then
+    # The Stages window's web view runs as root only without its sandbox.
+    [ "$(id -u)" -eq 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
     exec "$ROOT/build/ctrans-gui"
 fi
 src=${1:-$ROOT/examples/worked_example.cpp}
