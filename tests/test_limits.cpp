@@ -9,8 +9,24 @@ using namespace std::string_literals;
 
 namespace {
 
-constexpr long kMemoryBoundKb = 600 * 1024;
-constexpr long kAssemblerBoundKb = 1024 * 1024;
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CTRANS_TESTS_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define CTRANS_TESTS_UNDER_ASAN 1
+#endif
+
+// AddressSanitizer's shadow memory, red zones and quarantine add to every allocation (the page of
+// 200,000 identifiers takes 170 MB plain, 620 MB under it): there the bounds are twice as wide.
+#ifdef CTRANS_TESTS_UNDER_ASAN
+constexpr long kSanitizerFactor = 2;
+#else
+constexpr long kSanitizerFactor = 1;
+#endif
+constexpr long kMemoryBoundKb = 600 * 1024 * kSanitizerFactor;
+constexpr long kAssemblerBoundKb = 1024 * 1024 * kSanitizerFactor;
 
 std::string repeat(const std::string& piece, int n) {
     std::string out;
