@@ -301,7 +301,7 @@
       cells: (i) => {
         const e = L.stream[i];
         return [String(i), TABLE[e[0]] || String(e[0]), String(e[1]),
-          el('code', { text: e[0] === 2 ? (L.delimiters[e[1]] || {}).code || '' : refName(e[0], e[1]) }),
+          el('code', { text: e[0] === 2 ? L.streamtext[e[1]] || '?' + e[1] : refName(e[0], e[1]) }),
           String(e[2])];
       },
     });

@@ -103,6 +103,7 @@ void writelisting(const Run& run, const LineTable& lines, ViewOutput& out) {
         std::cerr << "ctrans: no listing written: the source has errors, so there is no asm.asm\n";
         return;
     }
+    if (!out.open()) return;
     platform::TextReader asmfile;
     asmfile.assign(outpath(run, "asm.asm").string());
     asmfile.reset();
@@ -155,8 +156,7 @@ int translate(const std::string& source, const std::string& dir, const Views& vi
         traceout->finish();
     }
     try {
-        if (listingout && !listingout->failure() && listingout->open())
-            writelisting(*run, lines, *listingout);
+        if (listingout && !listingout->failure()) writelisting(*run, lines, *listingout);
     } catch (const platform::IoError& e) {
         listingout->refuse(e.reason());
     }

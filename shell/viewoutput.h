@@ -24,8 +24,11 @@ class ViewOutput {
     void write(std::string_view text);
     // Puts the file in place.
     void finish();
-    // Refuses the target before anything is written: it stays as it was.
-    void refuse(const std::string& reason) { failure_.emplace(name_, reason); }
+    // Refuses the target: it stays as it was, and what was written is dropped.
+    void refuse(const std::string& reason) {
+        failure_.emplace(name_, reason);
+        file_.discard();
+    }
     // Drops what was written; the target stays as it was.
     void drop() noexcept { file_.discard(); }
     const std::optional<platform::IoError>& failure() const { return failure_; }

@@ -104,8 +104,17 @@ class Out {
         text.append(t);
         return *this;
     }
+    // A '<' only stands inside a JSON string, where \u003c means the same and cannot end the
+    // script element that holds the data.
     Out& value(const json& v) {
-        return raw(v.dump(-1, ' ', false, json::error_handler_t::replace));
+        const std::string dumped = v.dump(-1, ' ', false, json::error_handler_t::replace);
+        for (std::size_t from = 0;;) {
+            const std::size_t lt = dumped.find('<', from);
+            text.append(dumped, from, lt - from);
+            if (lt == std::string::npos) return *this;
+            text.append("\\u003c");
+            from = lt + 1;
+        }
     }
     Out& key(std::string_view k) { return raw("\"").raw(k).raw("\":"); }
     template <class... Args>
@@ -125,15 +134,37 @@ class Out {
     }
 };
 
+json ops() {
+    return {{"$Pri", "="},   {"$Plu", "+"},   {"$Min", "-"}, {"$Mul", "*"},  {"$Dlv", "/"},
+            {"$Lpr", "("},   {"$Rpr", ")"},   {"$Men", "<"}, {"$Bol", ">"},  {"$Equ", "=="},
+            {"$MR", "<="},   {"$BR", ">="},   {"$Zpt", ","}, {"$Tzp", ";"},  {"!", "jump if false"},
+            {"S", "scan"},   {"R", "return"}, {"F", "if"},   {"P", "print"}, {"Fun", "function"},
+            {"Per", "call"}, {"main", "main"}};
+}
+
+// What a table-2 row of the lexeme stream was read as: the operators and delimiters as the
+// postfix stream names them, and "{", "}" and "#", whose rows mean something else there or are
+// past the table.
+json streamtext(const Pass2& p) {
+    const json meaning = ops();
+    json text = json::object();
+    for (std::int32_t row = 0; row <= ROW_TZP && at(row) < p.tab2.size(); ++row)
+        text[std::to_string(row)] = meaning.at(p.tab2[at(row)].name);
+    text[std::to_string(ROW_LBRACE)] = "{";
+    text[std::to_string(ROW_RBRACE)] = "}";
+    text[std::to_string(ROW_HASH)] = "#";
+    return text;
+}
+
 void lexemes(Out& o, const Pass2& p, const LineTable& lines, std::size_t limit) {
-    json keywords = json::array(), delims = json::array(), idents = json::array(),
-         numbers = json::array();
+    json keywords = json::array(), delims = json::array();
     for (std::int32_t i = 0; i <= p.lasttab1 && at(i) < p.tab1.size(); ++i)
         keywords.push_back(symbolname(p.tab1[at(i)]));
     for (std::int32_t i = 0; i <= p.lasttab2 && at(i) < p.tab2.size(); ++i)
         delims.push_back(
             {{"name", p.tab2[at(i)].name}, {"code", std::string(1, p.tab2[at(i)].code)}});
     o.raw("{").key("keywords").value(keywords).raw(",").key("delimiters").value(delims);
+    o.raw(",").key("streamtext").value(streamtext(p));
     o.raw(",").key("identifiers").list(existing(p.tab3, p.ntab3), [&](std::size_t i) {
         o.raw("{").key("name").value(p.tab3[i].name);
         o.num(",\"value\":{},\"isfunc\":{}}}", p.tab3[i].value, p.tab3[i].isfunc);
@@ -234,14 +265,6 @@ std::size_t assembly(Out& o, const Run& r, bool written, const LineTable& lines,
     });
     o.raw("}");
     return total;
-}
-
-json ops() {
-    return {{"$Pri", "="},   {"$Plu", "+"},   {"$Min", "-"}, {"$Mul", "*"},  {"$Dlv", "/"},
-            {"$Lpr", "("},   {"$Rpr", ")"},   {"$Men", "<"}, {"$Bol", ">"},  {"$Equ", "=="},
-            {"$MR", "<="},   {"$BR", ">="},   {"$Zpt", ","}, {"$Tzp", ";"},  {"!", "jump if false"},
-            {"S", "scan"},   {"R", "return"}, {"F", "if"},   {"P", "print"}, {"Fun", "function"},
-            {"Per", "call"}, {"main", "main"}};
 }
 
 void writedata(Out& o, const PageInput& in) {

@@ -2,6 +2,7 @@
 // on (line ends CR LF, CR and LF), and the command-line options that write them.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 // The generator is one small library-free file; the test compiles it in.
@@ -221,4 +222,24 @@ TEST(ViewOptions, BadFilesAndNoListing) {
     ASSERT_GE(o.err.size(), note.size());
     EXPECT_EQ(o.err.substr(o.err.size() - note.size()), note);
     EXPECT_FALSE(std::filesystem::exists(dir / "l.txt"));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+}
+
+// The page holds its data in a script element: no text of the source can end it early.
+TEST(Page, SourceTextCannotEndItsData) {
+    ScratchDir dir;
+    const std::string line = "a = b ; </script><script>alert(1)</script> <!-- <";
+    writebytes(dir / "s.cpp", "#\r\nvoid main ( ) {\r\n" + line + "\r\n}\r\n");
+    runcli(dir, {"-C", dir.path().string(), "--html", (dir / "p.html").string(),
+                 (dir / "s.cpp").string()});
+    const std::string page = readfile(dir / "p.html");
+    const std::string open = "<script id=\"ctrans-data\" type=\"application/json\">";
+    const std::size_t from = page.find(open);
+    ASSERT_NE(from, std::string::npos);
+    const std::size_t begin = from + open.size(), end = page.find("</script>", begin);
+    const std::string data = page.substr(begin, end - begin);
+    EXPECT_EQ(data.find('<'), std::string::npos);
+    const auto parsed = nlohmann::json::parse(data);
+    EXPECT_EQ(parsed["source"]["lines"][2], line);
 }

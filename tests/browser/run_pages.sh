@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # tests/browser/run_pages.sh CTRANS: the pages ctrans writes for a few sources (a translated
-# run, one with Error1, one with pass-2 errors, a generated one), tested in headless Chromium
-# together with the page's own samples.
+# run, one with Error1, one with pass-2 errors, one with HTML in its text, a cut one, a deep
+# one), tested in headless Chromium.
 set -euo pipefail
 ctrans=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -10,6 +10,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '#\r\nvoid main ( ) {\r\nint a ;\r\na = b c ;\r\n}\r\n' > "$work/error1.cpp"
 printf '#\nvoid main ( ) {\na = b ;\n5 ;\n}\n' > "$work/pass2.cpp"
+# Text that would end the page's data script early if it were not escaped.
+printf '#\nvoid main ( ) {\na = b ; </script><script>alert(1)</script>\n}\n' > "$work/script.cpp"
 # Cut: a source whose trace and assembly pass the page's limit; deep: a stack of 100,000 cells.
 { echo '# void main ( ) {'; for i in $(seq 20000); do echo 'a = b + c * ( d - e ) ;'; done; echo '}'; } \
     > "$work/cut.cpp"
@@ -17,11 +19,10 @@ printf '#\nvoid main ( ) {\na = b ;\n5 ;\n}\n' > "$work/pass2.cpp"
     > "$work/deep.cpp"
 pages=()
 for src in "$root/examples/worked_example.cpp" "$root/examples/factorial.cpp" "$work/error1.cpp" \
-           "$work/pass2.cpp" "$work/cut.cpp" "$work/deep.cpp"; do
+           "$work/pass2.cpp" "$work/script.cpp" "$work/cut.cpp" "$work/deep.cpp"; do
     name=$(basename "$src" .cpp)
     mkdir -p "$work/$name"
     "$ctrans" -C "$work/$name" --html "$work/$name.html" "$src" 2>/dev/null || true
     pages+=("$work/$name.html")
 done
-/usr/bin/python3 "$here/test_page.py"
 /usr/bin/python3 "$here/test_page.py" "${pages[@]}"

@@ -1,24 +1,16 @@
 #!/usr/bin/python3
-# Writes docs/page-SECTION.png, a screenshot of each main section of the stage page, from the
-# translated sample (and docs/page-error.png from the Error1 sample), with a line selected.
+# Writes docs/page-SECTION.png, a screenshot of each main section of the stage page of the worked
+# example with a line selected, and docs/page-error.png from a source with Error1.
+# Usage: CTRANS=path/to/ctrans screenshots.py
 import subprocess, os, sys, tempfile, time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 import browser  # noqa: E402
-from assemble import assemble  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 SECTIONS = ['outcome', 'source', 'lexemes', 'grammar', 'relations', 'pass1', 'pass2', 'assembly']
-
-
-def page(tmp, name):
-    out = os.path.join(tmp, name + '.html')
-    with open(os.path.join(ROOT, 'report', 'sample', name + '.json'), encoding='utf-8') as f, \
-            open(out, 'w', encoding='utf-8') as g:
-        g.write(assemble(f.read().strip()))
-    return 'file://' + out
 
 
 def realpage(tmp, name, source):
@@ -43,13 +35,10 @@ def main():
     d = browser.start(1300, 1000)
     try:
         with tempfile.TemporaryDirectory() as tmp:
-            real = 'CTRANS' in os.environ
-            if real:
-                bad = os.path.join(tmp, 'error1.cpp')
-                with open(bad, 'w') as f:
-                    f.write('#\r\nvoid main ( ) {\r\nint a ;\r\na = b c ;\r\n}\r\n')
-            show(d, realpage(tmp, 'small', os.path.join(ROOT, 'examples', 'worked_example.cpp'))
-                 if real else page(tmp, 'small'))
+            bad = os.path.join(tmp, 'error1.cpp')
+            with open(bad, 'w') as f:
+                f.write('#\r\nvoid main ( ) {\r\nint a ;\r\na = b c ;\r\n}\r\n')
+            show(d, realpage(tmp, 'small', os.path.join(ROOT, 'examples', 'worked_example.cpp')))
             d.find_element(By.CSS_SELECTOR, '.vlist[data-list="source"] .row[data-line="5"]').click()
             step = d.find_element(By.ID, 'step-input')
             step.clear(); step.send_keys('30')
@@ -59,7 +48,7 @@ def main():
             d.execute_script('window.scrollTo(0, 0)')
             for s in SECTIONS:
                 d.find_element(By.ID, s).screenshot(os.path.join(docs, 'page-%s.png' % s))
-            show(d, realpage(tmp, 'error', bad) if real else page(tmp, 'error'))
+            show(d, realpage(tmp, 'error', bad))
             d.find_element(By.ID, 'step-error').click()
             d.execute_script('window.scrollTo(0, 0)')
             d.find_element(By.ID, 'main').screenshot(os.path.join(docs, 'page-error.png'))

@@ -1,14 +1,11 @@
 #!/usr/bin/python3
-# Browser tests of the stage page in headless Chromium: test_page.py [PAGE.html ...].
-# Without pages it assembles the samples (a translated run, a run with Error1 and a big cut run)
-# and tests those. Every expected value is read from the page's own embedded data.
-import functools, json, os, re, subprocess, sys, tempfile, unittest
+# Browser tests of the stage page in headless Chromium: test_page.py PAGE.html ... (pages that
+# ctrans --html wrote). Every expected value is read from the page's own embedded data.
+import functools, json, os, re, sys, unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 import browser  # noqa: E402
-from assemble import assemble  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
@@ -106,6 +103,21 @@ class StagePage(unittest.TestCase):
             msgs = self.d.find_elements(By.CSS_SELECTOR, '#messages li')
             self.assertEqual([m.find_element(By.CLASS_NAME, 'text').text for m in msgs],
                              [m['text'] for m in data['outcome']['messages']] or [''] * len(msgs))
+        self.each(check)
+
+    def test_lexeme_stream_shows_what_the_scanner_read(self):
+        # Every delimiter and operator of the stream as it stands on its source line ("{", "}"
+        # and "#" share rows with postfix operations or have none).
+        def check(data, text):
+            rows = self.js("""return [...document.querySelectorAll('.vlist[data-list="stream"] .rows .row')]
+                .map(r => [Number(r.dataset.index), r.children[3].textContent]);""")
+            self.assertTrue(rows)
+            lines = data['source']['lines']
+            for i, shown in rows:
+                table, _, line = data['lexemes']['stream'][i]
+                if table == 2:
+                    self.assertTrue(shown, 'lexeme %d' % i)
+                    self.assertIn(shown, lines[line - 1], 'lexeme %d on line %d' % (i, line))
         self.each(check)
 
     def test_selecting_a_line_highlights_what_came_from_it(self):
@@ -275,21 +287,8 @@ class StagePage(unittest.TestCase):
         self.each(check)
 
 
-def sample_pages(out):
-    subprocess.run(['/usr/bin/python3', os.path.join(HERE, 'make_samples.py'), '--big',
-                    os.path.join(out, 'big.json')], check=True)
-    pages = []
-    for src in (os.path.join(ROOT, 'report', 'sample', 'small.json'),
-                os.path.join(ROOT, 'report', 'sample', 'error.json'), os.path.join(out, 'big.json')):
-        page = os.path.join(out, os.path.basename(src).replace('.json', '.html'))
-        with open(src, encoding='utf-8') as f, open(page, 'w', encoding='utf-8') as g:
-            g.write(assemble(f.read().strip()))
-        pages.append(page)
-    return pages
-
-
 if __name__ == '__main__':
-    args = [a for a in sys.argv[1:] if not a.startswith('-')]
-    with tempfile.TemporaryDirectory(prefix='ctrans-pages-') as tmp:
-        PAGES[:] = [os.path.abspath(a) for a in args] or sample_pages(tmp)
-        unittest.main(argv=[sys.argv[0]] + [a for a in sys.argv[1:] if a.startswith('-')], verbosity=2)
+    PAGES[:] = [os.path.abspath(a) for a in sys.argv[1:] if not a.startswith('-')]
+    if not PAGES:
+        raise SystemExit('usage: test_page.py PAGE.html ...')
+    unittest.main(argv=[sys.argv[0]] + [a for a in sys.argv[1:] if a.startswith('-')], verbosity=2)
