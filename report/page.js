@@ -86,6 +86,7 @@
     this.count = opts.count;
     this.cells = opts.cells;
     this.line = opts.line || (() => 0);
+    this.linked = Boolean(opts.line);   // rows that come from source lines follow the selection
     this.rowClass = opts.rowClass || (() => '');
     this.onPick = opts.onPick;
     this.box = el('div', { class: 'vlist ' + (opts.cls || ''), 'data-list': opts.name, tabindex: '-1' });
@@ -168,7 +169,7 @@
     document.body.dataset.selectedLine = String(n);
     if (hosted && !fromHost) console.info('ctrans-select-line ' + n);
     for (const list of lists) {
-      if (!list.line || list.linked === false) continue;
+      if (!list.linked) continue;
       const first = list === from ? -1 : list.firstOfLine(n);
       if (first >= 0) list.reveal(first); else list.redraw();
     }
@@ -191,9 +192,10 @@
   }
 
   // ---------- notices of what a cut list leaves out ----------
+  const shownOf = (part) => (part.actions || part.entries || part.lines || part.stream).length;
   function cutNote(part, what) {
     if (!part.cut) return null;
-    const shown = (part.actions || part.entries || part.lines || part.stream).length;
+    const shown = shownOf(part);
     return el('p', { class: 'cut-note', 'data-cut': what },
       el('strong', { text: 'Cut: ' }),
       'showing the first ' + fmt(shown) + ' of ' + fmt(part.total) + ' ' + what +
@@ -237,7 +239,7 @@
       ['Triads', s.triads, null], ['Assembly lines', s.asm, D.asm]];
     const t = el('table', { id: 'sizes', class: 'sizes' });
     for (const [name, n, part] of rows) {
-      const shown = part && part.cut ? (part.actions || part.entries || part.lines).length : null;
+      const shown = part && part.cut ? shownOf(part) : null;
       t.append(el('tr', {}, el('th', { text: name }), el('td', { class: 'num', text: fmt(n) }),
         el('td', { class: 'note', text: shown !== null ? 'cut: ' + fmt(shown) + ' shown' : '' })));
     }
@@ -282,7 +284,7 @@
     grid.append(
       card('Table 1: keywords', new List({ name: 'tab1', count: L.keywords.length, columns: '3em 4em 1fr',
         heads: ['Row', 'Code', 'Word'], height: '16em',
-        cells: (i) => [String(i), String(300 + i), L.keywords[i] || (i === 8 ? '(number)' : i === 9 ? '(identifier)' : '')] })),
+        cells: (i) => [String(i), String(300 + i), L.keywords[i]] })),
       card('Table 2: delimiters and operations', new List({ name: 'tab2', count: L.delimiters.length,
         columns: '3em 5em 1fr', heads: ['Row', 'Name', 'Stands for'], height: '16em',
         cells: (i) => [String(i), L.delimiters[i].name, delimiterText(i)] })),
@@ -717,6 +719,5 @@
   document.getElementById('footer').textContent = 'Written by ' + D.tool + ' for ' + D.source.name + '.';
   drawOutcome(); drawSource(); drawLexemes(); drawGrammar(); drawRelations(); drawPass1(); drawPass2(); drawAssembly();
   for (const list of lists) list.draw(true);
-  for (const name of ['tab1', 'tab2', 'tab3', 'tab4']) lists.find((l) => l.name === name).linked = false;
   document.body.dataset.ready = '1';
 })();

@@ -76,14 +76,13 @@ std::filesystem::path identity(const std::string& name) {
 // naming one file the later is refused, and so is a view naming one of the run's own files.
 void refuseclashes(const std::vector<std::pair<std::string, ViewOutput*>>& named,
                    const std::string& dir, const std::string& source, bool native) {
+    std::vector<std::string> own = {"tab.txt", "mp.txt",     "tr.txt",
+                                    "all.txt", "tablex.txt", "asm.asm"};
+    if (native) own.insert(own.end(), {"prog", "prog.s"});
     std::vector<std::pair<std::filesystem::path, std::string>> taken;
-    for (const char* f : {"tab.txt", "mp.txt", "tr.txt", "all.txt", "tablex.txt", "asm.asm"})
+    for (const std::string& f : own)
         taken.emplace_back(identity((std::filesystem::path(dir) / f).string()),
                            "a file the run writes");
-    if (native)
-        for (const char* f : {"prog", "prog.s"})
-            taken.emplace_back(identity((std::filesystem::path(dir) / f).string()),
-                               "a file the run writes");
     taken.emplace_back(identity(source), "the source being translated");
     for (const auto& [option, out] : named) {
         const std::filesystem::path id = identity(out->name());
@@ -119,7 +118,6 @@ int translate(const std::string& source, const std::string& dir, const Views& vi
     run->host = &host;
     run->outdir = dir;
 
-    std::vector<ViewOutput*> outputs;
     std::optional<ViewOutput> traceout, listingout, htmlout;
     std::optional<TraceText> trace;
     std::optional<TraceRecord> record;
@@ -129,7 +127,6 @@ int translate(const std::string& source, const std::string& dir, const Views& vi
     if (!views.listing.empty()) named.emplace_back("--listing", &listingout.emplace(views.listing));
     if (!views.html.empty()) named.emplace_back("--html", &htmlout.emplace(views.html));
     refuseclashes(named, dir, source, native.wanted());
-    for (auto& [option, out] : named) outputs.push_back(out);
     if (traceout) {
         if (!traceout->failure() && traceout->open()) {
             trace.emplace([&traceout](std::string_view piece) { traceout->write(piece); });
@@ -147,7 +144,7 @@ int translate(const std::string& source, const std::string& dir, const Views& vi
         translaterun(*run);
     } catch (const platform::IoError& e) {
         host.flush();
-        for (ViewOutput* o : outputs) o->drop();
+        for (auto& [option, out] : named) out->drop();
         return fail(e.sentence());
     }
     host.flush();
@@ -168,8 +165,8 @@ int translate(const std::string& source, const std::string& dir, const Views& vi
     int status = run->errflag == 0 ? 0 : 1;
     if (run->errflag == 0 && native.wanted()) status = native::buildandrun(*run, native, dir);
     // A view that could not be written ends the command as a file error, after everything else.
-    for (ViewOutput* o : outputs)
-        if (o->failure()) status = fail(o->failure()->sentence());
+    for (auto& [option, out] : named)
+        if (out->failure()) status = fail(out->failure()->sentence());
     std::fflush(stdout);
     // Everything is written and in place: ending here spares freeing the tables of a large
     // source one by one.

@@ -52,7 +52,6 @@ void TStages::open() {
 
 // A fresh record for every run.
 void TStages::runstarting() {
-    lines_ = LineTable{};
     record_.emplace(kPageEntries, nullptr);
     form_.run.lines = &lines_;
     form_.run.trace = &*record_;
@@ -73,7 +72,7 @@ void TStages::runfinished(const QString& failure) {
     scheme_.setpage(
         QByteArray::fromStdString(renderpage({form_.run, lines_, &*record_, kPageEntries, ""})));
     record_.reset();
-    lines_ = LineTable{};
+    lines_ = LineTable{};  // the page has it now: its memory goes back
     stale_ = true;
     if (isVisible()) load();
 }

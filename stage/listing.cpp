@@ -26,10 +26,7 @@ std::string renderlisting(std::string_view asmtext, const std::vector<std::int32
     std::string out;
     out.reserve(asmtext.size() + asmtext.size() / 4);
     std::int32_t last = 0;
-    std::size_t k = 0;
-    for (std::size_t from = 0; from < asmtext.size(); ++k) {
-        std::size_t end = asmtext.find("\r\n", from);
-        if (end == std::string_view::npos) end = asmtext.size();
+    eachasmline(asmtext, [&](std::size_t k, std::string_view asmline) {
         const std::int32_t line = k < asmlines.size() ? asmlines[k] : 0;
         if (line > 0 && line != last) {
             const auto n = static_cast<std::size_t>(line);
@@ -37,9 +34,8 @@ std::string renderlisting(std::string_view asmtext, const std::vector<std::int32
             fmt::format_to(std::back_inserter(out), "; {}: {}\n", line, text);
             last = line;
         }
-        out.append(asmtext.substr(from, end - from));
+        out.append(asmline);
         out.push_back('\n');
-        from = end + 2;
-    }
+    });
     return out;
 }

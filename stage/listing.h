@@ -11,6 +11,18 @@
 // The source's lines (Windows-1251 bytes) as the scanner counts them: a line ends at CR LF, at
 // a CR alone and at an LF alone.
 std::vector<std::string_view> sourcelines(std::string_view text);
+// Calls f(k, line) for line k of asm.asm's text, each without its CR LF; gives their number.
+template <class F>
+std::size_t eachasmline(std::string_view asmtext, F f) {
+    std::size_t k = 0;
+    for (std::size_t from = 0; from < asmtext.size(); ++k) {
+        std::size_t end = asmtext.find("\r\n", from);
+        if (end == std::string_view::npos) end = asmtext.size();
+        f(k, asmtext.substr(from, end - from));
+        from = end + 2;
+    }
+    return k;
+}
 
 // `asmtext` as written (CR LF lines), `asmlines` the source line of each (0: none).
 std::string renderlisting(std::string_view asmtext, const std::vector<std::int32_t>& asmlines,

@@ -28,3 +28,21 @@ std::string symbolname(std::int32_t code) {
         return std::string(1, static_cast<char>(code));
     return std::to_string(code);
 }
+
+const char* actionname(const TraceStep& t) {
+    switch (t.action) {
+        case TraceAction::push:
+            return "push";
+        case TraceAction::shift:
+            return "shift";
+        case TraceAction::reduce:
+            return "reduce";
+        case TraceAction::restore:
+            return "restore";
+        case TraceAction::error:
+            return t.error ? t.error : "error";
+        case TraceAction::end:
+            return "end";
+    }
+    return "";
+}

@@ -6,4 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "stage/record.h"
+
 std::string symbolname(std::int32_t code);
+
+// An action by its name: push, shift, reduce, restore, end, or an error by its own ("Error1").
+const char* actionname(const TraceStep& t);

@@ -187,16 +187,12 @@ void nullable(Out& o, bool present, std::int32_t v) {
 }
 
 void trace(Out& o, const TraceRecord* t) {
-    static constexpr const char* kActions[] = {"push",    "shift", "reduce",
-                                               "restore", "error", "end"};
     const std::size_t n = t ? t->steps().size() : 0;
     const std::int64_t total = t ? t->total() : 0;
     o.num("{{\"total\":{},\"cut\":{},\"actions\":", total, total > static_cast<std::int64_t>(n));
     o.list(n, [&](std::size_t i) {
         const TraceStep& s = t->steps()[i];
-        const char* action = s.action == TraceAction::error && s.error
-                                 ? s.error
-                                 : kActions[static_cast<int>(s.action)];
+        const char* action = actionname(s);
         o.num("[{},", s.line);
         nullable(o, s.action != TraceAction::end, s.input);
         o.raw(",");
@@ -248,21 +244,14 @@ std::size_t assembly(Out& o, const Run& r, bool written, const LineTable& lines,
         file.reset();
         text = *file.text();
     }
-    auto next = [&text](std::size_t from) {
-        const std::size_t end = text.find("\r\n", from);
-        return end == std::string_view::npos ? text.size() : end;
-    };
-    std::size_t total = 0;
-    for (std::size_t from = 0; from < text.size(); from = next(from) + 2) ++total;
-    o.num("{{\"total\":{},\"cut\":{},\"lines\":", total, total > limit);
-    std::size_t from = 0;
-    o.list(std::min(total, limit), [&](std::size_t i) {
-        const std::size_t end = next(from);
-        o.raw("[")
-            .value(std::string(text.substr(from, end - from)))
-            .num(",{}]", lineof(lines.asmlines, i));
-        from = end + 2;
+    const std::size_t total = eachasmline(text, [](std::size_t, std::string_view) {});
+    o.num("{{\"total\":{},\"cut\":{},\"lines\":[", total, total > limit);
+    eachasmline(text, [&](std::size_t i, std::string_view line) {
+        if (i >= limit) return;
+        if (i) o.raw(",");
+        o.raw("[").value(std::string(line)).num(",{}]", lineof(lines.asmlines, i));
     });
+    o.raw("]");
     o.raw("}");
     return total;
 }
@@ -325,12 +314,6 @@ void writedata(Out& o, const PageInput& in) {
 }
 
 }  // namespace
-
-std::string pagedata(const PageInput& in) {
-    Out o;
-    writedata(o, in);
-    return std::move(o.text);
-}
 
 std::string renderpage(const PageInput& in) {
     // The markers are found in the template alone, so nothing in the data can pass for one.

@@ -21,5 +21,3 @@ struct PageInput {
 };
 
 std::string renderpage(const PageInput& in);
-// The data alone, as the page holds it.
-std::string pagedata(const PageInput& in);

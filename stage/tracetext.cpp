@@ -12,24 +12,6 @@ namespace {
 
 constexpr std::size_t kPiece = 1 << 20;
 
-std::string actiontext(const TraceStep& t) {
-    switch (t.action) {
-        case TraceAction::push:
-            return "push";
-        case TraceAction::shift:
-            return "shift";
-        case TraceAction::reduce:
-            return fmt::format("reduce {}", t.rule);
-        case TraceAction::restore:
-            return "restore";
-        case TraceAction::error:
-            return t.error ? t.error : "error";
-        case TraceAction::end:
-            return "end";
-    }
-    return "";
-}
-
 }  // namespace
 
 TraceText::TraceText(std::function<void(std::string_view)> out) : out_(std::move(out)) {
@@ -62,7 +44,10 @@ void TraceText::step(const Pass1&, const TraceStep& t) {
     text_.push_back('\t');
     if (t.relation != kNoRelation) fmt::format_to(out, "{}", t.relation);
     text_.push_back('\t');
-    text_.append(actiontext(t));
+    if (t.action == TraceAction::reduce)
+        fmt::format_to(out, "reduce {}", t.rule);
+    else
+        text_.append(actionname(t));
     text_.push_back('\n');
     if (text_.size() >= kPiece) flush();
 }
