@@ -146,9 +146,17 @@
     }
     this.draw(true);
   };
+  // The first row of each source line, found in one pass when first asked (and again after the
+  // rows change): a selection moves with every key and every move of the window's cursor.
   List.prototype.firstOfLine = function (n) {
-    for (let i = 0; i < this.count; i++) if (this.line(i) === n) return i;
-    return -1;
+    if (!this.firsts) {
+      this.firsts = new Int32Array(lineCount + 1).fill(-1);
+      for (let i = this.count - 1; i >= 0; i--) {
+        const l = this.line(i);
+        if (l >= 1 && l <= lineCount) this.firsts[l] = i;
+      }
+    }
+    return n >= 1 && n <= lineCount ? this.firsts[n] : -1;
   };
 
   // ---------- selection by source line ----------
@@ -177,14 +185,22 @@
     bar.replaceChildren(el('strong', { text: 'Line ' + n + ': ' }),
       el('code', { text: D.source.lines[n - 1] }), ' ', countsOfLine(n));
   }
+  let perLine = null;  // for each kind of entry, how many each source line has (counted once)
   function countsOfLine(n) {
-    const count = (arr, f) => { let k = 0; for (const x of arr) if (f(x) === n) k++; return k; };
-    const parts = [
-      plural(count(L.stream, (e) => e[2]), 'lexeme', 'lexemes'),
-      plural(count(D.trace.actions, (a) => a[0]), 'pass-1 step', 'pass-1 steps'),
-      plural(count(D.postfix.entries, (e) => e[2]), 'postfix entry', 'postfix entries'),
-      plural(count(D.triads, (t) => t[4]), 'triad', 'triads'),
-      plural(count(D.asm.lines, (l) => l[1]), 'asm line', 'asm lines')];
+    if (!perLine) {
+      const tally = (arr, f, one, many) => {
+        const c = new Int32Array(lineCount + 1);
+        for (const x of arr) { const l = f(x); if (l >= 1 && l <= lineCount) c[l]++; }
+        return { c, one, many };
+      };
+      perLine = [
+        tally(L.stream, (e) => e[2], 'lexeme', 'lexemes'),
+        tally(D.trace.actions, (a) => a[0], 'pass-1 step', 'pass-1 steps'),
+        tally(D.postfix.entries, (e) => e[2], 'postfix entry', 'postfix entries'),
+        tally(D.triads, (t) => t[4], 'triad', 'triads'),
+        tally(D.asm.lines, (l) => l[1], 'asm line', 'asm lines')];
+    }
+    const parts = perLine.map((k) => plural(k.c[n], k.one, k.many));
     return el('span', { class: 'counts', text: '\u2014 ' + parts.join(', ') });
   }
   function pickLine(list) {
@@ -685,6 +701,7 @@
       if (mode === 'interleaved' && !mixed) mixed = interleaved();
       rows = mode === 'interleaved' ? mixed : plain;
       list.count = rows.length;
+      list.firsts = null;
       list.spacer.style.height = rows.length * ROW + 'px';
       list.box.dataset.mode = mode;
       document.getElementById('asm-plain').setAttribute('aria-pressed', String(mode === 'plain'));
