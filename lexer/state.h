@@ -79,8 +79,11 @@ enum : std::int32_t {
     ROW_RBRACE = ROW_SCAN,
     ROW_HASH = 35,
 };
-// The first row that the scanner never appends to the postfix stream.
-inline constexpr std::int32_t ROW_FIRSTPLAIN = ROW_ZPT;
+// The rows the scanner appends to the postfix stream as it reads them (0-4 and 7-11): "=", the
+// arithmetic and the comparisons, not the parentheses, "," or ";".
+inline constexpr bool ispostfixrow(std::int32_t row) {
+    return (row >= ROW_PRI && row <= ROW_DLV) || (row >= ROW_MEN && row <= ROW_BR);
+}
 
 // One value of one table: 1 keyword, 2 delimiter or operation, 3 identifier or temporary,
 // 4 number; in the postfix stream also 0 (jump target of an if) and 5 (receiving variable).
