@@ -192,7 +192,9 @@ inline void addpostfix(Pass2& s, lexref r) {
 void startscan(Scan& s);
 // Fills tables 1 and 2.
 void inittab2(Pass2& s);
-// The resets that the window does at creation and every run does at its start.
+// Back to the scanner's start, with the four tables, the lexeme and postfix streams, the
+// temporaries and ifjump counted from 0 again (the triads, errflag and messages stay). Tests and
+// benchmarks reuse one state by it; a run starts from a new state instead.
 void formreset(Pass2& s);
 // A message as the next log line; `logerror` also sets `errflag`. `boxmsg`: a box's text.
 void logmsg(Scan& s, std::string_view text);
