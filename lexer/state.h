@@ -115,7 +115,7 @@ struct Message {
     bool box = false;
 };
 
-// What every pass has: the scanner's registers over its own copy of the source, and what the
+// What every pass has: the scanner's registers over its own reader of the source, and what the
 // pass reports (errflag and its messages, in order). A pass never talks to the host.
 struct Scan {
     char ch = 13;          // lookahead character
