@@ -26,39 +26,35 @@ constexpr const char* kArgs[] = {"mov al,", "mov bl,", "mov cl,", "mov dl,"};
 // handled at most once and each label line is written at most once.
 class Walk {
   public:
-    explicit Walk(Writer& w)
-        : w_(w),
-          s_(w.s),
-          out_(w.asmfile),
-          len_(streamlength(w.s)),
-          target_(static_cast<std::size_t>(len_) + 2) {}
+    explicit Walk(Writer w)
+        : w_(w), len_(streamlength(w.s)), target_(static_cast<std::size_t>(len_) + 2) {}
 
     void run() {
         std::int64_t cur = 0;
         while (cur < len_) {
-            out_.at(cur);
+            w_.asmfile.at(cur);
             putlabel(cur + 1);
             cur = step(cur);
         }
         // An if that closes the main function jumps just past the last entry.
-        out_.nowhere();
+        w_.asmfile.nowhere();
         putlabel(len_ + 1);
     }
 
   private:
-    lexref at(std::int64_t pos) const { return entryat(s_, pos); }
+    lexref at(std::int64_t pos) const { return entryat(w_.s, pos); }
 
     void putlabel(std::int64_t number) {
         if (!target_[static_cast<std::size_t>(number)]) return;
-        out_.write('a');
-        out_.writeint(number);
-        out_.writeln(":");
+        w_.asmfile.write('a');
+        w_.asmfile.writeint(number);
+        w_.asmfile.writeln(":");
     }
 
     void putline(const char* head, lexref operand) {
-        out_.write(head);
+        w_.asmfile.write(head);
         putoperand(w_, operand);
-        out_.writeln();
+        w_.asmfile.writeln();
     }
 
     // Handles the entry at `cur` and gives the cursor after it.
@@ -73,7 +69,7 @@ class Walk {
             case ROW_EQU:
             case ROW_MR:
             case ROW_BR:
-                out_.write(kJumps[e.index - ROW_MEN]);
+                w_.asmfile.write(kJumps[e.index - ROW_MEN]);
                 return pastcondition(cur);
             case ROW_JUMP:
                 closejump(cur);
@@ -93,7 +89,7 @@ class Walk {
             case ROW_PER:
                 return call(cur);
             case ROW_MAINF:
-                out_.writeln("start:");
+                w_.asmfile.writeln("start:");
                 return cur + 1;
             default:
                 return cur + 1;
@@ -104,9 +100,9 @@ class Walk {
         if (isrow(at(cur + 2), ROW_PER)) return cur + 1;  // a call writes only its own lines
         std::int32_t r = genarith(w_, pos32(cur + 1));
         putline("mov al, ", at(cur + 1));
-        out_.write("mov ");
-        out_.write(nameof(s_, at(cur - 1)));
-        out_.writeln(", al");
+        w_.asmfile.write("mov ");
+        w_.asmfile.write(nameof(w_.s, at(cur - 1)));
+        w_.asmfile.writeln(", al");
         return r;
     }
 
@@ -122,22 +118,22 @@ class Walk {
 
     void closejump(std::int64_t cur) {
         if (isrow(at(cur + 1), ROW_FUN)) return;  // the end of a function body
-        out_.at(cur);                             // the jump line is completed here
+        w_.asmfile.at(cur);                       // the jump line is completed here
         std::int32_t n = at(cur - 1).index;
-        out_.write('a');
-        out_.writeint(n);
-        out_.writeln();
+        w_.asmfile.write('a');
+        w_.asmfile.writeint(n);
+        w_.asmfile.writeln();
         // Only entry numbers 1 .. len+1 ever get a label line.
         if (n >= 1 && n <= len_ + 1) target_[static_cast<std::size_t>(n)] = true;
     }
 
     void scan(std::int64_t cur) {
-        out_.writeln("mov AH,3Fh");
-        out_.writeln("mov DI,0");
-        out_.writeln("mov BX, 0");
-        out_.writeln("mov CX,5");
+        w_.asmfile.writeln("mov AH,3Fh");
+        w_.asmfile.writeln("mov DI,0");
+        w_.asmfile.writeln("mov BX, 0");
+        w_.asmfile.writeln("mov CX,5");
         putline("mov dl,", at(cur + 1));
-        out_.writeln("INT 21h");
+        w_.asmfile.writeln("INT 21h");
     }
 
     // print and return: first the code of the operand's triads, then the statement's lines.
@@ -149,9 +145,9 @@ class Walk {
 
     std::int64_t print(std::int64_t cur) {
         std::int32_t r = genarith(w_, pos32(cur + 1));
-        out_.writeln("mov ah,9");
+        w_.asmfile.writeln("mov ah,9");
         putline("mov dl,", at(cur + 1));
-        out_.writeln("INT 21h");
+        w_.asmfile.writeln("INT 21h");
         return std::int64_t{r} + 1;
     }
 
@@ -159,7 +155,7 @@ class Walk {
         gencond(w_, pos32(cur + 3));
         putline("mov bl,", at(cur + 1));
         putline("mov cl,", at(cur + 3));
-        out_.writeln("cmp bl,cl");
+        w_.asmfile.writeln("cmp bl,cl");
     }
 
     // The entries from `from` up to the next table-2 entry; gives that entry's position.
@@ -171,16 +167,16 @@ class Walk {
 
     std::int64_t fun(std::int64_t cur) {
         if (isrow(at(cur - 1), ROW_JUMP)) {
-            out_.writeln("ret");
+            w_.asmfile.writeln("ret");
             return cur + 1;
         }
-        out_.write(nameof(s_, at(cur + 1)));
-        out_.writeln(":");
+        w_.asmfile.write(nameof(w_.s, at(cur + 1)));
+        w_.asmfile.writeln(":");
         std::int64_t end = listend(cur + 2);
         for (std::int64_t q = cur + 2, i = 0; q < end && i < 4; ++q, ++i) {
-            out_.write("mov ");
-            out_.write(nameof(s_, at(q)));
-            out_.writeln(kParams[i]);
+            w_.asmfile.write("mov ");
+            w_.asmfile.write(nameof(w_.s, at(q)));
+            w_.asmfile.writeln(kParams[i]);
         }
         return end + 1;
     }
@@ -188,15 +184,13 @@ class Walk {
     std::int64_t call(std::int64_t cur) {
         std::int64_t end = listend(cur + 1);
         for (std::int64_t q = cur + 1, i = 0; q < end && i < 4; ++q, ++i) putline(kArgs[i], at(q));
-        out_.write("call ");
-        out_.write(nameof(s_, at(cur - 1)));
-        out_.writeln("  ");
+        w_.asmfile.write("call ");
+        w_.asmfile.write(nameof(w_.s, at(cur - 1)));
+        w_.asmfile.writeln("  ");
         return end + 1;
     }
 
-    Writer& w_;
-    const Pass2& s_;
-    AsmText& out_;
+    Writer w_;
     std::int64_t len_;
     std::vector<bool> target_;  // target_[n]: entry number n is a recorded jump target
     std::int64_t zero_ = -1;    // the first table-0 position found after the last comparison
@@ -220,8 +214,7 @@ void genasm(const Pass2& s, platform::TextWriter& file, LineTable* lines) {
     out.writeln(".data");
     out.writeln("buff db '  '");
     putdata(s, out);
-    Writer w{s, out};
-    Walk(w).run();
+    Walk(Writer{s, out}).run();
     out.writeln("mov ah,4h");
     out.writeln("int 21h");
     out.writeln("end start");

@@ -1,6 +1,7 @@
 // The built-in grammar (39 rules over 15 nonterminals) as rule rows, and the dense numbering of
 // its 39 symbols as matrix indices. Takes nothing; gives rules, rulelen, lastrule, maxrhs, the
-// nonterminal codes of nterms, lastnt and lastkw, and the maps symidx and idxsym.
+// nonterminal codes of nterms, lastnt and lastkw, the rules grouped by first symbol, and the
+// maps symidx and idxsym.
 #include "grammar/grammar.h"
 
 #include <array>
@@ -106,6 +107,25 @@ static_assert(wellformed(), "a rule row holds grammar symbols only");
 // passes, which look up to position maxrhs + 1, always meet the end marker first.
 static_assert(kLongest + 2 <= 12 && kLongest < static_cast<std::size_t>(kMaxRhs));
 
+// Groups the rules by the matrix index of their first symbol; needs lastnt and lastkw.
+void indexrules(Grammar& g) {
+    // Counting sort by first symbol keeps table order within each group.
+    const std::size_t width = g.mp.size();
+    g.firstrule.assign(width + 1, 0);
+    auto first = [&g](std::int32_t r) {
+        return symidx(g, g.rules[static_cast<std::size_t>(r)][1]);
+    };
+    for (std::int32_t r = 0; r <= g.lastrule; ++r)
+        if (first(r) >= 0) ++g.firstrule[static_cast<std::size_t>(first(r)) + 1];
+    for (std::size_t i = 1; i <= width; ++i) g.firstrule[i] += g.firstrule[i - 1];
+    std::vector<std::int32_t> next(g.firstrule.begin(), g.firstrule.end() - 1);
+    g.rulesbyfirst.assign(static_cast<std::size_t>(g.firstrule.back()), 0);
+    for (std::int32_t r = 0; r <= g.lastrule; ++r)
+        if (first(r) >= 0)
+            g.rulesbyfirst[static_cast<std::size_t>(next[static_cast<std::size_t>(first(r))]++)] =
+                r;
+}
+
 }  // namespace
 
 void makegrammar(Grammar& s) {
@@ -126,24 +146,6 @@ void makegrammar(Grammar& s) {
     s.lastnt = kLastNt;
     s.lastkw = kLastKw;
     indexrules(s);
-}
-
-void indexrules(Grammar& g) {
-    // Counting sort by first symbol keeps table order within each group.
-    const std::size_t width = g.mp.size();
-    g.firstrule.assign(width + 1, 0);
-    auto first = [&g](std::int32_t r) {
-        return symidx(g, g.rules[static_cast<std::size_t>(r)][1]);
-    };
-    for (std::int32_t r = 0; r <= g.lastrule; ++r)
-        if (first(r) >= 0) ++g.firstrule[static_cast<std::size_t>(first(r)) + 1];
-    for (std::size_t i = 1; i <= width; ++i) g.firstrule[i] += g.firstrule[i - 1];
-    std::vector<std::int32_t> next(g.firstrule.begin(), g.firstrule.end() - 1);
-    g.rulesbyfirst.assign(static_cast<std::size_t>(g.firstrule.back()), 0);
-    for (std::int32_t r = 0; r <= g.lastrule; ++r)
-        if (first(r) >= 0)
-            g.rulesbyfirst[static_cast<std::size_t>(next[static_cast<std::size_t>(first(r))]++)] =
-                r;
 }
 
 void numbersymbols(Grammar& g) {

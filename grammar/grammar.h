@@ -45,7 +45,7 @@ struct Grammar {
     // symbol), for lookups in constant time.
     std::vector<std::uint8_t> ltrset, rtrset;
     // Rules by the matrix index of their first symbol, in table order: those of index i are
-    // rulesbyfirst[firstrule[i] .. firstrule[i + 1] - 1]. Built by indexrules.
+    // rulesbyfirst[firstrule[i] .. firstrule[i + 1] - 1]. Built by makegrammar.
     std::vector<std::int32_t> firstrule, rulesbyfirst;
     // symnum of every code from -1 to 510, by code + 1: one read a cell on every step of pass 1.
     std::array<std::uint8_t, 512> numbers{};
@@ -72,9 +72,9 @@ constexpr std::int32_t delimpos(std::int32_t code) {
 
 }  // namespace grammar_detail
 
-// Fills the rule rows and the numbering, and groups the rules (indexrules).
+// Fills the rule rows, rulelen, lastrule, maxrhs, the nonterminal codes, lastnt and lastkw, and
+// groups the rules by their first symbol (firstrule, rulesbyfirst).
 void makegrammar(Grammar& g);
-void indexrules(Grammar& g);
 
 // The matrix index of a grammar symbol; -1 for a code that is none of the 39 symbols.
 inline std::int32_t symidx(const Grammar& g, std::int32_t code) {

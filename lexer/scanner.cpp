@@ -89,8 +89,7 @@ void recorddelim(P& s) {
     s.foldeq = row == ROW_EQU || row == ROW_MR || row == ROW_BR;
     if constexpr (kRecords<P>) {
         addlexeme(s, {2, row});
-        if (row < ROW_FIRSTPLAIN && row != ROW_LPR && row != ROW_RPR && s.npostfix > 0)
-            addpostfix(s, {2, row});
+        if (ispostfixrow(row) && s.npostfix > 0) addpostfix(s, {2, row});
     }
 }
 
@@ -159,16 +158,4 @@ void nextlex(Scan& s) {
 }
 void nextlex(Pass2& s) {
     lexeme(s);
-}
-void scannum(Scan& s) {
-    number(s);
-}
-void scannum(Pass2& s) {
-    number(s);
-}
-void scanword(Scan& s) {
-    word(s);
-}
-void scanword(Pass2& s) {
-    word(s);
 }

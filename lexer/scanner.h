@@ -5,13 +5,9 @@
 
 #include "lexer/state.h"
 
-// Pass 2 calls the Pass2 forms, which record; pass 1 the others, which only read.
+// Pass 2 calls the Pass2 form, which records; pass 1 the other, which only reads.
 void nextlex(Scan& s);
 void nextlex(Pass2& s);
-void scannum(Scan& s);
-void scannum(Pass2& s);
-void scanword(Scan& s);
-void scanword(Pass2& s);
 
 // The box text for a bad character on line `nst`.
 std::string badcharmsg(std::int32_t nst);

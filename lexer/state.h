@@ -79,8 +79,11 @@ enum : std::int32_t {
     ROW_RBRACE = ROW_SCAN,
     ROW_HASH = 35,
 };
-// The first row that the scanner never appends to the postfix stream.
-inline constexpr std::int32_t ROW_FIRSTPLAIN = ROW_ZPT;
+// The rows the scanner appends to the postfix stream as it reads them (0-4 and 7-11): "=", the
+// arithmetic and the comparisons, not the parentheses, "," or ";".
+inline constexpr bool ispostfixrow(std::int32_t row) {
+    return (row >= ROW_PRI && row <= ROW_DLV) || (row >= ROW_MEN && row <= ROW_BR);
+}
 
 // One value of one table: 1 keyword, 2 delimiter or operation, 3 identifier or temporary,
 // 4 number; in the postfix stream also 0 (jump target of an if) and 5 (receiving variable).
@@ -112,7 +115,7 @@ struct Message {
     bool box = false;
 };
 
-// What every pass has: the scanner's registers over its own copy of the source, and what the
+// What every pass has: the scanner's registers over its own reader of the source, and what the
 // pass reports (errflag and its messages, in order). A pass never talks to the host.
 struct Scan {
     char ch = 13;          // lookahead character
@@ -189,7 +192,9 @@ inline void addpostfix(Pass2& s, lexref r) {
 void startscan(Scan& s);
 // Fills tables 1 and 2.
 void inittab2(Pass2& s);
-// The resets that the window does at creation and every run does at its start.
+// Back to the scanner's start, with the four tables, the lexeme and postfix streams, the
+// temporaries and ifjump counted from 0 again (the triads, errflag and messages stay). Tests and
+// benchmarks reuse one state by it; a run starts from a new state instead.
 void formreset(Pass2& s);
 // A message as the next log line; `logerror` also sets `errflag`. `boxmsg`: a box's text.
 void logmsg(Scan& s, std::string_view text);

@@ -16,12 +16,11 @@ void raise_errno(const std::string& file, const std::string& what) {
 
 namespace {
 
-// Reads all of an open descriptor; closes it in every case.
-std::string read_all(int fd, const std::string& name) {
+// Reads all of an open descriptor; closes it in every case. `size`, the file's size as reset
+// found it, only sizes the buffer: the read goes on to the end of the file whatever it is.
+std::string read_all(int fd, const std::string& name, std::size_t size) {
     std::string text;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        text.reserve(static_cast<std::size_t>(st.st_size));
+    text.reserve(size);
     char block[1 << 16];
     for (;;) {
         ssize_t got = ::read(fd, block, sizeof block);
@@ -57,7 +56,8 @@ void TextReader::reset() {
         }
         throw IoError(name_, "cannot read: not a regular file");
     }
-    reset_from(std::make_shared<const std::string>(read_all(fd, name_)));
+    const auto size = static_cast<std::size_t>(st.st_size);  // never negative for a regular file
+    reset_from(std::make_shared<const std::string>(read_all(fd, name_, size)));
 }
 
 void TextReader::reset_from(std::shared_ptr<const std::string> text) {

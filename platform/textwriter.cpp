@@ -24,10 +24,6 @@ mode_t readmode() {
 }
 const mode_t kFileMode = readmode();
 
-mode_t file_mode() {
-    return kFileMode;
-}
-
 }  // namespace
 
 TextWriter::~TextWriter() {
@@ -46,7 +42,7 @@ void TextWriter::rewrite() {
     if (fd < 0) raise_errno(name_.string(), "cannot create");
     temp_ = path.data();
     fd_ = fd;
-    if (::fchmod(fd_, file_mode()) != 0) {
+    if (::fchmod(fd_, kFileMode) != 0) {
         int saved = errno;
         discard();
         errno = saved;

@@ -69,22 +69,16 @@ void fail(Pass1& s, const char* error) {
 }
 
 // One search and one reduction, as every reduce of a step does; false when either failed.
-bool reduce(Pass1& s, const Grammar& g) {
+// `widen` is for a "}": "{" STMTLIST ";" "}" becomes BLOCK, but the search from "}" stops at
+// STMTLIST (the LTR triple "{" STMTLIST ";"), so the handle takes in the cell below it too.
+bool reduce(Pass1& s, const Grammar& g, bool widen = false) {
     s.hlen = 1;
     findhandle(s, g);
     if (failed(s)) return false;
-    matchrule(s, g, s.hlen - 1);
-    return !failed(s);
-}
-
-// "{" STMTLIST ";" "}" becomes BLOCK: the search from "}" stops at STMTLIST (the LTR triple
-// "{" STMTLIST ";"), so the handle is widened by the cell below it.
-bool closebrace(Pass1& s, const Grammar& g) {
-    s.hlen = 1;
-    findhandle(s, g);
-    if (failed(s)) return false;
-    --s.hp;
-    ++s.hlen;
+    if (widen) {
+        --s.hp;
+        ++s.hlen;
+    }
     matchrule(s, g, s.hlen - 1);
     return !failed(s);
 }
@@ -93,7 +87,7 @@ bool closebrace(Pass1& s, const Grammar& g) {
 // swallows the BLOCK as a handle one longer than the rule, so it is put back), then FUNC and
 // FUNCLIST. No relation reaches from "}" to "int" or "void", hence the fixed sequence.
 bool closefunction(Pass1& s, const Grammar& g) {
-    if (!closebrace(s, g)) return false;
+    if (!reduce(s, g, /*widen=*/true)) return false;
     s.rel = relbelow(s, g, s.hp);
     if (!reduce(s, g)) return false;
     ++s.sp;
@@ -106,7 +100,7 @@ bool closefunction(Pass1& s, const Grammar& g) {
 
 // Any other closed block: BLOCK, then the statement that ends with it ("if").
 bool closeblock(Pass1& s, const Grammar& g) {
-    if (!closebrace(s, g)) return false;
+    if (!reduce(s, g, /*widen=*/true)) return false;
     s.rel = relbelow(s, g, s.hp);
     return reduce(s, g);
 }
@@ -156,6 +150,14 @@ void replacehandle(Pass1& s, std::int32_t lhs) {
     s.sp = s.hp;
 }
 
+// The last action of a pass that ended with no error.
+void traceend(Pass1& s) {
+    s.cursym = LEX_END;
+    s.curline = s.nst;
+    s.decided = kNoRelation;
+    tell(s, TraceAction::end, s.sp + 1, 0);
+}
+
 }  // namespace
 
 void precparse(Pass1& s, const Grammar& g) {
@@ -179,13 +181,6 @@ void precparse(Pass1& s, const Grammar& g) {
         if (failed(s)) return;
     }
     traceend(s);
-}
-
-void traceend(Pass1& s) {
-    s.cursym = LEX_END;
-    s.curline = s.nst;
-    s.decided = kNoRelation;
-    tell(s, TraceAction::end, s.sp + 1, 0);
 }
 
 void precstep(Pass1& s, const Grammar& g) {

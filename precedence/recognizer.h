@@ -29,5 +29,3 @@ void precparse(Pass1& s, const Grammar& g);
 void precstep(Pass1& s, const Grammar& g);
 void findhandle(Pass1& s, const Grammar& g);
 void matchrule(Pass1& s, const Grammar& g, std::int32_t m);
-// The last action of a pass that ended with no error; precparse tells it.
-void traceend(Pass1& s);

@@ -1,6 +1,6 @@
 // The order of one run. Pass 2 needs nothing of pass 1 but its verdict, so the two run at the
-// same time, each on its own state and its own copy of the source; each keeps its messages, and
-// the run gives them to the host in the order of the plain run: pass 1's, its box, pass 2's.
+// same time, each on its own state and its own reader of the one text; each keeps its messages,
+// and the run gives them to the host in the order of the plain run: pass 1's, its box, pass 2's.
 // Pass 2's files are finished beside their targets meanwhile and put in place once both
 // verdicts are in. A failure of the file layer is a platform::IoError that ends the run.
 #include "shell/run.h"
@@ -72,7 +72,7 @@ struct Pass2Files {
     }
 };
 
-// Pass 2 over the source read again by name; it must be the text that pass 1 judged.
+// Pass 2 over the text pass 1 judges, once the source read again by name proves still to be it.
 void secondpass(Run& r, const std::shared_ptr<const std::string>& judged, Pass2Files& files) {
     Pass2& p = r.pass2;
     p.srcfile.assign(r.srcname);
@@ -80,7 +80,10 @@ void secondpass(Run& r, const std::shared_ptr<const std::string>& judged, Pass2F
     if (*p.srcfile.text() != *judged)
         throw platform::IoError(r.srcname, "changed since it was opened",
                                 "'" + r.srcname + "' changed since it was opened; open it again");
-    reservefor(p, p.srcfile.text()->size());
+    // The same bytes: drop the copy just read and share the judged text, which both passes only
+    // read, so that a large source is not held twice while pass 2 runs.
+    p.srcfile.reset_from(judged);
+    reservefor(p, judged->size());
     p.lines = r.lines;
     startscan(p);
     translate(p);

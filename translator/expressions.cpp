@@ -22,10 +22,9 @@ const lexref& lexat(const Pass2& s, std::int32_t pos) {
     return s.lexemes[static_cast<std::size_t>(pos)];
 }
 
-// Rows 0-4 and 7-11: the operators that the scanner appends to the postfix stream.
+// An operator that the scanner appended to the postfix stream.
 bool ispostfixop(lexref r) {
-    return r.table == 2 && ((r.index >= ROW_PRI && r.index <= ROW_DLV) ||
-                            (r.index >= ROW_MEN && r.index <= ROW_BR));
+    return r.table == 2 && ispostfixrow(r.index);
 }
 
 bool isarithmetic(std::int32_t lex) {
