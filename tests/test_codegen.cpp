@@ -507,7 +507,7 @@ TEST(Asm, RandomStreamsAreSafe) {
 
 TEST(AsmFromSource, WorkedExampleGivesItsTablesStreamAndTheGoldenFile) {
     Pass2 s;
-    std::string text = translatedasm(s, readfile(sourcetree("examples/worked_example.cpp")));
+    std::string text = translatedasm(s, workedsource());
     Hand h;
     workedexample(h);
     ASSERT_EQ(s.ntab3, h.s.ntab3);
@@ -651,7 +651,7 @@ TEST(AsmFromSource, ReturnOfAnExpressionInsideAnIfOfAFunction) {
 
 TEST(AsmRun, ACleanRunWritesAndShowsAsmAsm) {
     ScratchDir dir;
-    auto r = runsource(readfile(sourcetree("examples/worked_example.cpp")), dir.path());
+    auto r = runsource(workedsource(), dir.path());
     EXPECT_EQ(r->run.errflag, 0);
     EXPECT_TRUE(r->host.log.empty());
     EXPECT_EQ(readfile(dir / "asm.asm"), readfile(sourcetree("tests/golden/worked_example.asm")));
