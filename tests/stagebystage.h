@@ -3,6 +3,9 @@
 // its box, pass 2's, "Finich!") told to a recording host, and the output files as texts.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,13 +38,20 @@ inline void tellhost(Expected& e, const Scan& s) {
     }
 }
 
-inline std::string asmtext(const Pass2& p) {
-    ScratchDir dir;
+// asm.asm written as the run writes it: into a file opened for it, closed after the writer.
+inline void writeasm(const Pass2& p, const std::filesystem::path& file) {
     platform::TextWriter out;
-    out.assign(dir / "asm.asm");
+    out.assign(file);
     out.rewrite();
     genasm(p, out);
+    EXPECT_TRUE(out.isopen());  // the writer closes nothing
     out.close();
+}
+
+// The text of asm.asm for `p`, written in a scratch directory.
+inline std::string asmtext(const Pass2& p) {
+    ScratchDir dir;
+    writeasm(p, dir / "asm.asm");
     return readfile(dir / "asm.asm");
 }
 

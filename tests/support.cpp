@@ -87,8 +87,19 @@ void writebytes(const std::filesystem::path& file, const std::string& bytes) {
     out << bytes;
 }
 
+std::set<std::string> filesin(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
 std::filesystem::path sourcetree(const std::string& relative) {
     return std::filesystem::path(CTRANS_SOURCE_DIR) / relative;
+}
+
+std::string workedsource() {
+    return readfile(sourcetree("examples/worked_example.cpp"));
 }
 
 CliOutcome runcli(const ScratchDir& dir, const std::vector<std::string>& args,

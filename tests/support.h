@@ -2,8 +2,10 @@
 // and file reading.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,10 +45,18 @@ struct RunResult {
 };
 std::unique_ptr<RunResult> runsource(const std::string& text, const std::filesystem::path& dir);
 
+// The six files a run writes into its output directory; asm.asm only when it found no errors.
+inline constexpr std::array<const char*, 6> kOutputFiles = {"tab.txt", "mp.txt",     "tr.txt",
+                                                            "all.txt", "tablex.txt", "asm.asm"};
+
 std::string readfile(const std::filesystem::path& file);
 void writebytes(const std::filesystem::path& file, const std::string& bytes);
+// The names in a directory, hidden ones too.
+std::set<std::string> filesin(const std::filesystem::path& dir);
 // A file of the source tree (examples, golden files).
 std::filesystem::path sourcetree(const std::string& relative);
+// The text of examples/worked_example.cpp.
+std::string workedsource();
 // The command line, run in a child process with standard input empty.
 struct CliOutcome {
     int status = -1;  // exit status, -1 when killed by a signal

@@ -21,16 +21,16 @@ const char* const kFaultyMessages =
     "Nedopustimiy simvol v stroke 3\nError1\nSintaksis Error!\nNedopustimiy simvol v stroke 3\n"
     "stat nst=3\n";
 
-std::set<std::string> filesin(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+// A source's own directory in a batch: the files of its run and messages.txt.
+std::set<std::string> sourcedirfiles(bool witherrors) {
+    std::set<std::string> names(kOutputFiles.begin(), kOutputFiles.end());
+    names.insert("messages.txt");
+    if (witherrors) names.erase("asm.asm");
     return names;
 }
 
-const std::set<std::string> kSix = {"tab.txt",    "mp.txt",  "tr.txt",      "all.txt",
-                                    "tablex.txt", "asm.asm", "messages.txt"};
-const std::set<std::string> kFive = {"tab.txt", "mp.txt",     "tr.txt",
-                                     "all.txt", "tablex.txt", "messages.txt"};
+const std::set<std::string> kGoodFiles = sourcedirfiles(false);
+const std::set<std::string> kFaultyFiles = sourcedirfiles(true);
 
 std::string nosuchfile(const fs::path& p) {
     std::string sentence = "'";  // built piecewise: GCC 12 warns falsely on a chain of +
@@ -58,8 +58,8 @@ TEST(Batch, ValidFaultyAndMissingSourcesEachGetTheirLineFilesAndSummary) {
                   nosuchfile(dir / "missing.cpp") + "\n");
 
     EXPECT_EQ(filesin(dir / "out"), (std::set<std::string>{"good", "faulty"}));
-    EXPECT_EQ(filesin(dir / "out" / "good"), kSix);
-    EXPECT_EQ(filesin(dir / "out" / "faulty"), kFive);
+    EXPECT_EQ(filesin(dir / "out" / "good"), kGoodFiles);
+    EXPECT_EQ(filesin(dir / "out" / "faulty"), kFaultyFiles);
     EXPECT_EQ(readfile(dir / "out" / "good" / "messages.txt"), "");
     EXPECT_EQ(readfile(dir / "out" / "faulty" / "messages.txt"), kFaultyMessages);
 
@@ -130,7 +130,7 @@ TEST(Batch, ADirectoryAsSourceOrAnUnusableOutputDirectoryFailsOnlyThatOne) {
                          (dir / "out" / "blocked").string() +
                          "': cannot make the directory: Not a directory\n");
     EXPECT_EQ(filesin(dir / "out"), (std::set<std::string>{"good", "blocked"}));
-    EXPECT_EQ(filesin(dir / "out" / "good"), kSix);
+    EXPECT_EQ(filesin(dir / "out" / "good"), kGoodFiles);
     EXPECT_EQ(readfile(dir / "out" / "blocked"), "a file where its directory would go");
 }
 
@@ -144,14 +144,14 @@ TEST(Batch, OneSourceWritesIntoTheDirectoryItselfAndMessagesToStandardError) {
     EXPECT_EQ(one.status, 1);
     EXPECT_EQ(one.out, "");
     EXPECT_EQ(one.err, kFaultyMessages);
-    std::set<std::string> five = kFive;
-    five.erase("messages.txt");
-    EXPECT_EQ(filesin(dir / "one"), five);
+    std::set<std::string> runfiles = kFaultyFiles;
+    runfiles.erase("messages.txt");
+    EXPECT_EQ(filesin(dir / "one"), runfiles);
 
     // The batch writes the very same files, one level down.
     CliOutcome many = runcli(dir, {"-C", (dir / "many").string(), (dir / "faulty.cpp").string(),
                                    (dir / "good.cpp").string()});
     EXPECT_EQ(many.status, 1);
-    for (const std::string& name : five)
+    for (const std::string& name : runfiles)
         EXPECT_EQ(readfile(dir / "one" / name), readfile(dir / "many" / "faulty" / name)) << name;
 }

@@ -7,7 +7,7 @@
 
 #include "codegen/asmwriter.h"
 #include "codegen/expansions.h"
-#include "tests/support.h"
+#include "tests/stagebystage.h"
 #include "translator/program.h"
 
 using namespace testing_support;
@@ -53,22 +53,6 @@ class Hand {
 
     Pass2 s;
 };
-
-// asm.asm written as the run writes it: into a file opened for it, closed after the writer.
-void writeasm(const Pass2& s, const std::filesystem::path& file) {
-    platform::TextWriter out;
-    out.assign(file);
-    out.rewrite();
-    genasm(s, out);
-    EXPECT_TRUE(out.isopen());  // the writer closes nothing
-    out.close();
-}
-
-std::string asmtext(const Pass2& s) {
-    ScratchDir dir;
-    writeasm(s, dir / "asm.asm");
-    return readfile(dir / "asm.asm");
-}
 
 // The code lines of asm.asm: without the header, the data lines and the trailer.
 Lines codelines(const Pass2& s) {
@@ -507,7 +491,7 @@ TEST(Asm, RandomStreamsAreSafe) {
 
 TEST(AsmFromSource, WorkedExampleGivesItsTablesStreamAndTheGoldenFile) {
     Pass2 s;
-    std::string text = translatedasm(s, readfile(sourcetree("examples/worked_example.cpp")));
+    std::string text = translatedasm(s, workedsource());
     Hand h;
     workedexample(h);
     ASSERT_EQ(s.ntab3, h.s.ntab3);
@@ -651,7 +635,7 @@ TEST(AsmFromSource, ReturnOfAnExpressionInsideAnIfOfAFunction) {
 
 TEST(AsmRun, ACleanRunWritesAndShowsAsmAsm) {
     ScratchDir dir;
-    auto r = runsource(readfile(sourcetree("examples/worked_example.cpp")), dir.path());
+    auto r = runsource(workedsource(), dir.path());
     EXPECT_EQ(r->run.errflag, 0);
     EXPECT_TRUE(r->host.log.empty());
     EXPECT_EQ(readfile(dir / "asm.asm"), readfile(sourcetree("tests/golden/worked_example.asm")));

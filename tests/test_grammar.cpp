@@ -19,22 +19,6 @@ namespace {
 
 using Codes = std::vector<std::int32_t>;
 
-// The grammar with every relation built, step by step.
-struct Built {
-    Grammar s;
-    Built() {
-        makegrammar(s);
-        makelr(s);
-        makematrix(s);
-        maketriples(s);
-    }
-};
-
-const Built& built() {
-    static const Built b;
-    return b;
-}
-
 Codes row(const Grammar& s, std::int32_t r) {
     const auto& cells = s.rules[static_cast<std::size_t>(r)];
     return Codes(cells.begin(), cells.end());
@@ -104,7 +88,7 @@ Codes allsymbols() {
 // ---- rule rows and numbering ----
 
 TEST(Grammar, RowsCountsAndBounds) {
-    const Grammar& s = built().s;
+    const Grammar& s = builtgrammar();
     EXPECT_EQ(row(s, 0), (Codes{400, 35, 401, 405, -1, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(row(s, 38), (Codes{414, 309, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     // "==" is two "=" lexemes in the grammar.
@@ -123,13 +107,13 @@ TEST(Grammar, RowsCountsAndBounds) {
 }
 
 TEST(Grammar, ElseIsInNoRule) {
-    const Grammar& s = built().s;
+    const Grammar& s = builtgrammar();
     for (std::int32_t r = 0; r <= s.lastrule; ++r)
         for (std::int32_t j = 0; j <= s.rulelen[r]; ++j) EXPECT_NE(s.rules[r][j], 303);
 }
 
 TEST(Grammar, NumberingIsDenseAndInvertible) {
-    const Grammar& s = built().s;
+    const Grammar& s = builtgrammar();
     const Codes syms = allsymbols();
     ASSERT_EQ(syms.size(), 39u);
     for (std::int32_t i = 0; i <= 38; ++i) {
@@ -144,7 +128,7 @@ TEST(Grammar, NumberingIsDenseAndInvertible) {
 }
 
 TEST(Grammar, CodesOutsideTheGrammarHaveNoIndex) {
-    const Grammar& s = built().s;
+    const Grammar& s = builtgrammar();
     for (std::int32_t code : {-1, 0, 26, 33, 34, 46, 63, 124, 126, 299, 310, 399, 415, 1000})
         EXPECT_EQ(symidx(s, code), -1) << code;
     for (std::int32_t index : {-1000, -1, 39, 40, 100, 1000})
@@ -163,7 +147,7 @@ TEST(Grammar, CodesOutsideTheGrammarHaveNoIndex) {
 // ---- LU and RU ----
 
 TEST(Sets, MembersOfEveryNonterminalInFileOrder) {
-    const Grammar& s = built().s;
+    const Grammar& s = builtgrammar();
     const std::vector<std::pair<Codes, Codes>> expected = {
         {{35}, {405, 406, 125}},
         {{402, 401, 300}, {402, 406, 125}},
@@ -248,7 +232,7 @@ TEST(Sets, DuplicateTestLooksBelowTheSlotOnly) {
 }
 
 TEST(Sets, ASetThatHoldsItsOwnNonterminalStaysAsItIs) {
-    const Grammar& s = built().s;
+    const Grammar& s = builtgrammar();
     for (std::int32_t nt : {FUNCLIST, STMTLIST, EXPR}) {
         const Codes lu = members(s, nt - 400, lrside::lu);
         EXPECT_EQ(std::count(lu.begin(), lu.end(), nt), 1) << nt;
@@ -258,7 +242,7 @@ TEST(Sets, ASetThatHoldsItsOwnNonterminalStaysAsItIs) {
 // ---- precedence matrix ----
 
 TEST(Matrix, CellCounts) {
-    const Grammar& s = built().s;
+    const Grammar& s = builtgrammar();
     ASSERT_EQ(s.lastsym, 38);
     std::map<std::int32_t, int> counts;
     for (int i = 0; i <= 38; ++i)
@@ -268,7 +252,7 @@ TEST(Matrix, CellCounts) {
 }
 
 TEST(Matrix, EveryConflictCell) {
-    const Grammar& s = built().s;
+    const Grammar& s = builtgrammar();
     struct Cell {
         std::int32_t x, y, i, j, value;
     };
@@ -287,7 +271,7 @@ TEST(Matrix, EveryConflictCell) {
 }
 
 TEST(Matrix, SingleCells) {
-    const Grammar& s = built().s;
+    const Grammar& s = builtgrammar();
     EXPECT_EQ(rel(s, LEX_NUMBER, ';'), -10);
     EXPECT_EQ(rel(s, '}', LEX_INT), 0);
     EXPECT_EQ(rel(s, '}', LEX_VOID), 0);
@@ -305,8 +289,8 @@ TEST(Matrix, SingleCells) {
 }
 
 TEST(Matrix, RowOfExprFieldByField) {
-    const Built& b = built();
-    const std::vector<std::string> lines = crlflines(rendermp(b.s));
+    const Grammar& s = builtgrammar();
+    const std::vector<std::string> lines = crlflines(rendermp(s));
     ASSERT_EQ(lines.size(), 39u);
     for (const std::string& line : lines) EXPECT_EQ(line.size(), 234u);
     Codes want(25, 0);
@@ -316,7 +300,7 @@ TEST(Matrix, RowOfExprFieldByField) {
         const std::string field = line.substr(static_cast<std::size_t>(col) * 6, 6);
         EXPECT_EQ(field.back(), '\t');
         EXPECT_EQ(std::stoi(field.substr(0, 5)), want[col]) << "column " << col;
-        EXPECT_EQ(b.s.mp[9][col], want[col]);
+        EXPECT_EQ(s.mp[9][col], want[col]);
     }
     EXPECT_EQ(line.substr(0, 6), "    0\t");
     EXPECT_EQ(line.substr(33 * 6, 12), "   90\t  -10\t");
@@ -354,7 +338,7 @@ TEST(Matrix, LessAndGreaterTogether) {
 // ---- conflict triples ----
 
 TEST(Triples, ListsInOrder) {
-    const Grammar& s = built().s;
+    const Grammar& s = builtgrammar();
     Codes ltr;
     auto group = [&](std::int32_t a, std::int32_t b, Codes thirds) {
         for (std::int32_t c : thirds) ltr.insert(ltr.end(), {a, b, c});
@@ -382,7 +366,7 @@ TEST(Triples, ListsInOrder) {
 }
 
 TEST(Triples, FileLines) {
-    const std::vector<std::string> lines = crlflines(rendertr(built().s));
+    const std::vector<std::string> lines = crlflines(rendertr(builtgrammar()));
     ASSERT_EQ(lines.size(), 49u);
     EXPECT_EQ(lines[0], "-------LTR----------");
     EXPECT_EQ(lines[1], "414\t 40\t403");
@@ -391,7 +375,7 @@ TEST(Triples, FileLines) {
 }
 
 TEST(Triples, LookupsAgreeWithTheLists) {
-    const Grammar& s = built().s;
+    const Grammar& s = builtgrammar();
     std::int32_t nl = 0, nr = 0;
     const Codes syms = allsymbols();
     for (std::int32_t a : syms)
@@ -414,7 +398,7 @@ TEST(Triples, LookupsAgreeWithTheLists) {
 }
 
 TEST(Triples, LookupsOfNonSymbolsAreFalse) {
-    const Grammar& s = built().s;
+    const Grammar& s = builtgrammar();
     for (std::int32_t bad : {-1, 0, 26, 299, 415, 100000, -100000}) {
         EXPECT_FALSE(ltr(s, bad, 40, 403));
         EXPECT_FALSE(ltr(s, 414, bad, 403));
@@ -445,16 +429,16 @@ TEST(Triples, LookupsBeforeTheTriplesAreBuiltAreFalse) {
 // ---- report files ----
 
 TEST(Reports, TextsMatchTheGoldenFiles) {
-    const Built& b = built();
+    const Grammar& s = builtgrammar();
     for (const char* name : {"tab.txt", "mp.txt", "tr.txt"})
         ASSERT_FALSE(readfile(sourcetree(std::string("tests/golden/") + name)).empty()) << name;
-    EXPECT_EQ(rendertab(b.s), readfile(sourcetree("tests/golden/tab.txt")));
-    EXPECT_EQ(rendermp(b.s), readfile(sourcetree("tests/golden/mp.txt")));
-    EXPECT_EQ(rendertr(b.s), readfile(sourcetree("tests/golden/tr.txt")));
+    EXPECT_EQ(rendertab(s), readfile(sourcetree("tests/golden/tab.txt")));
+    EXPECT_EQ(rendermp(s), readfile(sourcetree("tests/golden/mp.txt")));
+    EXPECT_EQ(rendertr(s), readfile(sourcetree("tests/golden/tr.txt")));
 }
 
 TEST(Reports, TabFileShape) {
-    const std::string text = rendertab(built().s);
+    const std::string text = rendertab(builtgrammar());
     ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
     const std::vector<std::string> lines = crlflines(text);
     ASSERT_EQ(lines.size(), 32u);
@@ -467,13 +451,7 @@ TEST(Reports, TabFileShape) {
 
 TEST(Reports, TwoBuildsInARowGiveTheSameTables) {
     Grammar s;
-    auto build = [&] {
-        makegrammar(s);
-        makelr(s);
-        makematrix(s);
-        maketriples(s);
-    };
-    build();
+    buildgrammar(s);
     const Tables first = tables(s);
     const std::string texts = rendertab(s) + rendermp(s) + rendertr(s);
     // Leftovers in the tables must not show through.
@@ -481,7 +459,7 @@ TEST(Reports, TwoBuildsInARowGiveTheSameTables) {
     s.lrcount[3] = {40, 40};
     s.nltr = 99;
     s.ltrset.assign(3, 1);
-    build();
+    buildgrammar(s);
     EXPECT_TRUE(tables(s) == first);
     EXPECT_EQ(rendertab(s) + rendermp(s) + rendertr(s), texts);
 }
@@ -504,7 +482,7 @@ TEST(Reports, EveryRunWritesTheThreeFiles) {
 // Why a cell holds its value: every relation in a cell has a rule that puts it there, every
 // conflict the triples that settle it, and a cell of 0 has no reason.
 TEST(Why, EveryCellIsExplainedByItsRelations) {
-    const Grammar& g = testing_support::builtgrammar();
+    const Grammar& g = builtgrammar();
     for (std::int32_t i = 0; i <= g.lastsym; ++i)
         for (std::int32_t j = 0; j <= g.lastsym; ++j) {
             const std::int32_t v = relation(g, i, j);

@@ -12,8 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kSix[] = {"tab.txt", "mp.txt", "tr.txt", "all.txt", "tablex.txt", "asm.asm"};
-
 struct Misuse {
     const char* what;
     // Prepares the scratch directory; gives the options (before the source) and the file the
@@ -73,21 +71,17 @@ std::vector<Misuse> misuses() {
     };
 }
 
-std::string worked() {
-    return readfile(sourcetree("examples/worked_example.cpp"));
-}
-
 }  // namespace
 
 TEST(Misuse, EachIsAFileErrorThatLosesNothing) {
     ScratchDir ref;
     fs::create_directory(ref / "out");
-    writebytes(ref / "src.cpp", worked());
+    writebytes(ref / "src.cpp", workedsource());
     ASSERT_EQ(runcli(ref, {"-C", (ref / "out").string(), (ref / "src.cpp").string()}).status, 0);
     for (const Misuse& m : misuses()) {
         ScratchDir d;
         fs::create_directory(d / "out");
-        writebytes(d / "src.cpp", worked());
+        writebytes(d / "src.cpp", workedsource());
         auto [options, file] = m.setup(d);
         std::vector<std::string> args = {"-C", (d / "out").string()};
         args.insert(args.end(), options.begin(), options.end());
@@ -97,9 +91,9 @@ TEST(Misuse, EachIsAFileErrorThatLosesNothing) {
         EXPECT_NE(o.err.find("ctrans: "), std::string::npos) << m.what;
         EXPECT_NE(o.err.find(file), std::string::npos) << m.what << ": " << o.err;
         EXPECT_NE(o.err.find(m.reason), std::string::npos) << m.what << ": " << o.err;
-        for (const char* f : kSix)
+        for (const char* f : kOutputFiles)
             EXPECT_EQ(readfile(d / "out" / f), readfile(ref / "out" / f)) << m.what << ": " << f;
-        EXPECT_EQ(readfile(d / "src.cpp"), worked()) << m.what;
+        EXPECT_EQ(readfile(d / "src.cpp"), workedsource()) << m.what;
     }
 }
 

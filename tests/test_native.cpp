@@ -14,26 +14,22 @@ using namespace testing_support;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
 // A shell command with `input` as its standard input, run in `dir`.
-Outcome shell(const ScratchDir& dir, const std::string& command, const std::string& input = "") {
+CliOutcome shell(const ScratchDir& dir, const std::string& command, const std::string& input = "") {
     writebytes(dir / "stdin.txt", input);
     std::string full =
         "cd '" + dir.path().string() + "' && " + command + " <stdin.txt >stdout.txt 2>stderr.txt";
     int raw = std::system(full.c_str());
-    Outcome o;
+    CliOutcome o;
     o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     o.out = readfile(dir / "stdout.txt");
     o.err = readfile(dir / "stderr.txt");
     return o;
 }
 
-Outcome runsource(const ScratchDir& dir, const std::string& source, const std::string& input = "",
-                  const std::string& env = "") {
+// `source` written as prog.cpp in `dir`, built and run with --run; `env` goes before the command.
+CliOutcome runnative(const ScratchDir& dir, const std::string& source,
+                     const std::string& input = "", const std::string& env = "") {
     writebytes(dir / "prog.cpp", source);
     return shell(dir, env + " '" + std::string(CTRANS_CLI) + "' --run prog.cpp", input);
 }
@@ -58,8 +54,8 @@ TEST(Native, ExamplesPrintWhatTheyCompute) {
     };
     for (const Case& c : cases) {
         ScratchDir dir;
-        Outcome o =
-            runsource(dir, readfile(sourcetree(std::string("examples/") + c.file)), c.input);
+        CliOutcome o =
+            runnative(dir, readfile(sourcetree(std::string("examples/") + c.file)), c.input);
         EXPECT_EQ(o.status, 0) << c.file << ": " << o.err;
         EXPECT_EQ(o.out, c.output) << c.file;
         EXPECT_TRUE(std::filesystem::exists(dir / "prog")) << c.file;
@@ -72,12 +68,12 @@ TEST(Native, ExamplesPrintWhatTheyCompute) {
 
 TEST(Native, ArithmeticWrapsAndDivisionTruncates) {
     ScratchDir dir;
-    Outcome o = runsource(dir,
-                          "# void main ( ) { int a , int b , int c ;\n"
-                          "a = 2147483647 ; b = a + 1 ; print ( b ) ; c = 0 - 1 ;\n"
-                          "print ( b / c ) ; print ( 0 - 7 / 2 ) ; print ( a * a ) ;\n"
-                          "scan a ; print ( a ) ; scan a ; print ( a ) ; }\n",
-                          " 4294967297 -2147483648");
+    CliOutcome o = runnative(dir,
+                             "# void main ( ) { int a , int b , int c ;\n"
+                             "a = 2147483647 ; b = a + 1 ; print ( b ) ; c = 0 - 1 ;\n"
+                             "print ( b / c ) ; print ( 0 - 7 / 2 ) ; print ( a * a ) ;\n"
+                             "scan a ; print ( a ) ; scan a ; print ( a ) ; }\n",
+                             " 4294967297 -2147483648");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "-2147483648\n-2147483648\n-3\n1\n1\n-2147483648\n");
 }
@@ -101,7 +97,7 @@ TEST(Native, RuntimeErrorsComeAfterTheOutputWithStatusThree) {
     };
     for (const Case& c : cases) {
         ScratchDir dir;
-        Outcome o = runsource(dir, c.source, c.input);
+        CliOutcome o = runnative(dir, c.source, c.input);
         EXPECT_EQ(o.status, 3) << c.source;
         EXPECT_EQ(o.out, c.out) << c.source;
         EXPECT_EQ(o.err, c.err) << c.source;
@@ -111,11 +107,11 @@ TEST(Native, RuntimeErrorsComeAfterTheOutputWithStatusThree) {
 TEST(Native, ManyPrintsAreAllWritten) {
     // More output than one buffer holds, then an error: everything before it arrives.
     ScratchDir dir;
-    Outcome o = runsource(dir,
-                          "#\nint f ( int n , int z ) {\nif ( n > 0 ) {\nprint ( n ) ;\n"
-                          "n = n - 1 ;\nz = f ( n , z ) ;\n} ;\nreturn ( 0 ) ;\n}\n"
-                          "void main ( ) { int n , int z ;\nn = 50000 ;\nz = f ( n , z ) ;\n"
-                          "z = n / z ; }\n");
+    CliOutcome o = runnative(dir,
+                             "#\nint f ( int n , int z ) {\nif ( n > 0 ) {\nprint ( n ) ;\n"
+                             "n = n - 1 ;\nz = f ( n , z ) ;\n} ;\nreturn ( 0 ) ;\n}\n"
+                             "void main ( ) { int n , int z ;\nn = 50000 ;\nz = f ( n , z ) ;\n"
+                             "z = n / z ; }\n");
     EXPECT_EQ(o.status, 3);
     EXPECT_EQ(o.err, "runtime error in line 13: division by zero\n");
     std::string want;
@@ -138,7 +134,7 @@ TEST(Native, RefusesWithoutBuilding) {
     };
     for (const Case& c : cases) {
         ScratchDir dir;
-        Outcome o = runsource(dir, c.source, "", c.env);
+        CliOutcome o = runnative(dir, c.source, "", c.env);
         EXPECT_EQ(o.status, c.status) << c.source;
         if (c.err) {
             EXPECT_EQ(o.err, c.err) << c.source;
@@ -151,8 +147,8 @@ TEST(Native, RefusesWithoutBuilding) {
 TEST(Native, LongNamesGetNumberedLabelsAndShortComments) {
     ScratchDir dir;
     std::string name(1000000, 'q');
-    Outcome o = runsource(dir, "# void main ( ) { int " + name + " ; " + name +
-                                   " = 6 * 7 ; print ( " + name + " ) ; }");
+    CliOutcome o = runnative(dir, "# void main ( ) { int " + name + " ; " + name +
+                                      " = 6 * 7 ; print ( " + name + " ) ; }");
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.out, "42\n");
     std::ifstream text(dir / "prog.s");
@@ -179,10 +175,10 @@ TEST_P(AgainstGcc, SameOutputErrorAndStatus) {
         if (rng.below(4) == 0) input += "x";  // something that is no integer
         ScratchDir dir;
         writebytes(dir / "twin.c", p.twin);
-        Outcome cc = shell(dir, "gcc -fwrapv -w -O1 -o twin twin.c");
+        CliOutcome cc = shell(dir, "gcc -fwrapv -w -O1 -o twin twin.c");
         ASSERT_EQ(cc.status, 0) << cc.err;
-        Outcome want = shell(dir, "./twin", input);
-        Outcome got = runsource(dir, p.source, input);
+        CliOutcome want = shell(dir, "./twin", input);
+        CliOutcome got = runnative(dir, p.source, input);
         std::string what = "lines " + std::to_string(lines) + " seed " + std::to_string(seed) +
                            " vardiv " + std::to_string(vardiv);
         EXPECT_EQ(got.status, want.status) << what << ": " << got.err;

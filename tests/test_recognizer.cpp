@@ -8,9 +8,6 @@
 #include <random>
 
 #include "grammar/grammar.h"
-#include "grammar/matrix.h"
-#include "grammar/sets.h"
-#include "grammar/triples.h"
 #include "lexer/scanner.h"
 #include "precedence/recognizer.h"
 #include "tests/support.h"
@@ -37,16 +34,10 @@ Outcome outcome(const ::Pass1& p) {
     return o;
 }
 
-// The grammar tables built once; every check runs pass 1 over a new source.
+// A copy of the built grammar tables, which a test may change; every check runs pass 1 over a
+// new source.
 class Checker {
   public:
-    Checker() {
-        makegrammar(g_);
-        makelr(g_);
-        makematrix(g_);
-        maketriples(g_);
-    }
-
     Outcome check(const std::string& text) {
         p_ = ::Pass1{};
         p_.errflag = 7;  // the pass must set it
@@ -60,7 +51,7 @@ class Checker {
     Grammar& grammar() { return g_; }
 
   private:
-    Grammar g_;
+    Grammar g_ = builtgrammar();
     ::Pass1 p_;
 };
 

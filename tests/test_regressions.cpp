@@ -3,33 +3,9 @@
 // messages in that order and the same three files of pass 2.
 #include <gtest/gtest.h>
 
-#include "shell/run.h"
 #include "tests/stagebystage.h"
 
 using namespace testing_support;
-
-namespace {
-
-struct Outcome {
-    std::int32_t errflag = -1;
-    std::vector<std::string> events;
-    std::string all, tablex, asmtext;
-};
-
-Outcome runbytes(const std::string& bytes) {
-    ScratchDir dir;
-    writebytes(dir / "source.cpp", bytes);
-    Run r;
-    platform::RecordingHost host;
-    r.host = &host;
-    r.outdir = dir.path();
-    opensource(r, (dir / "source.cpp").string());
-    translaterun(r);
-    return {r.errflag, host.events, readfile(dir / "all.txt"), readfile(dir / "tablex.txt"),
-            readfile(dir / "asm.asm")};
-}
-
-}  // namespace
 
 TEST(Regressions, SeedsAndFindingsEndAsTheStagesGiveThem) {
     int seen = 0;
@@ -37,14 +13,15 @@ TEST(Regressions, SeedsAndFindingsEndAsTheStagesGiveThem) {
         if (!std::filesystem::exists(sourcetree(folder))) continue;
         for (const auto& e : std::filesystem::directory_iterator(sourcetree(folder))) {
             const std::string bytes = readfile(e.path());
-            Outcome run = runbytes(bytes);
+            ScratchDir dir;
+            auto run = runsource(bytes, dir.path());
             auto want = stagebystage(bytes);
-            EXPECT_TRUE(run.errflag == 0 || run.errflag == 1) << e.path();
-            EXPECT_EQ(run.errflag, want->errflag) << e.path();
-            EXPECT_EQ(run.events, want->host.events) << e.path();
-            EXPECT_EQ(run.all, want->files["all.txt"]) << e.path();
-            EXPECT_EQ(run.tablex, want->files["tablex.txt"]) << e.path();
-            EXPECT_EQ(run.asmtext, want->files["asm.asm"]) << e.path();
+            EXPECT_TRUE(run->run.errflag == 0 || run->run.errflag == 1) << e.path();
+            EXPECT_EQ(run->run.errflag, want->errflag) << e.path();
+            EXPECT_EQ(run->host.events, want->host.events) << e.path();
+            EXPECT_EQ(readfile(dir / "all.txt"), want->files["all.txt"]) << e.path();
+            EXPECT_EQ(readfile(dir / "tablex.txt"), want->files["tablex.txt"]) << e.path();
+            EXPECT_EQ(readfile(dir / "asm.asm"), want->files["asm.asm"]) << e.path();
             ++seen;
         }
     }

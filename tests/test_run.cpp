@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "shell/reports.h"
 #include "shell/run.h"
@@ -210,10 +211,7 @@ TEST(Run, RunsOverOneDirectoryLeaveExactlyTheSixFiles) {
         files = want->files;
         expectasstages(observe(text, dir.path(), {}), *want, text);
     }
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"all.txt", "asm.asm", "mp.txt", "source.cpp",
-                                               "tab.txt", "tablex.txt", "tr.txt"}));
+    std::set<std::string> want(kOutputFiles.begin(), kOutputFiles.end());
+    want.insert("source.cpp");
+    EXPECT_EQ(filesin(dir.path()), want);
 }

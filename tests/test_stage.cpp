@@ -52,14 +52,10 @@ std::string field(const std::string& line, int n) {
     return f;
 }
 
-std::string worked() {
-    return readfile(sourcetree("examples/worked_example.cpp"));
-}
-
 }  // namespace
 
 TEST(Trace, WorkedExampleLineForLine) {
-    const Traced t = trace(worked());
+    const Traced t = trace(workedsource());
     ASSERT_GT(t.lines.size(), 60u);
     const std::vector<std::string> first = {
         "1\t1\t#\t#\t\tpush",
@@ -129,7 +125,7 @@ TEST(Trace, EmptySourcePushesTheEndTwice) {
 // The stack column after the last action is the stack pass 1 leaves, whatever the source.
 TEST(Trace, LastStackIsTheFinalStack) {
     const std::string sources[] = {
-        worked(),
+        workedsource(),
         readfile(sourcetree("examples/overview.cpp")),
         "# int f ( int x ) { return ( x ) ; } int g ( ) { a = f ( 1 , 2 ) ; } void main ( ) { }",
         "# void main ( ) { if ( a >= b ) { a = b ; } print ( a ) ; }",

@@ -7,37 +7,15 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <deque>
 #include <optional>
 
 #include "platform/host.h"
 #include "shell/dialogs.h"
 #include "shell/form1.h"
 #include "shell/run.h"
+#include "tests/gui/formfixture.h"
 
 namespace {
-
-// Answers the open dialog from a queue (nullopt: cancel) and records every box.
-class FakeDialogs : public Dialogs {
-  public:
-    bool execute(QWidget*, TOpenDialog& dialog) override {
-        filters = dialog.namefilters();
-        if (picks.empty() || !picks.front()) {
-            if (!picks.empty()) picks.pop_front();
-            return false;
-        }
-        dialog.FileName = *picks.front();
-        picks.pop_front();
-        return true;
-    }
-    void messagebox(QWidget*, const QString& text) override { boxes << text; }
-    void errorbox(QWidget*, const QString& text) override { errors << text; }
-
-    std::deque<std::optional<QString>> picks;
-    QStringList filters;
-    QStringList boxes;
-    QStringList errors;
-};
 
 QStringList lines(const QPlainTextEdit& memo) {
     return memo.toPlainText().split(QLatin1Char('\n'));
@@ -57,25 +35,7 @@ QStringList filelines(const QString& path) {
     return text.split(QLatin1String("\r\n"));
 }
 
-struct Fixture {
-    Fixture() { form.run.outdir = QFile::encodeName(dir.path()).toStdString(); }
-
-    QString write(const QString& name, const QByteArray& bytes) {
-        QString path = dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
-        return path;
-    }
-    void open(const QString& path) {
-        dialogs.picks.push_back(path);
-        form.Button1.click();
-    }
-    QString out(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-
-    QTemporaryDir dir;
-    FakeDialogs dialogs;
-    TForm1 form{dialogs};
-};
+using Fixture = guitest::FormFixture;
 
 // The log a run of `source` writes, as the core reports it to a recording host.
 QStringList runlog(const QByteArray& source) {

@@ -6,38 +6,20 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
-#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
 #include <QtTest>
-#include <deque>
 #include <memory>
 #include <optional>
 
-#include "shell/dialogs.h"
 #include "shell/form1.h"
 #include "shell/stages.h"
 #include "shell/stageweb.h"
+#include "tests/gui/formfixture.h"
 
 namespace {
 
 constexpr int kWait = 15000;  // WebEngine's first start takes about a second
-
-// Picks files from a queue and records the boxes.
-class FakeDialogs : public Dialogs {
-  public:
-    bool execute(QWidget*, TOpenDialog& dialog) override {
-        if (picks.empty()) return false;
-        dialog.FileName = picks.front();
-        picks.pop_front();
-        return true;
-    }
-    void messagebox(QWidget*, const QString& text) override { boxes << text; }
-    void errorbox(QWidget*, const QString& text) override { errors << text; }
-
-    std::deque<QString> picks;
-    QStringList boxes, errors;
-};
 
 QString example() {
     return QStringLiteral(CTRANS_SOURCE_DIR "/examples/worked_example.cpp");
@@ -46,19 +28,18 @@ QString example() {
 // A source with errors, its lines ending in LF, CR and CR LF.
 const QByteArray kMixedEnds = "# void main ( )\n{ int a ;\r a = b c ;\r\n}\r\n";
 
-struct Fixture {
-    Fixture() { form.run.outdir = QFile::encodeName(dir.path()).toStdString(); }
-
-    QString write(const QString& name, const QByteArray& bytes) {
-        QString path = dir.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
-        return path;
-    }
+// The form with its Stages window.
+struct Fixture : guitest::FormFixture {
+    // Open with `path`, then Run.
     void run(const QString& path) {
-        dialogs.picks.push_back(path);
-        form.Button1.click();
+        open(path);
         form.Button3.click();
+    }
+    // A run of `path`, then the Stages window: whether its page shows within kWait.
+    [[nodiscard]] bool openpage(const QString& path) {
+        run(path);
+        stages.open();
+        return QTest::qWaitFor([this] { return pageshown(); }, kWait);
     }
     void showform() {
         form.show();
@@ -85,9 +66,6 @@ struct Fixture {
         return js(QStringLiteral("document.body.dataset.selectedLine")).toString();
     }
 
-    QTemporaryDir dir;
-    FakeDialogs dialogs;
-    TForm1 form{dialogs};
     TStages stages{form};
 };
 
@@ -199,9 +177,7 @@ class StagesTest : public QObject {
     void linesfolloweachother() {
         Fixture t;
         t.showform();
-        t.run(example());
-        t.stages.open();
-        QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
+        QVERIFY(t.openpage(example()));
 
         QTextCursor five(t.form.Memo1.document()->findBlockByNumber(4));
         t.form.Memo1.setTextCursor(five);
@@ -226,12 +202,9 @@ class StagesTest : public QObject {
         t.showform();
         QFile::copy(example(), t.dir.filePath(QStringLiteral("gone.cpp")));
         const QString path = t.dir.filePath(QStringLiteral("gone.cpp"));
-        t.run(path);
-        t.stages.open();
-        QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
+        QVERIFY(t.openpage(path));
 
-        t.dialogs.picks.push_back(path);
-        t.form.Button1.click();
+        t.open(path);
         QVERIFY(QFile::remove(path));
         t.form.Button3.click();
         QCOMPARE(t.dialogs.errors.size(), 1);
@@ -273,9 +246,7 @@ class StagesTest : public QObject {
         }
         Fixture t;
         t.showform();
-        t.run(example());
-        t.stages.open();
-        QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
+        QVERIFY(t.openpage(example()));
     }
 
     // With CTRANS_SCREENSHOT=FILE (under xvfb-run): both windows after a run of the worked
@@ -285,9 +256,7 @@ class StagesTest : public QObject {
         if (file.isEmpty()) QSKIP("CTRANS_SCREENSHOT not set");
         Fixture t;
         t.form.show();  // no window manager under Xvfb: the windows are shown, never active
-        t.run(example());
-        t.stages.open();
-        QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
+        QVERIFY(t.openpage(example()));
         t.form.Memo1.setFocus();
         t.form.Memo1.setTextCursor(QTextCursor(t.form.Memo1.document()->findBlockByNumber(4)));
         QTRY_COMPARE_WITH_TIMEOUT(t.selected(), QStringLiteral("5"), kWait);

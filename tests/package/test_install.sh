@@ -34,6 +34,9 @@ run_example() {
 # The options a program's --help names, one a line.
 options_of() { "$@" --help 2>&1 | grep -oE -- '--[a-z][a-z-]*' | sort -u; }
 
+# contents DEB: the files in package DEB, as paths without the leading "./".
+contents() { dpkg-deb -c "$1" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' | sort; }
+
 echo "== cmake --install into a scratch DESTDIR"
 dest=$scratch/dest
 DESTDIR=$dest cmake --install "$build" --prefix /usr >/dev/null || fail "cmake --install failed"
@@ -109,11 +112,9 @@ for deb in "${packages[@]}"; do
     [ -f "$deb" ] || { fail "no package $(basename "$deb")"; continue; }
     echo "-- $(basename "$deb")"
     dpkg-deb -f "$deb" Package Version Depends Recommends
-    dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$'
+    contents "$deb"
 done
 
-# contents DEB: the files in package DEB, as paths without the leading "./".
-contents() { dpkg-deb -c "$1" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||' | sort; }
 if [ -f "$cli_deb" ]; then
     [ "$(dpkg-deb -f "$cli_deb" Version)" = "$version" ] || fail "package ctrans has another version"
     depends=$(dpkg-deb -f "$cli_deb" Depends)
