@@ -23,10 +23,6 @@ inline std::uint8_t classof(char c) {
     return kClass[static_cast<unsigned char>(c)];
 }
 
-// Keywords in the order a word is compared with them; the one at place i has code 300 + i.
-constexpr std::string_view kKeywords[] = {"int",  "void",  "if",   "else",
-                                          "main", "print", "scan", "return"};
-
 inline bool isdigitch(char c) {
     return classof(c) == DIGIT;
 }

@@ -29,6 +29,10 @@ enum : std::int32_t {
     LEX_IDENT = 309,
 };
 
+// The keywords in the order a word is compared with them; the one at place i has code 300 + i.
+inline constexpr std::string_view kKeywords[] = {"int",  "void",  "if",   "else",
+                                                 "main", "print", "scan", "return"};
+
 // Nonterminal codes of the built-in grammar.
 enum : std::int32_t {
     PROGRAM = 400,

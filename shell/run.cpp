@@ -148,7 +148,7 @@ void translaterun(Run& r) {
         throw;
     }
     deliver(r, r.pass1.messages);
-    if (r.pass1.errflag != 0 && r.host) r.host->messagebox("Sintaksis Error!");
+    if (r.pass1.errflag != 0 && r.host) r.host->messagebox(kSyntaxErrorBox);
     try {
         second.get();
     } catch (...) {
@@ -160,5 +160,5 @@ void translaterun(Run& r) {
     files.place(r.errflag == 0);
     if (r.errflag != 0 && r.lines) r.lines->asmlines.clear();  // no asm.asm was written
     if (r.errflag == 0 && r.host) r.host->showfile(outpath(r, "asm.asm"));
-    if (r.host) r.host->finishbox("Finich!");
+    if (r.host) r.host->finishbox(kFinishBox);
 }

@@ -37,6 +37,10 @@ struct Run {
     std::shared_ptr<const std::string> text;
 };
 
+// The run's own boxes: after pass 1 found an error, and at the end of every completed run.
+inline constexpr const char* kSyntaxErrorBox = "Sintaksis Error!";
+inline constexpr const char* kFinishBox = "Finich!";
+
 // Chooses a source: sets `srcname` and reads it (what the Open button does).
 void opensource(Run& r, const std::string& name);
 

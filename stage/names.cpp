@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "grammar/grammar.h"
 #include "lexer/state.h"
 
 namespace {
@@ -13,19 +14,17 @@ constexpr const char* kNonterminals[] = {"PROGRAM",  "FUNCLIST", "FUNC",     "DE
                                          "TERM",     "FACTOR",   "ARGLIST",  "COND",     "IDENT"};
 static_assert(std::size(kNonterminals) == IDENT - PROGRAM + 1);
 
-constexpr const char* kWords[] = {"int",   "void", "if",     "else",   "main",
-                                  "print", "scan", "return", "number", "identifier"};
-static_assert(std::size(kWords) == LEX_IDENT - LEX_INT + 1);
+static_assert(std::size(kKeywords) == LEX_NUMBER - LEX_INT);
 
 }  // namespace
 
 std::string symbolname(std::int32_t code) {
     if (code >= PROGRAM && code <= IDENT) return kNonterminals[code - PROGRAM];
-    if (code >= LEX_INT && code <= LEX_IDENT) return kWords[code - LEX_INT];
+    if (code >= LEX_INT && code < LEX_NUMBER) return std::string(kKeywords[code - LEX_INT]);
+    if (code == LEX_NUMBER) return "number";
+    if (code == LEX_IDENT) return "identifier";
     if (code == LEX_END) return "end";
-    if (code > 0 && code < 128 &&
-        std::string_view("()>=+-*/<{};#,").find(static_cast<char>(code)) != std::string_view::npos)
-        return std::string(1, static_cast<char>(code));
+    if (grammar_detail::delimpos(code) >= 0) return std::string(1, static_cast<char>(code));
     return std::to_string(code);
 }
 

@@ -41,9 +41,9 @@ json messages(const Run& r) {
     };
     add(r.pass1.messages, 1);
     if (r.pass1.errflag != 0)
-        out.push_back({{"text", "Sintaksis Error!"}, {"line", 0}, {"pass", 0}, {"box", true}});
+        out.push_back({{"text", kSyntaxErrorBox}, {"line", 0}, {"pass", 0}, {"box", true}});
     add(r.pass2.messages, 2);
-    out.push_back({{"text", "Finich!"}, {"line", 0}, {"pass", 0}, {"box", true}});
+    out.push_back({{"text", kFinishBox}, {"line", 0}, {"pass", 0}, {"box", true}});
     return out;
 }
 

@@ -497,10 +497,18 @@ TEST(Why, EveryCellIsExplainedByItsRelations) {
             EXPECT_EQ(has(CellReason::equal), equal) << i << "," << j;
             EXPECT_EQ(has(CellReason::less), less) << i << "," << j;
             // A greater never goes over a less: a cell of 30 may have greater reasons too.
-            if (greater) EXPECT_TRUE(has(CellReason::greater)) << i << "," << j;
-            if (v == kNone) EXPECT_TRUE(why.empty()) << i << "," << j;
-            if (has(CellReason::ltr)) EXPECT_EQ(v, kEqualLess);
-            if (has(CellReason::rtr)) EXPECT_EQ(v, kEqualGreater);
+            if (greater) {
+                EXPECT_TRUE(has(CellReason::greater)) << i << "," << j;
+            }
+            if (v == kNone) {
+                EXPECT_TRUE(why.empty()) << i << "," << j;
+            }
+            if (has(CellReason::ltr)) {
+                EXPECT_EQ(v, kEqualLess);
+            }
+            if (has(CellReason::rtr)) {
+                EXPECT_EQ(v, kEqualGreater);
+            }
         }
     // "{" STMTLIST: equal, side by side in rule 9 (BLOCK -> "{" STMTLIST ";" "}"); the triple
     // ("{", STMTLIST, ";") settles the conflict of "{" and STMTLIST, which is also less.

@@ -108,10 +108,11 @@ TEST(Trace, OutcomesAndTheirActions) {
         ASSERT_FALSE(t.lines.empty()) << c.text;
         EXPECT_EQ(field(t.lines.back(), 5), c.last) << c.text;
         EXPECT_EQ(field(t.lines.back(), 2), finalstack(t.pass)) << c.text;
-        if (*c.holds)
+        if (*c.holds) {
             EXPECT_TRUE(std::any_of(t.lines.begin(), t.lines.end(), [&](const std::string& l) {
                 return field(l, 5) == c.holds;
             })) << c.text;
+        }
     }
 }
 
