@@ -3,8 +3,10 @@
 // matrix, the triples). Built once per run, then only read, by both passes at the same time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "lexer/state.h"
@@ -85,6 +87,14 @@ inline std::int32_t symidx(const Grammar& g, std::int32_t code) {
     return -1;  // not a grammar symbol (the end of the source, for one)
 }
 std::int32_t idxsym(const Grammar& g, std::int32_t index);
+
+// The LU (left) or RU set of nonterminal k (0 for PROGRAM), as far as makelr filled it.
+inline std::span<const std::int32_t> lrset(const Grammar& g, std::int32_t k, bool left) {
+    const nterm& n = g.nterms[static_cast<std::size_t>(k)];
+    const lrpair& c = g.lrcount[static_cast<std::size_t>(k)];
+    const auto& set = left ? n.lu : n.ru;
+    return {set.data(), static_cast<std::size_t>(std::clamp(left ? c.nlu : c.nru, 0, 101))};
+}
 
 // The matrix index of a code, where every code that is no grammar symbol (an empty cell, the
 // end of the source, the run's initial lex 1) has the index past the last symbol.

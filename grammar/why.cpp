@@ -15,10 +15,8 @@ std::size_t at(std::int32_t i) {
 bool holds(const Grammar& g, std::int32_t nt, bool left, std::int32_t sym) {
     const std::int32_t k = nt - PROGRAM;
     if (k < 0 || k > g.lastnt) return false;
-    const auto& set = left ? g.nterms[at(k)].lu : g.nterms[at(k)].ru;
-    const std::int32_t n = left ? g.lrcount[at(k)].nlu : g.lrcount[at(k)].nru;
-    return std::find(set.begin(), set.begin() + std::clamp(n, 0, 101), sym) !=
-           set.begin() + std::clamp(n, 0, 101);
+    const auto set = lrset(g, k, left);
+    return std::find(set.begin(), set.end(), sym) != set.end();
 }
 
 void add(std::vector<CellReason>& out, const CellReason& r) {

@@ -56,11 +56,10 @@ json grammar(const Grammar& g) {
     }
     for (std::int32_t k = 0; k <= g.lastnt; ++k) {
         const nterm& n = g.nterms[at(k)];
-        std::vector<std::int32_t> lu(n.lu.begin(),
-                                     n.lu.begin() + std::clamp(g.lrcount[at(k)].nlu, 0, 101));
-        std::vector<std::int32_t> ru(n.ru.begin(),
-                                     n.ru.begin() + std::clamp(g.lrcount[at(k)].nru, 0, 101));
-        sets.push_back({{"nt", n.sym}, {"lu", lu}, {"ru", ru}});
+        const auto lu = lrset(g, k, true), ru = lrset(g, k, false);
+        sets.push_back({{"nt", n.sym},
+                        {"lu", std::vector<std::int32_t>(lu.begin(), lu.end())},
+                        {"ru", std::vector<std::int32_t>(ru.begin(), ru.end())}});
     }
     for (std::int32_t t = 0; t < g.nltr; ++t)
         ltr.push_back({g.ltr[at(t)].first, g.ltr[at(t)].second, g.ltr[at(t)].third});
