@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "native/runtime.h"
+
 namespace benchgen {
 namespace {
 
@@ -51,8 +53,9 @@ constexpr std::string_view kTwinRuntime =
     " if (c < '0' || c > '9') rte(l, \"scan found no integer\");"
     " while (c >= '0' && c <= '9') { v = v * 10u + (unsigned)(c - '0'); pk = -2; c = pc(); }"
     " return (int)(neg ? 0u - v : v); }"
-    " static int dp; static void en(int l) { if (dp >= 100000) rte(l, \"calls nested too deeply\");"
-    " dp++; }";
+    " static int dp; static void en(int l) { if (dp >= ";
+// The depth bound is the native runtime's, so that both programs stop at the same call.
+constexpr std::string_view kTwinRuntimeEnd = ") rte(l, \"calls nested too deeply\"); dp++; }";
 
 constexpr std::string_view kOps[] = {"+", "-", "*", "/"};
 // The comparisons as the source writes them (no blank inside "==", ">=", "<=").
@@ -130,7 +133,7 @@ Program Writer::run() {
     putfixed(0, "#", "#");
     // The twin's only extra line: the library functions it calls, the variables, and the
     // runtime of the language (checked division, reading an integer, the call depth).
-    c_.append(kTwinRuntime);
+    c_.append(kTwinRuntime).append(std::to_string(native::kMaxCallDepth)).append(kTwinRuntimeEnd);
     for (char prefix : {'p', 'v', 'm'}) {
         for (int i = 0; i < std::max(kMaxParams, kMaxLocals); ++i)
             c_.append(i ? ", " : " int ").append(numbered(prefix, i));

@@ -133,7 +133,7 @@ int buildandrun(const Run& s, const Request& request, const std::filesystem::pat
         out.close();
     } catch (const platform::IoError& e) {
         out.discard();
-        return say("'" + e.file() + "': " + e.reason(), 2);
+        return say(e.sentence(), 2);
     }
     if (int r = assemble(dir)) return r;
     if (!request.run) return 0;

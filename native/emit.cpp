@@ -36,14 +36,6 @@ class Walk {
         file_.write(std::string_view(buf_.data(), buf_.size()));
         buf_.clear();
     }
-    Refusal refuse(std::int64_t p) const {
-        return {
-            "cannot build the program: the translation has a form the program writer does "
-            "not take (postfix entry " +
-                std::to_string(p + 1) + ")",
-            2};
-    }
-
     void comment(std::int64_t p);
     std::string operand(lexref v) const;
     void load(lexref v);
@@ -65,7 +57,9 @@ class Walk {
     fmt::memory_buffer buf_;
     std::int32_t commented_ = 0;  // the source line commented last
     bool inmain_ = false;
-    std::vector<std::int32_t> pending_;  // triads still to write, for evaluate
+    // evaluate's triads still to write (whether their operands are written), kept between calls
+    // so that a program of many expressions does not allocate one stack per expression.
+    std::vector<std::pair<std::int32_t, bool>> stack_;
 };
 
 void Walk::comment(std::int64_t p) {
@@ -123,21 +117,22 @@ void Walk::evaluate(lexref v, std::int32_t line, bool loadplain) {
     if (v.table == 3) {
         std::int32_t root = shape_.triadof[static_cast<std::size_t>(v.index)];
         if (root >= 0) {
-            std::vector<std::pair<std::int32_t, bool>> stack{{root, false}};
-            while (!stack.empty()) {
-                auto [k, expanded] = stack.back();
-                stack.pop_back();
+            stack_.clear();
+            stack_.push_back({root, false});
+            while (!stack_.empty()) {
+                auto [k, expanded] = stack_.back();
+                stack_.pop_back();
                 if (expanded) {
                     triadcode(k, line);
                     continue;
                 }
-                stack.push_back({k, true});
+                stack_.push_back({k, true});
                 const triad& d = in_.triads[static_cast<std::size_t>(k)];
                 for (std::int32_t pos : {d.right, d.left}) {
                     lexref o = in_.lexemes[static_cast<std::size_t>(pos)];
                     std::int32_t sub =
                         o.table == 3 ? shape_.triadof[static_cast<std::size_t>(o.index)] : -1;
-                    if (sub >= 0) stack.push_back({sub, false});
+                    if (sub >= 0) stack_.push_back({sub, false});
                 }
             }
             return;  // the last triad leaves the value in eax
@@ -159,7 +154,7 @@ std::optional<Refusal> Walk::run() {
     while (p < len_) {
         if (shape_.target[static_cast<std::size_t>(p + 1)]) put(".L{}:", p + 1);
         auto next = step(p);
-        if (!next) return refuse(p);
+        if (!next) return notours("postfix entry " + std::to_string(p + 1));
         p = *next;
     }
     if (shape_.target[static_cast<std::size_t>(len_ + 1)]) put(".L{}:", len_ + 1);
@@ -201,7 +196,7 @@ void Walk::data() {
     put("        .balign 4");
     for (std::size_t i = 0; i < in_.tab3.size(); ++i) {
         const std::string& name = in_.tab3[i].name;
-        if (name.size() > kMaxLabelName || shape_.data[i].size() != name.size() + 2)
+        if (!keepsname(name))
             put("{}: .zero 4    # {}", shape_.data[i], shownname(name));
         else
             put("{}: .zero 4", shape_.data[i]);
@@ -240,7 +235,7 @@ std::optional<std::int64_t> Walk::step(std::int64_t p) {
         case ROW_IF:
             return ifstatement(p);
         case ROW_FUN:
-            if (isrow(at(p - 1), ROW_JUMP)) {
+            if (!isfunchead(in_, p)) {  // the end of a function
                 put("        xor eax, eax");
                 put("        ret");
                 return p + 1;
@@ -340,7 +335,7 @@ std::int64_t Walk::funchead(std::int64_t p) {
     if (isvalue(in_, name) && name.table == 3 &&
         shape_.funchead[static_cast<std::size_t>(name.index)] == p) {
         const std::string& text = in_.tab3[static_cast<std::size_t>(name.index)].name;
-        if (text.size() > kMaxLabelName) put("# function {}", shownname(text));
+        if (!keepsname(text)) put("# function {}", shownname(text));
         put("{}:", funclabel(in_, name.index));
     } else {
         put("f_D{}:    # a second definition, never called", p + 1);

@@ -24,8 +24,10 @@ Input nativeinput(const Run& r) {
     in.tab3 = view(s.tab3, s.ntab3);
     in.tab4 = view(s.tab4, s.ntab4);
     in.lexemes = view(s.lexemes, s.nlex);
-    in.text = r.text;  // the text both passes judged
-    if (in.text) findlines(in);
+    in.text = r.text;                        // the text both passes judged
+    std::span<const std::int32_t> recorded;  // pass 2's line per lexeme, when the run kept them
+    if (r.lines) recorded = r.lines->lexemes;
+    if (in.text) findlines(in, recorded);
     return in;
 }
 

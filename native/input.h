@@ -31,12 +31,13 @@ struct Input {
     std::shared_ptr<const std::string> text;  // keeps `lines` valid
 };
 
-// The input of the state's last translation.
+// The input of the state's last translation. Its lines are known only when the run recorded
+// them (Run::lines set).
 Input nativeinput(const ::Run& r);
 
-// Lines counted on the source text itself: the line of each lexeme, found by reading the text
-// again the way the scanner does, and of each postfix entry, found by following its operands
-// through the lexeme stream. Leaves both empty when the text and the stream do not agree.
-void findlines(Input& in);
+// The text's lines, the line of each lexeme from `recorded` (pass 2's line per lexeme, as the
+// stage record keeps it), and of each postfix entry, found by following its operands through
+// the lexeme stream. Leaves the last two empty when `recorded` does not cover the stream.
+void findlines(Input& in, std::span<const std::int32_t> recorded);
 
 }  // namespace native

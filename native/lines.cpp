@@ -1,91 +1,46 @@
-// Source lines for the native back end. Takes the source text and the streams of its
-// translation; gives the text's lines, a line per lexeme (the text read again lexeme by lexeme,
-// lines ending at LF, CR LF or a lone CR) and a line per postfix entry.
+// Source lines for the native back end. Takes the source text, the streams of its translation
+// and the line pass 2 recorded per lexeme; gives the text's lines, a line per lexeme and a line
+// per postfix entry.
 #include <array>
 #include <string_view>
 
 #include "native/input.h"
+#include "native/shape.h"
+#include "platform/textreader.h"
+#include "stage/listing.h"
 
 namespace native {
 
 namespace {
 
-bool isdigitch(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isletter(char c) {
-    return c >= 'a' && c <= 'z';
-}
-bool isdelim(char c) {
-    return std::string_view("()>=+-*/<{};#,").find(c) != std::string_view::npos;
-}
-
 // The text up to its end or its first byte 26, which ends a source.
 std::string_view sourcepart(const std::string& text) {
     std::string_view t(text);
-    return t.substr(0, t.find('\x1a'));
-}
-
-void splitlines(Input& in, std::string_view t) {
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i] != '\n' && t[i] != '\r') continue;
-        in.lines.push_back(t.substr(start, i - start));
-        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < t.size()) in.lines.push_back(t.substr(start));
-}
-
-// The line of every lexeme the scanner recorded from the text, in order.
-std::vector<std::int32_t> tokenlines(std::string_view t) {
-    std::vector<std::int32_t> lines;
-    std::int32_t line = 1;
-    for (std::size_t i = 0; i < t.size();) {
-        char c = t[i];
-        if (c == '\n' || (c == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n'))) ++line;
-        if (isdigitch(c) || isletter(c)) {
-            bool word = isletter(c);
-            while (i < t.size() && (isdigitch(t[i]) || (word && isletter(t[i])))) ++i;
-            lines.push_back(line);
-            continue;
-        }
-        if (isdelim(c)) {
-            lines.push_back(line);
-            // "==", "<=" and ">=" are one lexeme
-            if ((c == '=' || c == '<' || c == '>') && i + 1 < t.size() && t[i + 1] == '=') ++i;
-        }
-        ++i;
-    }
-    return lines;
+    return t.substr(0, t.find(platform::kEof));
 }
 
 // Gives each lexeme its line. Temporaries (the results of triads) stand in the lexeme stream
-// behind the lexeme they follow and take its line; every other lexeme is one of the text's.
-bool lexemelines(Input& in, std::string_view t) {
-    std::vector<std::int32_t> tokens = tokenlines(t);
+// behind the lexeme they follow and take its line; every other lexeme takes the line the scanner
+// was on when it recorded it.
+bool lexemelines(Input& in, std::span<const std::int32_t> recorded) {
+    if (recorded.size() < in.lexemes.size()) return false;
     std::vector<bool> temp(in.lexemes.size(), false);
     for (const triad& d : in.triads)
         if (d.result >= 0 && static_cast<std::size_t>(d.result) < temp.size())
             temp[static_cast<std::size_t>(d.result)] = true;
     in.lexemeline.assign(in.lexemes.size(), 0);
-    std::size_t next = 0;
     std::int32_t line = 1;
     for (std::size_t p = 0; p < in.lexemes.size(); ++p) {
-        if (!temp[p]) {
-            if (next >= tokens.size()) return false;
-            line = tokens[next++];
-        }
+        if (!temp[p]) line = recorded[p];
         in.lexemeline[p] = line;
     }
-    return next == tokens.size();
+    return true;
 }
 
 bool isgroupstart(const Input& in, std::size_t q) {
     if (q + 4 >= in.postfix.size()) return false;
     lexref op = in.postfix[q + 3];
-    return in.postfix[q].table == 3 && in.postfix[q + 1] == lexref{2, ROW_PRI} && op.table == 2 &&
-           op.index >= ROW_PLU && op.index <= ROW_DLV;
+    return in.postfix[q].table == 3 && in.postfix[q + 1] == lexref{2, ROW_PRI} && isarithop(op);
 }
 
 // The names of declarations in a body ("int a , int b ;"), which the postfix stream does not
@@ -138,9 +93,8 @@ void postfixlines(Input& in) {
                     {1, std::array{LEX_SCAN, LEX_RETURN, LEX_IF, LEX_PRINT}[e.index - ROW_SCAN]});
             else if (e == lexref{2, ROW_MAINF})
                 follow({1, LEX_MAIN});
-            else if (e == lexref{2, ROW_FUN} && q + 1 < in.postfix.size() &&
-                     in.postfix[q + 1].table == 3 &&
-                     (q == 0 || in.postfix[q - 1] != lexref{2, ROW_JUMP})) {
+            else if (isfunchead(in, static_cast<std::int64_t>(q)) && q + 1 < in.postfix.size() &&
+                     in.postfix[q + 1].table == 3) {
                 follow(in.postfix[q + 1]);
                 if (!lost) --cursor;  // the head takes its name's line; the name follows
             }
@@ -151,10 +105,9 @@ void postfixlines(Input& in) {
 
 }  // namespace
 
-void findlines(Input& in) {
-    std::string_view t = sourcepart(*in.text);
-    splitlines(in, t);
-    if (!lexemelines(in, t)) {
+void findlines(Input& in, std::span<const std::int32_t> recorded) {
+    in.lines = sourcelines(sourcepart(*in.text));
+    if (!lexemelines(in, recorded)) {
         in.lexemeline.clear();
         return;
     }

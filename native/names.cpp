@@ -7,19 +7,19 @@
 
 namespace native {
 
-namespace {
-
-bool readable(std::string_view name) {
+bool keepsname(std::string_view name) {
     return !name.empty() && name.size() <= kMaxLabelName &&
            std::all_of(name.begin(), name.end(), [](char c) {
                return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == 'T';
            });
 }
 
+namespace {
+
 std::string label(const Input& in, std::int32_t index, const char* prefix) {
     std::string_view name = in.tab3[static_cast<std::size_t>(index)].name;
     std::string text(prefix);
-    if (readable(name)) return text.append(name);
+    if (keepsname(name)) return text.append(name);
     return text.append("N").append(std::to_string(index));
 }
 

@@ -16,6 +16,9 @@ constexpr std::size_t kMaxLabelName = 64;
 // How much of a name a comment shows.
 constexpr std::size_t kMaxShownName = 48;
 
+// Whether a name's label is its prefix and the name itself (else a number-based label, which
+// a comment beside it names).
+bool keepsname(std::string_view name);
 std::string varlabel(const Input& in, std::int32_t index, bool temporary);
 std::string funclabel(const Input& in, std::int32_t index);
 // A name as a comment may show it: cut to kMaxShownName characters, printable only.

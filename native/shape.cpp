@@ -6,8 +6,6 @@
 
 namespace native {
 
-namespace {
-
 Refusal notours(const std::string& where) {
     return {
         "cannot build the program: the translation has a form the program writer does not "
@@ -15,12 +13,6 @@ Refusal notours(const std::string& where) {
             where + ")",
         2};
 }
-
-bool isoperator(lexref e) {
-    return e.table == 2 && e.index >= ROW_PLU && e.index <= ROW_DLV;
-}
-
-}  // namespace
 
 bool isvalue(const Input& in, lexref e) {
     if (e.index < 0) return false;
@@ -45,7 +37,7 @@ std::optional<Refusal> makeshape(const Input& in, Shape& shape) {
     for (std::size_t k = 0; k < in.triads.size(); ++k) {
         const triad& d = in.triads[k];
         lexref r = lexat(d.result);
-        if (r.table != 3 || !isvalue(in, r) || !isoperator(lexat(d.op)))
+        if (r.table != 3 || !isvalue(in, r) || !isarithop(lexat(d.op)))
             return notours("triad " + std::to_string(k));
         shape.triadof[static_cast<std::size_t>(r.index)] = static_cast<std::int32_t>(k);
     }
@@ -67,7 +59,7 @@ std::optional<Refusal> makeshape(const Input& in, Shape& shape) {
         if (e.table == 0 && e.index >= 1 && static_cast<std::size_t>(e.index) <= len + 1)
             shape.target[static_cast<std::size_t>(e.index)] = true;
         if (isrow(e, ROW_MAINF) && shape.mainpos < 0) shape.mainpos = static_cast<std::int64_t>(p);
-        bool head = isrow(e, ROW_FUN) && (p == 0 || !isrow(in.postfix[p - 1], ROW_JUMP));
+        bool head = isfunchead(in, static_cast<std::int64_t>(p));
         if (head && p + 1 < len && in.postfix[p + 1].table == 3 && isvalue(in, in.postfix[p + 1])) {
             auto& first = shape.funchead[static_cast<std::size_t>(in.postfix[p + 1].index)];
             if (first < 0) first = static_cast<std::int64_t>(p);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codegen/operands.h"
 #include "native/emit.h"
 #include "native/input.h"
 
@@ -28,10 +29,21 @@ std::optional<Refusal> makeshape(const Input& in, Shape& shape);
 // The first call of a name that no function defines, as the message to give.
 std::optional<Refusal> undefinedcall(const Input& in, const Shape& shape);
 
+using codegen::isrow;
+
 bool isvalue(const Input& in, lexref e);
-inline bool isrow(lexref e, std::int32_t row) {
-    return e.table == 2 && e.index == row;
+// The arithmetic operations, "+" to "/".
+inline bool isarithop(lexref e) {
+    return e.table == 2 && e.index >= ROW_PLU && e.index <= ROW_DLV;
 }
+// Postfix entry p begins a function: a "fun" mark not right after a jump (there it ends one).
+inline bool isfunchead(const Input& in, std::int64_t p) {
+    auto at = [&](std::int64_t q) { return in.postfix[static_cast<std::size_t>(q)]; };
+    return p >= 0 && static_cast<std::size_t>(p) < in.postfix.size() && isrow(at(p), ROW_FUN) &&
+           (p == 0 || !isrow(at(p - 1), ROW_JUMP));
+}
+// The message for a translation of a shape the writer does not handle, found at `where`.
+Refusal notours(const std::string& where);
 // The line of postfix entry p, 0 when not known.
 std::int32_t lineat(const Input& in, std::int64_t p);
 

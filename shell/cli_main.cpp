@@ -137,7 +137,7 @@ int translate(const std::string& source, const std::string& dir, const Views& vi
         record.emplace(views.htmllimit, run->trace);
         run->trace = &*record;
     }
-    if (listingout || htmlout) run->lines = &lines;
+    if (listingout || htmlout || native.wanted()) run->lines = &lines;
 
     try {
         opensource(*run, source);
