@@ -94,6 +94,11 @@ TEST(Native, RuntimeErrorsComeAfterTheOutputWithStatusThree) {
         {"#\nint f ( int a , int b ) {\na = a + 1 ;\nb = f ( a , b ) ;\nreturn ( b ) ;\n}\n"
          "void main ( ) { int a , int b ;\nb = f ( a , b ) ; }\n",
          "", "", "runtime error in line 4: calls nested too deeply\n"},
+        // Lines counted at CR and CR LF too, and two statements on one line.
+        {"#\rvoid main ( ) { int a ;\rprint ( 5 ) ; a = 7 / a ;\r}\r", "", "5\n",
+         "runtime error in line 3: division by zero\n"},
+        {"#\r\n\r\nvoid main ( ) { int a ;\r\nprint ( 5 ) ;\r\n\r\na = 7 / a ; }\r\n", "", "5\n",
+         "runtime error in line 6: division by zero\n"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
