@@ -20,8 +20,8 @@
 #include "grammar/triples.h"
 #include "lexer/scanner.h"
 #include "precedence/recognizer.h"
-#include "shell/reports.h"
-#include "shell/run.h"
+#include "run/reports.h"
+#include "run/run.h"
 #include "translator/program.h"
 
 namespace {
@@ -177,10 +177,10 @@ bool setup() {
     auto r = newrun();
     opensource(*r, f.source.string());
     translaterun(*r);
-    if (r->errflag != 0 || f.host.lines != 0 || f.host.boxes != 0)
+    if (r->record.errflag != 0 || f.host.lines != 0 || f.host.boxes != 0)
         std::fprintf(stderr,
                      "warning: the generated source gave errflag %d, %ld log lines, %ld boxes\n",
-                     r->errflag, f.host.lines, f.host.boxes);
+                     r->record.errflag, f.host.lines, f.host.boxes);
     return true;
 }
 

@@ -207,7 +207,7 @@ void putdata(const Pass2& s, AsmText& out) {
 
 }  // namespace
 
-void genasm(const Pass2& s, platform::TextWriter& file, LineTable* lines) {
+void genasm(const Pass2& s, platform::TextSink& file, LineTable* lines) {
     AsmText out(file, lines);
     out.writeln(".386");
     out.writeln(".model flat, stdcall");

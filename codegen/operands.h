@@ -9,13 +9,13 @@
 #include <string_view>
 
 #include "lexer/state.h"
-#include "platform/textwriter.h"
+#include "platform/textsink.h"
 
 // The text of asm.asm as the writer makes it. When a view asks for it, each completed line notes
 // the source line of the postfix entry at the writer's cursor (0: none).
 class AsmText {
   public:
-    AsmText(platform::TextWriter& file, LineTable* lines) : file_(file), lines_(lines) {}
+    AsmText(platform::TextSink& file, LineTable* lines) : file_(file), lines_(lines) {}
     void write(std::string_view text) { file_.write(text); }
     void write(char c) { file_.write(c); }
     void writeint(std::int64_t value) { file_.writeint(value); }
@@ -38,7 +38,7 @@ class AsmText {
     void nowhere() { line_ = 0; }
 
   private:
-    platform::TextWriter& file_;
+    platform::TextSink& file_;
     LineTable* lines_;
     std::int32_t line_ = 0;
 };

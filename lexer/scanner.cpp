@@ -126,6 +126,12 @@ void word(P& s) {
     }
 }
 
+// Past the lexeme just read: before the lookahead character, or the end of the text.
+std::uint32_t markend(const Scan& s) {
+    const std::size_t pos = s.srcfile.position();
+    return static_cast<std::uint32_t>(s.ch == platform::kEof ? pos : pos - 1);
+}
+
 template <class P>
 void lexeme(P& s) {
     if (s.ch == platform::kEof) s.lex = LEX_END;
@@ -135,18 +141,38 @@ void lexeme(P& s) {
         s.lex = LEX_END;
         return;
     }
-    if (isdigitch(s.ch)) return number(s);
-    if (isletter(s.ch)) return word(s);
-    if (isdelim(s.ch)) return recorddelim(s);
-    // A bad character is reported once and passed over; the call yields no lexeme.
-    boxmsg(s, badcharmsg(s.nst));
-    s.ch = s.srcfile.readch();
+    const auto begin = static_cast<std::uint32_t>(s.srcfile.position() - 1);
+    if (isdigitch(s.ch))
+        number(s);
+    else if (isletter(s.ch))
+        word(s);
+    else if (isdelim(s.ch))
+        recorddelim(s);
+    else {
+        // A bad character is reported once and passed over; the call yields no lexeme.
+        boxmsg(s, badcharmsg(s.nst));
+        s.ch = s.srcfile.readch();
+        if (s.marks) s.marks->push_back({0, s.nst, begin, begin + 1});
+        return;
+    }
+    if (s.marks) s.marks->push_back({s.lex, s.nst, begin, markend(s)});
 }
 
 }  // namespace
 
 std::string badcharmsg(std::int32_t nst) {
     return "Nedopustimiy simvol v stroke " + std::to_string(nst);
+}
+
+std::vector<ScanMark> scanall(std::shared_ptr<const std::string> text) {
+    std::vector<ScanMark> marks;
+    Scan s;
+    s.srcfile.reset_from(std::move(text));
+    s.marks = &marks;
+    startscan(s);
+    do nextlex(s);
+    while (s.lex != LEX_END);
+    return marks;
 }
 
 void nextlex(Scan& s) {

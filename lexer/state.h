@@ -6,13 +6,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lexer/lines.h"
 #include "lexer/nameindex.h"
 #include "platform/textreader.h"
-#include "stage/record.h"
 
 // Lexeme codes.
 enum : std::int32_t {
@@ -119,6 +120,14 @@ struct Message {
     bool box = false;
 };
 
+// Where a lexeme stands in the text: its code (0 for a bad character, which yields none), its
+// line, and its first and past-the-end byte.
+struct ScanMark {
+    std::int32_t code = 0;
+    std::int32_t line = 0;
+    std::uint32_t begin = 0, end = 0;
+};
+
 // What every pass has: the scanner's registers over its own reader of the source, and what the
 // pass reports (errflag and its messages, in order). A pass never talks to the host.
 struct Scan {
@@ -128,6 +137,7 @@ struct Scan {
     std::int32_t numval = 0;
     bool foldeq = false;  // the lexeme recorded last was "==", "<=" or ">=" (row 9, 10, 11)
     platform::TextReader srcfile;
+    std::vector<ScanMark>* marks = nullptr;  // when asked: where every lexeme read stands
 
     std::int32_t errflag = 0;
     std::vector<Message> messages;
@@ -192,6 +202,8 @@ inline void addpostfix(Pass2& s, lexref r) {
     if (s.lines) noteline(s.lines->postfix, s.npostfix - 1, s.stmtline);
 }
 
+// The whole text scanned with no pass behind it, as the record keeps it: every lexeme's mark.
+std::vector<ScanMark> scanall(std::shared_ptr<const std::string> text);
 // The scanner's start: `ch` 13, `lex` 1, line 0, no pending two-character comparison.
 void startscan(Scan& s);
 // Fills tables 1 and 2.

@@ -17,7 +17,7 @@ constexpr std::size_t kFlushAt = 1 << 20;
 
 class Walk {
   public:
-    Walk(const Input& in, const Shape& shape, platform::TextWriter& file)
+    Walk(const Input& in, const Shape& shape, platform::TextSink& file)
         : in_(in), shape_(shape), file_(file), len_(static_cast<std::int64_t>(in.postfix.size())) {}
 
     std::optional<Refusal> run();
@@ -52,7 +52,7 @@ class Walk {
 
     const Input& in_;
     const Shape& shape_;
-    platform::TextWriter& file_;
+    platform::TextSink& file_;
     std::int64_t len_;
     fmt::memory_buffer buf_;
     std::int32_t commented_ = 0;  // the source line commented last
@@ -345,7 +345,7 @@ std::int64_t Walk::funchead(std::int64_t p) {
 
 }  // namespace
 
-std::optional<Refusal> writeprogram(const Input& in, platform::TextWriter& out) {
+std::optional<Refusal> writeprogram(const Input& in, platform::TextSink& out) {
     Shape shape;
     if (auto refusal = makeshape(in, shape)) return refusal;
     if (auto refusal = undefinedcall(in, shape)) return refusal;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "native/input.h"
-#include "platform/textwriter.h"
+#include "platform/textsink.h"
 
 namespace native {
 
@@ -15,8 +15,8 @@ struct Refusal {
     int status = 1;       // 1: the source's fault; 2: ours (a stream of a shape not handled)
 };
 
-// Writes the whole assembler text into `out` (open for writing), or gives the reason why no
+// Writes the whole assembler text into `out` (a text sink), or gives the reason why no
 // program can be made: a call of an undefined function, or a stream of a shape not handled.
-std::optional<Refusal> writeprogram(const Input& in, platform::TextWriter& out);
+std::optional<Refusal> writeprogram(const Input& in, platform::TextSink& out);
 
 }  // namespace native

@@ -11,8 +11,6 @@
 
 #include "lexer/state.h"
 
-struct Run;
-
 namespace native {
 
 struct Input {
@@ -28,16 +26,17 @@ struct Input {
     std::vector<std::int32_t> lexemeline;
     // The source's lines, line 1 first; empty when the text is not at hand.
     std::vector<std::string_view> lines;
-    std::shared_ptr<const std::string> text;  // keeps `lines` valid
 };
 
-// The input of the state's last translation. Its lines are known only when the run recorded
-// them (Run::lines set).
-Input nativeinput(const ::Run& r);
+// The input of pass 2's last translation of `source` (which must outlive it). Its lines are
+// known only when `recorded` holds pass 2's line of each lexeme.
+Input nativeinput(const Pass2& s, const LineTable* recorded, std::string_view source);
 
-// The text's lines, the line of each lexeme from `recorded` (pass 2's line per lexeme, as the
-// stage record keeps it), and of each postfix entry, found by following its operands through
-// the lexeme stream. Leaves the last two empty when `recorded` does not cover the stream.
-void findlines(Input& in, std::span<const std::int32_t> recorded);
+// The text's lines, the line of each lexeme from `recorded` (pass 2's line per lexeme), and of
+// each postfix entry: the line of the operand or keyword it stands for, found by following the
+// entry through the lexeme stream (pass 2 itself notes the line of each entry's statement, which
+// the runtime's messages would name too coarsely). Leaves the last two empty when `recorded`
+// does not cover the stream.
+void findlines(Input& in, std::span<const std::int32_t> recorded, std::string_view source);
 
 }  // namespace native

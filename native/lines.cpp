@@ -6,18 +6,11 @@
 
 #include "native/input.h"
 #include "native/shape.h"
-#include "platform/textreader.h"
-#include "stage/listing.h"
+#include "platform/sourcelines.h"
 
 namespace native {
 
 namespace {
-
-// The text up to its end or its first byte 26, which ends a source.
-std::string_view sourcepart(const std::string& text) {
-    std::string_view t(text);
-    return t.substr(0, t.find(platform::kEof));
-}
 
 // Gives each lexeme its line. Temporaries (the results of triads) stand in the lexeme stream
 // behind the lexeme they follow and take its line; every other lexeme takes the line the scanner
@@ -105,8 +98,8 @@ void postfixlines(Input& in) {
 
 }  // namespace
 
-void findlines(Input& in, std::span<const std::int32_t> recorded) {
-    in.lines = sourcelines(sourcepart(*in.text));
+void findlines(Input& in, std::span<const std::int32_t> recorded, std::string_view source) {
+    in.lines = platform::sourcelines(source);
     if (!lexemelines(in, recorded)) {
         in.lexemeline.clear();
         return;

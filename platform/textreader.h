@@ -45,6 +45,11 @@ class TextReader {
     // The whole text of the open file (shared, never copied).
     std::shared_ptr<const std::string> text() const { return text_; }
 
+    // The text as the reader gives it: up to its end or its first byte 26.
+    std::string_view readable() const { return {data_, end_}; }
+    // How many characters were read.
+    std::size_t position() const { return pos_; }
+
     char readch() {
         if (!open_) fail_not_open();
         if (pos_ >= end_) return kEof;

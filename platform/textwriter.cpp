@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -15,14 +17,21 @@ namespace platform {
 namespace {
 
 // New files get the usual permissions (0666 less the umask), as an ordinary create would. The
-// umask can only be read by setting it, for the whole process, so it is read once at start-up,
-// before any thread runs.
-mode_t readmode() {
-    mode_t mask = ::umask(022);
-    ::umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+// umask is read from the kernel's status of the process, never by setting it (which would
+// change it for every thread); where that is not to be had, 022 is assumed.
+mode_t filemode() {
+    static const mode_t mode = [] {
+        mode_t mask = 022;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("Umask:", 0) == 0) {
+                mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+                break;
+            }
+        return static_cast<mode_t>(0666 & ~mask);
+    }();
+    return mode;
 }
-const mode_t kFileMode = readmode();
 
 }  // namespace
 
@@ -42,32 +51,28 @@ void TextWriter::rewrite() {
     if (fd < 0) raise_errno(name_.string(), "cannot create");
     temp_ = path.data();
     fd_ = fd;
-    if (::fchmod(fd_, kFileMode) != 0) {
+    if (::fchmod(fd_, filemode()) != 0) {
         int saved = errno;
         discard();
         errno = saved;
         raise_errno(name_.string(), "cannot create");
     }
-    if (!buf_) buf_ = std::make_unique_for_overwrite<char[]>(kBlock);
-    len_ = 0;
+    dropgathered();
 }
 
-void TextWriter::writeint(std::int64_t value, int width) {
+void TextSink::writeint(std::int64_t value, int width) {
     char digits[24];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
     (void)ec;
     int len = static_cast<int>(end - digits);
-    check_open();
     for (int pad = width - len; pad > 0; --pad) write(' ');
     write(std::string_view(digits, static_cast<std::size_t>(len)));
 }
 
-void TextWriter::flush() {
-    put(buf_.get(), len_);
-    len_ = 0;
-}
-
-void TextWriter::put(const char* p, std::size_t left) {
+void TextWriter::drain(std::string_view block) {
+    if (fd_ < 0) fail_not_open();
+    const char* p = block.data();
+    std::size_t left = block.size();
     while (left > 0) {
         ssize_t done = ::write(fd_, p, left);
         if (done < 0) {
@@ -83,7 +88,7 @@ void TextWriter::put(const char* p, std::size_t left) {
 }
 
 void TextWriter::close() {
-    check_open();
+    if (fd_ < 0) fail_not_open();
     flush();
     int fd = fd_;
     fd_ = -1;
@@ -118,7 +123,7 @@ void TextWriter::discard() noexcept {
         ::unlink(temp_.c_str());
         temp_.clear();
     }
-    len_ = 0;
+    dropgathered();
 }
 
 void TextWriter::fail_not_open() const {

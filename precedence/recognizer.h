@@ -5,6 +5,7 @@
 
 #include "grammar/grammar.h"
 #include "lexer/state.h"
+#include "precedence/trace.h"
 
 struct Pass1 : Scan {
     // The stack of grammar symbol codes: cells 0..sp; cells above sp are always 0, and at least

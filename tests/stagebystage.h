@@ -15,8 +15,9 @@
 #include "grammar/matrix.h"
 #include "grammar/sets.h"
 #include "grammar/triples.h"
+#include "platform/textwriter.h"
 #include "precedence/recognizer.h"
-#include "shell/reports.h"
+#include "run/reports.h"
 #include "tests/support.h"
 #include "translator/program.h"
 

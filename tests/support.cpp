@@ -11,7 +11,7 @@
 #include <random>
 #include <sstream>
 
-#include "shell/run.h"
+#include "run/run.h"
 
 namespace testing_support {
 

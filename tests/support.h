@@ -12,7 +12,7 @@
 #include "grammar/grammar.h"
 #include "lexer/state.h"
 #include "platform/host.h"
-#include "shell/run.h"
+#include "run/run.h"
 
 namespace testing_support {
 

@@ -7,6 +7,7 @@
 
 #include "codegen/asmwriter.h"
 #include "codegen/expansions.h"
+#include "platform/textwriter.h"
 #include "tests/stagebystage.h"
 #include "translator/program.h"
 
@@ -636,7 +637,7 @@ TEST(AsmFromSource, ReturnOfAnExpressionInsideAnIfOfAFunction) {
 TEST(AsmRun, ACleanRunWritesAndShowsAsmAsm) {
     ScratchDir dir;
     auto r = runsource(workedsource(), dir.path());
-    EXPECT_EQ(r->run.errflag, 0);
+    EXPECT_EQ(r->run.record.errflag, 0);
     EXPECT_TRUE(r->host.log.empty());
     EXPECT_EQ(readfile(dir / "asm.asm"), readfile(sourcetree("tests/golden/worked_example.asm")));
     EXPECT_EQ(r->host.shown, dir / "asm.asm");
@@ -646,7 +647,7 @@ TEST(AsmRun, ARunWithAnErrorLeavesAnEarlierAsmAsmUntouched) {
     ScratchDir dir;
     writebytes(dir / "asm.asm", "earlier\r\n");
     auto r = runsource("# void main ( ) { a = b ; 5 ; }", dir.path());
-    EXPECT_EQ(r->run.errflag, 1);
+    EXPECT_EQ(r->run.record.errflag, 1);
     EXPECT_EQ(readfile(dir / "asm.asm"), "earlier\r\n");
     EXPECT_TRUE(r->host.shown.empty());
 }

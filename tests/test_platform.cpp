@@ -130,7 +130,10 @@ TEST(TextWriter, FailuresNameTheFile) {
     } catch (const IoError& e) {
         EXPECT_EQ(e.file(), (dir / "nodir" / "out.txt").string());
     }
-    EXPECT_THROW(w.write("x"), IoError);
+    // What is written to a writer that never opened fails when it is handed on, not silently.
+    w.write("x");
+    EXPECT_THROW(w.close(), IoError);
+    EXPECT_THROW(w.flush(), IoError);
 }
 
 TEST(Encoding, ConvertsWindows1251ToUtf8) {

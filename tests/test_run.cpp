@@ -1,11 +1,12 @@
 // The run's own reports (all.txt, tablex.txt) and the order of a run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
-#include "shell/reports.h"
-#include "shell/run.h"
+#include "run/reports.h"
+#include "run/run.h"
 #include "tests/stagebystage.h"
 
 using namespace testing_support;
@@ -67,7 +68,7 @@ TEST(Run, WritesEveryReportAndEndsWithFinich) {
     EXPECT_EQ(r->host.boxes.back(), "Finich!");
     EXPECT_FALSE(r->run.srcfile.isopen());
     EXPECT_FALSE(r->run.pass1.srcfile.isopen());
-    EXPECT_FALSE(r->run.pass2.srcfile.isopen());
+    EXPECT_FALSE(r->run.record.pass2.srcfile.isopen());
 }
 
 TEST(Run, ASecondRunWithoutReopeningFailsAtTheFirstRead) {
@@ -100,7 +101,7 @@ TEST(Run, ASourceDeletedBetweenThePassesEndsTheRun) {
 TEST(Run, ASourceChangedSinceItWasOpenedEndsTheRunAndKeepsEarlierFiles) {
     ScratchDir dir;
     auto r = runsource("# void main ( ) { int a ; scan a ; print ( a ) ; }", dir.path());
-    ASSERT_EQ(r->run.errflag, 0);
+    ASSERT_EQ(r->run.record.errflag, 0);
     std::map<std::string, std::string> earlier;
     for (const char* name : {"all.txt", "tablex.txt", "asm.asm"})
         earlier[name] = readfile(dir / name);
@@ -146,8 +147,10 @@ Observed observe(const std::string& text, const std::filesystem::path& dir,
     o.log = host.log;
     o.events = host.events;
     o.shown = host.shown.filename();
-    o.errflag = r.errflag;
-    o.msgline = r.msgline;
+    o.errflag = r.record.errflag;
+    o.msgline =
+        static_cast<std::int32_t>(std::count_if(r.record.messages.begin(), r.record.messages.end(),
+                                                [](const Delivered& m) { return !m.box; }));
     // Every file of the directory, hidden ones too, so that no temporary is left behind.
     for (const auto& e : std::filesystem::directory_iterator(dir))
         if (e.path().filename() != "source.cpp")

@@ -7,11 +7,12 @@
 
 // The generator is one small library-free file; the test compiles it in.
 #include "bench/generator.cpp"
+#include "platform/sourcelines.h"
 #include "precedence/recognizer.h"
-#include "stage/listing.h"
-#include "stage/names.h"
-#include "stage/tracetext.h"
 #include "tests/support.h"
+#include "views/listing.h"
+#include "views/names.h"
+#include "views/tracetext.h"
 
 using namespace testing_support;
 
@@ -157,7 +158,7 @@ TEST(Lines, LineEndsOfEveryKind) {
     }
     // Mixed, and a file that begins with a line end.
     const std::string mixed = "\n#\r\nvoid main ( ) {\rint a ;\na = b c ;\r\n}";
-    const std::vector<std::string_view> lines = sourcelines(mixed);
+    const std::vector<std::string_view> lines = platform::sourcelines(mixed);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[4], "a = b c ;");
     ScratchDir dir;

@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "shell/reports.h"
-#include "shell/run.h"
+#include "run/reports.h"
+#include "run/run.h"
 #include "tests/support.h"
 #include "translator/expressions.h"
 #include "translator/program.h"
@@ -443,7 +443,7 @@ TEST(Pass2Files, AnErrorOfPass2AloneStopsTheAssemblyText) {
     auto r = runsource("# void main ( ) { int a , int x ; x = f ( a ) + 1 ; }", dir.path());
     EXPECT_EQ(r->host.log, std::vector<std::string>{"Nedopustimiy vyzov funkcii v stroke nst=1"});
     EXPECT_EQ(r->host.boxes, std::vector<std::string>{"Finich!"});
-    EXPECT_EQ(r->run.errflag, 1);
+    EXPECT_EQ(r->run.record.errflag, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "asm.asm"));
     EXPECT_TRUE(std::filesystem::exists(dir / "all.txt"));
 }

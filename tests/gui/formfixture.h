@@ -9,8 +9,8 @@
 #include <deque>
 #include <optional>
 
-#include "shell/dialogs.h"
-#include "shell/form1.h"
+#include "gui/dialogs.h"
+#include "gui/form1.h"
 
 namespace guitest {
 

@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "shell/dialogs.h"
+#include "gui/dialogs.h"
 
 namespace {
 

@@ -7,12 +7,13 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <optional>
 
+#include "gui/dialogs.h"
+#include "gui/form1.h"
 #include "platform/host.h"
-#include "shell/dialogs.h"
-#include "shell/form1.h"
-#include "shell/run.h"
+#include "run/run.h"
 #include "tests/gui/formfixture.h"
 
 namespace {
@@ -133,7 +134,7 @@ class Form1Test : public QObject {
         QCOMPARE(f.OpenDialog1.namefilters(), QStringList{QStringLiteral("*.cpp")});
         // The passes are in their start state and the run reports to this window.
         QCOMPARE(f.run.pass1.ch, '\r');
-        QCOMPARE(f.run.pass2.ch, '\r');
+        QCOMPARE(f.run.record.pass2.ch, '\r');
         QVERIFY(!f.run.srcfile.isopen());
         QCOMPARE(f.run.host, static_cast<platform::Host*>(&f));
     }
@@ -305,7 +306,7 @@ class Form1Test : public QObject {
         t.form.Button3.click();
         QCOMPARE(t.dialogs.errors, QStringList());
         QCOMPARE(t.dialogs.boxes, QStringList{"Finich!"});
-        QCOMPARE(t.form.run.errflag, 0);
+        QCOMPARE(t.form.run.record.errflag, 0);
         QVERIFY(QFile::exists(t.out("all.txt")));
         QVERIFY(QFile::exists(t.out("tablex.txt")));
         QVERIFY(QFile::exists(t.out("asm.asm")));
@@ -355,7 +356,9 @@ class Form1Test : public QObject {
         t.form.Button3.click();
         QStringList second = runlog(kFewMessages);
         const int n = static_cast<int>(second.size());
-        QCOMPARE(t.form.run.msgline, n);
+        QCOMPARE(std::count_if(t.form.run.record.messages.begin(), t.form.run.record.messages.end(),
+                               [](const Delivered& m) { return !m.box; }),
+                 n);
         QVERIFY2(n >= 1 && n < first.size(), qPrintable(second.join('|')));
         QStringList expected = second + first.mid(n);
         QCOMPARE(lines(t.form.Memo2), expected);

@@ -12,9 +12,9 @@
 #include <memory>
 #include <optional>
 
-#include "shell/form1.h"
-#include "shell/stages.h"
-#include "shell/stageweb.h"
+#include "gui/form1.h"
+#include "gui/stages.h"
+#include "gui/stageweb.h"
 #include "tests/gui/formfixture.h"
 
 namespace {
@@ -135,12 +135,12 @@ class StagesTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
         QCOMPARE(t.data("source.name").toString(), QStringLiteral("worked_example.cpp"));
         QCOMPARE(t.data("outcome.translated").toBool(), true);
-        QCOMPARE(t.data("postfix.total").toInt(), t.form.run.pass2.npostfix);
-        QVERIFY(t.form.run.pass2.npostfix > 10);
+        QCOMPARE(t.data("postfix.total").toInt(), t.form.run.record.pass2.npostfix);
+        QVERIFY(t.form.run.record.pass2.npostfix > 10);
         QCOMPARE(t.js("document.querySelectorAll('.vlist[data-list=postfix] .rows > "
                       ".row[data-index]').length")
                      .toInt(),
-                 t.form.run.pass2.npostfix);
+                 t.form.run.record.pass2.npostfix);
 
         t.run(t.write(QStringLiteral("mixed.cpp"), kMixedEnds));
         QTRY_VERIFY_WITH_TIMEOUT(t.pageshown() && t.data("source.name").toString() == "mixed.cpp",
@@ -148,7 +148,7 @@ class StagesTest : public QObject {
         QCOMPARE(t.data("outcome.translated").toBool(), false);
         QCOMPARE(t.js("document.getElementById('verdict').dataset.translated").toString(),
                  QStringLiteral("false"));
-        QCOMPARE(t.data("postfix.total").toInt(), t.form.run.pass2.npostfix);
+        QCOMPARE(t.data("postfix.total").toInt(), t.form.run.record.pass2.npostfix);
         // Memo1's lines are the page's source lines, whatever the line ends.
         QCOMPARE(t.data("source.lines").toStringList(),
                  t.form.Memo1.toPlainText().split(QLatin1Char('\n')));

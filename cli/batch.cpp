@@ -1,0 +1,191 @@
+// The batch: names each source's directory, refuses two alike before anything runs, runs the
+// sources on a small pool of threads (each run on its own Run, its messages kept apart in its
+// own messages.txt), and reports each outcome in the order given as soon as it is known.
+#include "cli/batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <future>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <system_error>
+#include <thread>
+
+#include "platform/encoding.h"
+#include "platform/textwriter.h"
+#include "run/run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a run left for the report.
+struct Outcome {
+    std::string name, source;
+    int exit = 0;                 // 0 ok, 1 errors, 2 file error
+    std::vector<Message> errors;  // the log lines of both passes, in UTF-8
+    std::string error;            // the file error's sentence
+};
+
+// Keeps what the single-source mode prints on standard error, for the run's messages.txt.
+class LogHost : public platform::Host {
+  public:
+    void logline(int, const std::string& text) override { put(platform::cp1251_to_utf8(text)); }
+    void messagebox(const std::string& text) override { put(platform::cp1251_to_utf8(text)); }
+    void finishbox(const std::string&) override {}
+    void showfile(const fs::path&) override {}
+    void put(const std::string& line) {
+        text.append(line);
+        text.push_back('\n');
+    }
+    std::string text;
+};
+
+// The file name without ".cpp"; a name that would point at DIR or above it keeps its ending.
+std::string nameof(const std::string& source) {
+    fs::path p = fs::path(source).lexically_normal();
+    std::string name =
+        p.has_filename() ? p.filename().string() : p.parent_path().filename().string();
+    const std::string ext = ".cpp";
+    if (name.size() > ext.size() && name.ends_with(ext)) {
+        std::string stem = name.substr(0, name.size() - ext.size());
+        if (stem != "." && stem != "..") name = stem;
+    }
+    return name;
+}
+
+void makedirectory(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir))
+        throw platform::IoError(
+            dir.string(), "cannot make the directory: " + (ec ? ec.message() : "not a directory"));
+}
+
+// One run. The source is read before its directory is made, so a source that cannot be read
+// leaves nothing behind.
+Outcome runone(const std::string& source, const fs::path& dir) {
+    Outcome o;
+    o.name = nameof(source);
+    o.source = source;
+    LogHost host;
+    auto run = std::make_unique<Run>();
+    run->host = &host;
+    run->outdir = dir / o.name;
+    bool made = false;
+    try {
+        opensource(*run, source);
+        makedirectory(run->outdir);
+        made = true;
+        translaterun(*run);
+        platform::writefile(outpath(*run, "messages.txt"), host.text);
+        o.exit = run->record.errflag != 0 ? 1 : 0;
+    } catch (const platform::IoError& e) {
+        o.exit = 2;
+        o.error = e.sentence();
+    } catch (const std::exception& e) {
+        o.exit = 2;
+        o.error = e.what();
+    }
+    if (o.exit == 2 && made) {
+        // What the single-source mode would have printed, its last line the failure.
+        host.put("ctrans: " + o.error);
+        try {
+            platform::writefile(outpath(*run, "messages.txt"), host.text);
+        } catch (const platform::IoError&) {
+            // The directory itself fails; the report says so already.
+        }
+    }
+    for (const Delivered& m : run->record.messages)
+        if (!m.box) o.errors.push_back({platform::cp1251_to_utf8(m.text), m.line, false});
+    return o;
+}
+
+std::string reportline(const Outcome& o) {
+    switch (o.exit) {
+        case 0:
+            return o.name + ": ok";
+        case 1: {
+            std::string line = o.name + ": " + std::to_string(o.errors.size()) + " errors";
+            if (!o.errors.empty())
+                line += " (first: " + o.errors[0].text + ", line " +
+                        std::to_string(o.errors[0].line) + ")";
+            return line;
+        }
+        default:
+            return o.name + ": file error: " + o.error;
+    }
+}
+
+std::string summaryof(const std::vector<Outcome>& outcomes) {
+    using json = nlohmann::ordered_json;  // keys in the order a reader expects
+    static const char* const kStatus[] = {"ok", "errors", "file error"};
+    json all = json::array();
+    for (const Outcome& o : outcomes) {
+        json messages = json::array();
+        for (const Message& m : o.errors) messages.push_back({{"text", m.text}, {"line", m.line}});
+        json entry = {{"name", o.name},
+                      {"source", o.source},
+                      {"status", kStatus[o.exit]},
+                      {"exit", o.exit},
+                      {"messages", messages}};
+        if (o.exit == 2) entry["error"] = o.error;
+        all.push_back(std::move(entry));
+    }
+    // A path need not be UTF-8: its odd bytes are replaced rather than failing the summary.
+    return all.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+// Two sources of one name would write into one directory.
+bool namesdiffer(const std::vector<std::string>& sources) {
+    std::map<std::string, const std::string*> seen;
+    for (const std::string& s : sources) {
+        auto [at, fresh] = seen.emplace(nameof(s), &s);
+        if (!fresh) {
+            std::cerr << "ctrans: '" << *at->second << "' and '" << s << "' would both write into '"
+                      << at->first << "'; translate them in separate commands\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int runbatch(const Batch& batch) {
+    if (!namesdiffer(batch.sources)) return 2;
+    const std::size_t n = batch.sources.size();
+    std::vector<std::promise<Outcome>> promised(n);
+    std::vector<std::future<Outcome>> outcomes;
+    for (auto& p : promised) outcomes.push_back(p.get_future());
+
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < n;)
+            promised[i].set_value(runone(batch.sources[i], batch.dir));
+    };
+    unsigned jobs = batch.jobs ? batch.jobs : std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::jthread> pool;
+    for (unsigned k = 0; k < std::min<std::size_t>(jobs, n); ++k) pool.emplace_back(work);
+
+    std::vector<Outcome> done;
+    int status = 0;
+    for (auto& f : outcomes) {
+        done.push_back(f.get());
+        std::cout << reportline(done.back()) << std::endl;  // each line as soon as it is known
+        status = std::max(status, done.back().exit);
+    }
+    if (!batch.summary.empty()) {
+        try {
+            platform::writefile(batch.summary, summaryof(done));
+        } catch (const platform::IoError& e) {
+            std::cerr << "ctrans: " << e.sentence() << '\n';
+            return 2;
+        }
+    }
+    return status;
+}

@@ -1,0 +1,18 @@
+// The source line of each entry a run appends, by position: the lexemes, postfix entries and
+// triads of pass 2, and the lines of asm.asm. Kept only when a view asks for them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct LineTable {
+    std::vector<std::int32_t> lexemes, postfix, triads;
+    std::vector<std::int32_t> asmlines;
+};
+
+// Sets v[pos] = line, growing v as the table it follows grows.
+inline void noteline(std::vector<std::int32_t>& v, std::int32_t pos, std::int32_t line) {
+    const auto at = static_cast<std::size_t>(pos);
+    if (at >= v.size()) v.resize(at + 1, 0);
+    v[at] = line;
+}

@@ -1,0 +1,111 @@
+// Text out, gathered in memory and handed on in large blocks: to a file (TextWriter), to a
+// string (StringSink) or to any function (FunctionSink). Every product of a run renders itself
+// into one, so a stage never knows whether its text goes to the disk.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A buffer of n characters, left unset where the library allows it.
+inline std::unique_ptr<char[]> makebuffer(std::size_t n) {
+#if defined(__cpp_lib_smart_ptr_for_overwrite)
+    return std::make_unique_for_overwrite<char[]>(n);
+#else
+    return std::make_unique<char[]>(n);
+#endif
+}
+
+class TextSink {
+  public:
+    TextSink() = default;
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+    virtual ~TextSink() = default;
+
+    void write(std::string_view text) {
+        if (len_ + text.size() > kBlock) {
+            flush();
+            if (text.size() > kBlock) return drain(text);
+        }
+        if (!buf_) buf_ = makebuffer(kBlock);
+        std::memcpy(buf_.get() + len_, text.data(), text.size());
+        len_ += text.size();
+    }
+    void write(char c) {
+        if (len_ == kBlock) flush();
+        if (!buf_) buf_ = makebuffer(kBlock);
+        buf_[len_++] = c;
+    }
+    // A decimal integer, right-aligned in `width` characters when width is larger than it.
+    void writeint(std::int64_t value, int width = 0);
+    // A line end: CR LF.
+    void writeln() { write(std::string_view("\r\n", 2)); }
+    void writeln(std::string_view text) {
+        write(text);
+        writeln();
+    }
+    // Hands on what is gathered.
+    void flush() {
+        if (len_ == 0) return;
+        const std::size_t n = len_;
+        len_ = 0;
+        drain(std::string_view(buf_.get(), n));
+    }
+
+  protected:
+    // Takes a block of text; may throw (a write error of a file).
+    virtual void drain(std::string_view block) = 0;
+    // Forgets what is gathered and not yet handed on.
+    void dropgathered() noexcept { len_ = 0; }
+
+  private:
+    static constexpr std::size_t kBlock = 1 << 20;
+    std::unique_ptr<char[]> buf_;  // kBlock characters, made at the first write
+    std::size_t len_ = 0;
+};
+
+// A file being written. Nothing replaces its target before close(); a deferred one waits,
+// finished, until commit() or discard().
+class OutputFile : public TextSink {
+  public:
+    ~OutputFile() override = default;
+    virtual void close() = 0;
+    virtual void commit() = 0;
+    virtual void discard() noexcept = 0;
+};
+
+// Into a string held by the sink: flush(), then read `text`.
+class StringSink : public TextSink {
+  public:
+    std::string text;
+    ~StringSink() override = default;
+    // What was written, whole.
+    std::string& take() {
+        flush();
+        return text;
+    }
+
+  protected:
+    void drain(std::string_view block) override { text.append(block); }
+};
+
+// Into a function, a block at a time.
+class FunctionSink : public TextSink {
+  public:
+    explicit FunctionSink(std::function<void(std::string_view)> out) : out_(std::move(out)) {}
+    ~FunctionSink() override = default;
+
+  protected:
+    void drain(std::string_view block) override { out_(block); }
+
+  private:
+    std::function<void(std::string_view)> out_;
+};
+
+}  // namespace platform

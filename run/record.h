@@ -1,0 +1,76 @@
+// What one run did, as one value: the run fills it and every view (trace, listing, page, the
+// window's Stages, the native and interpreted programs) reads it, never the files or the run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "grammar/grammar.h"
+#include "lexer/state.h"
+#include "precedence/trace.h"
+
+// What the views of a run will read beyond the six files' contents.
+struct RecordRequest {
+    bool lines = false;       // the source line of every lexeme, postfix entry, triad, asm line
+    bool asmtext = false;     // asm.asm's text
+    bool scan = false;        // the whole text scanned: every lexeme's place
+    std::size_t actions = 0;  // up to this many pass-1 actions (0: none kept)
+    bool any() const { return lines || asmtext || scan || actions > 0; }
+};
+
+// A message as the host got it, in the order it got them.
+struct Delivered {
+    std::string text;       // Windows-1251 bytes
+    std::int32_t line = 0;  // the line the scanner was on (0 for the run's own boxes)
+    std::int32_t pass = 0;  // 1 or 2; 0 for the run's own boxes
+    bool box = false;
+};
+
+struct RunRecord {
+    std::string srcname;
+    // The text both passes judged; `source()` is the part the reader gave (up to a byte 26).
+    std::shared_ptr<const std::string> text;
+    std::size_t textend = 0;
+    std::string_view source() const {
+        return text ? std::string_view(*text).substr(0, textend) : std::string_view();
+    }
+
+    Grammar grammar;  // built by the run, then only read
+    // Pass 2's state after the run: the four tables, the streams and the triads.
+    alignas(64) Pass2 pass2;
+
+    std::vector<Delivered> messages;
+    std::int32_t pass1errflag = 0;
+    std::int32_t errflag = 0;  // either pass found an error
+    bool asmwritten = false;   // asm.asm was written by this run
+    std::string failure;       // the file error that ended the run, else empty
+
+    RecordRequest asked;
+    LineTable lines;
+    std::string asmtext;
+    std::vector<ScanMark> scan;
+    std::vector<TraceStep> actions;  // the first `asked.actions` of them
+    std::int64_t totalactions = 0;
+
+    bool completed() const { return failure.empty(); }
+    bool translated() const { return completed() && errflag == 0; }
+};
+
+// Keeps pass 1's actions in the record, up to its limit (then only counts them), and hands
+// each on to another sink (the text trace) when there is one.
+class ActionRecorder : public TraceSink {
+  public:
+    ActionRecorder(RunRecord& record, TraceSink* next) : record_(record), next_(next) {}
+    void step(const Pass1& p, const TraceStep& t) override {
+        ++record_.totalactions;
+        if (record_.actions.size() < record_.asked.actions) record_.actions.push_back(t);
+        if (next_) next_->step(p, t);
+    }
+
+  private:
+    RunRecord& record_;
+    TraceSink* next_;
+};

@@ -1,0 +1,161 @@
+// all.txt and tablex.txt: tab-separated decimal numbers, CR LF line ends. The text is made in
+// pieces and handed on whenever a piece is large, so a long stream never sits whole in memory.
+#include "run/reports.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr std::size_t kPiece = 1 << 18;
+
+class Pieces {
+  public:
+    explicit Pieces(std::function<void(std::string_view)> out) : out_(std::move(out)) {
+        text_.reserve(kPiece + 64);
+    }
+    void add(std::string_view t) { text_.append(t); }
+    void add(char c) { text_.push_back(c); }
+    void addint(std::int64_t v) {
+        char digits[24];
+        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+        (void)ec;
+        text_.append(digits, end);
+    }
+    void endline() {
+        text_.append("\r\n", 2);
+        if (text_.size() >= kPiece) handon();
+    }
+    void handon() {
+        if (!text_.empty()) out_(text_);
+        text_.clear();
+    }
+
+  private:
+    std::function<void(std::string_view)> out_;
+    std::string text_;
+};
+
+void row(Pieces& out, std::int64_t i, std::string_view value) {
+    out.addint(i);
+    out.add('\t');
+    out.add(value);
+    out.endline();
+}
+
+void row(Pieces& out, std::int64_t i, std::int64_t value) {
+    out.addint(i);
+    out.add('\t');
+    out.addint(value);
+    out.endline();
+}
+
+void emittablex(const Pass2& s, Pieces& out) {
+    // Rows of tables 1 and 2 run to their last index inclusive; a row the table never got
+    // reads as the zero it would hold in a fixed array.
+    out.add("Tablica 1 - konstanti");
+    out.endline();
+    for (std::int32_t i = 0; i <= s.lasttab1; ++i)
+        row(out, i,
+            static_cast<std::size_t>(i) < s.tab1.size() ? s.tab1[static_cast<std::size_t>(i)] : 0);
+    out.add("\r\n\r\nTablica 2 - ogranichiteli");
+    out.endline();
+    for (std::int32_t i = 0; i <= s.lasttab2; ++i)
+        row(out, i,
+            static_cast<std::size_t>(i) < s.tab2.size()
+                ? std::string_view(s.tab2[static_cast<std::size_t>(i)].name)
+                : std::string_view());
+    out.add("\r\n\r\nTablica 3 - identifikatorov");
+    out.endline();
+    for (std::size_t i = 0, n = existing(s.tab3, s.ntab3); i < n; ++i)
+        row(out, static_cast<std::int64_t>(i), s.tab3[i].name);
+    out.add("\r\n\r\nTablica 4 - znacheniya");
+    out.endline();
+    for (std::size_t i = 0, n = existing(s.tab4, s.ntab4); i < n; ++i)
+        row(out, static_cast<std::int64_t>(i), s.tab4[i]);
+    out.handon();
+}
+
+std::string collect(void (*emit)(const Pass2&, Pieces&), const Pass2& s) {
+    std::string text;
+    Pieces out([&text](std::string_view piece) { text.append(piece); });
+    emit(s, out);
+    return text;
+}
+
+void writeto(void (*emit)(const Pass2&, Pieces&), const Pass2& s, platform::TextSink& file) {
+    Pieces out([&file](std::string_view piece) { file.write(piece); });
+    emit(s, out);
+}
+
+// all.txt is the largest report: its lines are made in blocks, several blocks at a time, and
+// written in order.
+constexpr std::size_t kBlock = 1 << 16;   // entries
+constexpr std::size_t kLongestLine = 40;  // three numbers of at most 11 characters, 2 tabs, CR LF
+
+inline char* putint(char* p, std::int64_t v) {
+    return std::to_chars(p, p + 24, v).ptr;
+}
+
+// The lines of entries [from, to) into `out`, which has room for kLongestLine each.
+std::size_t renderblock(const Pass2& s, std::size_t from, std::size_t to, char* out) {
+    char* p = out;
+    for (std::size_t k = from; k < to; ++k) {
+        const lexref& e = s.postfix[k];
+        p = putint(p, static_cast<std::int64_t>(k) + 1);
+        *p++ = '\t';
+        p = putint(p, e.table);
+        *p++ = '\t';
+        p = putint(p, e.index);
+        *p++ = '\r';
+        *p++ = '\n';
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+template <class Out>
+void emitall(const Pass2& s, Out out, unsigned threads) {
+    const std::size_t n = existing(s.postfix, s.npostfix);
+    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    const std::size_t workers =
+        threads ? threads : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+    std::vector<std::unique_ptr<char[]>> bufs(std::min(workers, std::max<std::size_t>(blocks, 1)));
+    for (auto& b : bufs) b = platform::makebuffer(kBlock * kLongestLine);
+    std::vector<std::size_t> lens(bufs.size());
+    for (std::size_t first = 0; first < blocks; first += bufs.size()) {
+        const std::size_t round = std::min(bufs.size(), blocks - first);
+        auto render = [&](std::size_t i) {
+            const std::size_t from = (first + i) * kBlock;
+            lens[i] = renderblock(s, from, std::min(n, from + kBlock), bufs[i].get());
+        };
+        std::vector<std::future<void>> helpers;
+        for (std::size_t i = 1; i < round; ++i)
+            helpers.push_back(std::async(std::launch::async, render, i));
+        render(0);
+        for (auto& h : helpers) h.get();
+        for (std::size_t i = 0; i < round; ++i) out(std::string_view(bufs[i].get(), lens[i]));
+    }
+}
+
+}  // namespace
+
+std::string renderall(const Pass2& s) {
+    std::string text;
+    emitall(
+        s, [&text](std::string_view block) { text.append(block); }, 1);
+    return text;
+}
+void writeall(const Pass2& s, platform::TextSink& out, unsigned threads) {
+    emitall(
+        s, [&out](std::string_view block) { out.write(block); }, threads);
+}
+std::string rendertablex(const Pass2& s) {
+    return collect(emittablex, s);
+}
+void writetablex(const Pass2& s, platform::TextSink& file) {
+    writeto(emittablex, s, file);
+}

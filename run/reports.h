@@ -1,0 +1,14 @@
+// The report files of pass 2 as texts: all.txt (the postfix stream) and tablex.txt (the four
+// tables), whole or into a sink. (tab.txt, mp.txt and tr.txt: grammar/.)
+#pragma once
+
+#include <string>
+
+#include "lexer/state.h"
+#include "platform/textsink.h"
+
+std::string renderall(const Pass2& s);
+std::string rendertablex(const Pass2& s);
+// `threads`: how many render all.txt's blocks at once (0: a few, by the processors).
+void writeall(const Pass2& s, platform::TextSink& out, unsigned threads = 0);
+void writetablex(const Pass2& s, platform::TextSink& out);

@@ -1,0 +1,214 @@
+// The order of one run. Pass 2 needs nothing of pass 1 but its verdict, so the two run at the
+// same time, each on its own state and its own reader of the one text; each keeps its messages,
+// and the run gives them to the host in the one order: pass 1's, its box, pass 2's. Pass 2's
+// files are finished beside their targets meanwhile and put in place once both verdicts are in.
+// A failure of the file layer is a platform::IoError that ends the run.
+#include "run/run.h"
+
+#include <exception>
+#include <future>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "codegen/asmwriter.h"
+#include "grammar/matrix.h"
+#include "grammar/sets.h"
+#include "grammar/triples.h"
+#include "run/reports.h"
+#include "translator/program.h"
+
+namespace {
+
+platform::FileStore& storeof(Run& r, std::unique_ptr<platform::FileStore>& disk) {
+    if (r.store) return *r.store;
+    if (!disk) disk = std::make_unique<platform::DiskStore>(r.outdir);
+    return *disk;
+}
+
+void writegrammar(platform::FileStore& store, const Grammar& g) {
+    platform::writeoutput(store, kTabFile, rendertab(g));
+    platform::writeoutput(store, kMpFile, rendermp(g));
+    platform::writeoutput(store, kTrFile, rendertr(g));
+}
+
+// A file of pass 2, written to a temporary beside its target and not yet in place.
+struct Pending {
+    std::unique_ptr<platform::OutputFile> file;
+    std::exception_ptr failure;
+
+    template <class Write>
+    void make(platform::FileStore& store, const char* leaf, Write write) {
+        try {
+            file = store.create(leaf, true);
+            write(*file);
+            file->close();
+        } catch (...) {
+            failure = std::current_exception();
+            if (file) file->discard();
+        }
+    }
+};
+
+// asm.asm, all.txt and tablex.txt, made at the same time (or one after the other).
+struct Pass2Files {
+    Pending asmfile, all, tablex;
+
+    void make(Run& r, platform::FileStore& store) {
+        RunRecord& rec = r.record;
+        const Pass2& p = rec.pass2;
+        const unsigned threads = r.onethread ? 1 : 0;
+        auto inparallel = [&r](auto work) {
+            return std::async(r.onethread ? std::launch::deferred : std::launch::async, work);
+        };
+        auto a = inparallel(
+            [&] { all.make(store, kAllFile, [&](auto& f) { writeall(p, f, threads); }); });
+        auto t = inparallel(
+            [&] { tablex.make(store, kTablexFile, [&p](auto& f) { writetablex(p, f); }); });
+        // Pass 1 may yet find an error; then this one is dropped.
+        if (p.errflag == 0)
+            asmfile.make(store, kAsmFile, [&](platform::OutputFile& f) { writeasm(rec, f); });
+        a.get();
+        t.get();
+    }
+
+    static void writeasm(RunRecord& rec, platform::OutputFile& f) {
+        LineTable* lines = rec.asked.lines ? &rec.lines : nullptr;
+        if (!rec.asked.asmtext) return genasm(rec.pass2, f, lines);
+        platform::StringSink text;
+        genasm(rec.pass2, text, lines);
+        rec.asmtext = std::move(text.take());
+        f.write(rec.asmtext);
+    }
+
+    // In the run's order: asm.asm when neither pass found an error, all.txt, tablex.txt. The
+    // first that failed ends the run with its error; those before it are in place.
+    void place(bool withasm) {
+        for (Pending* f : {withasm ? &asmfile : nullptr, &all, &tablex}) {
+            if (!f) continue;
+            if (f->failure) std::rethrow_exception(f->failure);
+            f->file->commit();
+        }
+    }
+};
+
+// Pass 2 over the text pass 1 judges, once the source read again by name proves still to be it.
+void secondpass(Run& r, platform::FileStore& store,
+                const std::shared_ptr<const std::string>& judged, Pass2Files& files) {
+    Pass2& p = r.record.pass2;
+    p.srcfile.assign(r.srcname);
+    const std::shared_ptr<const std::string> again = store.read(r.srcname);
+    if (again != judged && *again != *judged)
+        throw platform::IoError(r.srcname, "changed since it was opened",
+                                "'" + r.srcname + "' changed since it was opened; open it again");
+    // The same bytes: drop the copy just read and share the judged text, which both passes only
+    // read, so that a large source is not held twice while pass 2 runs.
+    p.srcfile.reset_from(judged);
+    reservefor(p, judged->size());
+    p.lines = r.record.asked.lines ? &r.record.lines : nullptr;
+    startscan(p);
+    translate(p);
+    p.srcfile.close();
+    files.make(r, store);
+}
+
+// A message to the host and into the record.
+void deliver(Run& r, const Message& m, std::int32_t pass, std::int32_t& logline) {
+    r.record.messages.push_back({m.text, m.line, pass, m.box});
+    if (m.box) {
+        if (r.host) r.host->messagebox(m.text);
+    } else {
+        if (r.host) r.host->logline(logline, m.text);
+        ++logline;
+    }
+}
+void deliver(Run& r, const std::vector<Message>& messages, std::int32_t pass,
+             std::int32_t& logline) {
+    for (const Message& m : messages) deliver(r, m, pass, logline);
+}
+
+void firstpass(Run& r, ActionRecorder* recorder) {
+    Pass1& p = r.pass1;
+    p.srcfile = std::move(r.srcfile);  // the run leaves the source closed
+    p.trace = recorder ? recorder : r.trace;
+    startscan(p);
+    precparse(p, r.record.grammar);
+    p.srcfile.close();
+}
+
+// The run proper; a file error leaves it by platform::IoError.
+void runpasses(Run& r, platform::FileStore& store) {
+    RunRecord& rec = r.record;
+    std::optional<ActionRecorder> recorder;
+    if (rec.asked.actions > 0) recorder.emplace(rec, r.trace);
+    buildgrammar(rec.grammar);
+    writegrammar(store, rec.grammar);
+    if (!r.srcfile.isopen()) {
+        firstpass(r, recorder ? &*recorder : nullptr);  // fails at its first read
+        return;
+    }
+    const std::shared_ptr<const std::string> judged = r.srcfile.text();
+    rec.text = judged;
+    rec.textend = r.srcfile.readable().size();
+    Pass2Files files;
+    std::future<void> second;
+    if (r.onethread)
+        secondpass(r, store, judged, files);
+    else
+        second = std::async(std::launch::async, [&] { secondpass(r, store, judged, files); });
+    try {
+        firstpass(r, recorder ? &*recorder : nullptr);
+    } catch (...) {
+        if (second.valid()) second.wait();
+        throw;
+    }
+    std::int32_t logline = 0;
+    deliver(r, r.pass1.messages, 1, logline);
+    rec.pass1errflag = r.pass1.errflag;
+    if (r.pass1.errflag != 0) deliver(r, Message{kSyntaxErrorBox, 0, true}, 0, logline);
+    try {
+        if (second.valid()) second.get();
+    } catch (...) {
+        deliver(r, rec.pass2.messages, 2, logline);
+        throw;
+    }
+    deliver(r, rec.pass2.messages, 2, logline);
+    rec.errflag = r.pass1.errflag != 0 || rec.pass2.errflag != 0 ? 1 : 0;
+    files.place(rec.errflag == 0);
+    rec.asmwritten = rec.errflag == 0;
+    if (!rec.asmwritten) {  // no asm.asm was written
+        rec.lines.asmlines.clear();
+        rec.asmtext.clear();
+    }
+    if (rec.asked.scan) rec.scan = scanall(judged);
+    if (rec.asmwritten && r.host) r.host->showfile(outpath(r, kAsmFile));
+    rec.messages.push_back({kFinishBox, 0, 0, true});
+    if (r.host) r.host->finishbox(kFinishBox);
+}
+
+}  // namespace
+
+void opensource(Run& r, const std::string& name) {
+    std::unique_ptr<platform::FileStore> disk;
+    r.srcfile.assign(name);
+    r.srcfile.reset_from(storeof(r, disk).read(name));
+    r.srcname = name;
+}
+
+std::filesystem::path outpath(const Run& r, const char* name) {
+    return r.outdir / name;
+}
+
+void translaterun(Run& r) {
+    r.pass1 = Pass1{};
+    r.record = RunRecord{};
+    r.record.srcname = r.srcname;
+    r.record.asked = r.want;
+    std::unique_ptr<platform::FileStore> disk;
+    try {
+        runpasses(r, storeof(r, disk));
+    } catch (const platform::IoError& e) {
+        r.record.failure = e.sentence();
+        throw;
+    }
+}

@@ -1,0 +1,338 @@
+// The stage page's data from the run and its stage record, as JSON (see report/DATA.md), and
+// the page itself: page.html with page.css, the data and page.js put in at its markers.
+#include "views/page.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <span>
+#include <string_view>
+
+#include "grammar/why.h"
+#include "platform/encoding.h"
+#include "platform/sourcelines.h"
+#include "platform/version.h"
+#include "views/listing.h"
+#include "views/names.h"
+
+extern const std::string_view kPageAssets[];  // page.html, page.css, page.js
+
+namespace {
+
+using nlohmann::json;
+
+std::size_t at(std::int32_t i) {
+    return static_cast<std::size_t>(std::max(i, 0));
+}
+
+std::int32_t lineof(const std::vector<std::int32_t>& v, std::size_t pos) {
+    return pos < v.size() ? v[pos] : 0;
+}
+
+json messages(const RunRecord& r) {
+    json out = json::array();
+    for (const Delivered& m : r.messages)
+        out.push_back({{"text", platform::cp1251_to_utf8(m.text)},
+                       {"line", m.line},
+                       {"pass", m.pass},
+                       {"box", m.box}});
+    return out;
+}
+
+json grammar(const Grammar& g) {
+    json rules = json::array(), sets = json::array(), ltr = json::array(), rtr = json::array();
+    for (std::int32_t r = 0; r <= g.lastrule; ++r) {
+        json rhs = json::array();
+        for (std::int32_t j = 1; j <= g.rulelen[at(r)]; ++j) rhs.push_back(g.rules[at(r)][at(j)]);
+        rules.push_back({{"number", r}, {"lhs", g.rules[at(r)][0]}, {"rhs", rhs}});
+    }
+    for (std::int32_t k = 0; k <= g.lastnt; ++k) {
+        const nterm& n = g.nterms[at(k)];
+        const auto lu = lrset(g, k, true), ru = lrset(g, k, false);
+        sets.push_back({{"nt", n.sym},
+                        {"lu", std::vector<std::int32_t>(lu.begin(), lu.end())},
+                        {"ru", std::vector<std::int32_t>(ru.begin(), ru.end())}});
+    }
+    for (std::int32_t t = 0; t < g.nltr; ++t)
+        ltr.push_back({g.ltr[at(t)].first, g.ltr[at(t)].second, g.ltr[at(t)].third});
+    for (std::int32_t t = 0; t < g.nrtr; ++t)
+        rtr.push_back({g.rtr[at(t)].first, g.rtr[at(t)].second, g.rtr[at(t)].third});
+    return {{"rules", rules}, {"sets", sets}, {"ltr", ltr}, {"rtr", rtr}};
+}
+
+json relations(const Grammar& g, json& why) {
+    static constexpr const char* kKinds[] = {"equal", "less", "greater", "ltr", "rtr"};
+    json matrix = json::array();
+    why = json::array();
+    for (std::int32_t i = 0; i <= g.lastsym; ++i) {
+        json row = json::array();
+        for (std::int32_t j = 0; j <= g.lastsym; ++j) {
+            row.push_back(relation(g, i, j));
+            const std::vector<CellReason> reasons = whycell(g, i, j);
+            if (reasons.empty()) continue;
+            json list = json::array();
+            for (const CellReason& c : reasons) {
+                json e = {{"kind", kKinds[c.kind]}};
+                if (c.rule >= 0) e["rule"] = c.rule;
+                if (c.nt != 0) e["nt"] = c.nt;
+                if (c.kind == CellReason::ltr || c.kind == CellReason::rtr)
+                    e["triple"] = {c.settles.first, c.settles.second, c.settles.third};
+                list.push_back(e);
+            }
+            why.push_back({i, j, list});
+        }
+        matrix.push_back(row);
+    }
+    return matrix;
+}
+
+// The large lists are written entry by entry straight into the text, so that a page costs
+// about its own size in memory: numbers by fmt, every text through the JSON library.
+class Out {
+  public:
+    std::string text;
+    Out& raw(std::string_view t) {
+        text.append(t);
+        return *this;
+    }
+    // A '<' only stands inside a JSON string, where \u003c means the same and cannot end the
+    // script element that holds the data.
+    Out& value(const json& v) {
+        const std::string dumped = v.dump(-1, ' ', false, json::error_handler_t::replace);
+        for (std::size_t from = 0;;) {
+            const std::size_t lt = dumped.find('<', from);
+            text.append(dumped, from, lt - from);
+            if (lt == std::string::npos) return *this;
+            text.append("\\u003c");
+            from = lt + 1;
+        }
+    }
+    Out& key(std::string_view k) { return raw("\"").raw(k).raw("\":"); }
+    template <class... Args>
+    Out& num(fmt::format_string<Args...> f, Args&&... args) {
+        fmt::format_to(std::back_inserter(text), f, std::forward<Args>(args)...);
+        return *this;
+    }
+    // A JSON array of n entries, each written by put(i).
+    template <class Put>
+    Out& list(std::size_t n, Put put) {
+        raw("[");
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) raw(",");
+            put(i);
+        }
+        return raw("]");
+    }
+};
+
+json ops() {
+    return {{"$Pri", "="},   {"$Plu", "+"},   {"$Min", "-"}, {"$Mul", "*"},  {"$Dlv", "/"},
+            {"$Lpr", "("},   {"$Rpr", ")"},   {"$Men", "<"}, {"$Bol", ">"},  {"$Equ", "=="},
+            {"$MR", "<="},   {"$BR", ">="},   {"$Zpt", ","}, {"$Tzp", ";"},  {"!", "jump if false"},
+            {"S", "scan"},   {"R", "return"}, {"F", "if"},   {"P", "print"}, {"Fun", "function"},
+            {"Per", "call"}, {"main", "main"}};
+}
+
+// What a table-2 row of the lexeme stream was read as: the operators and delimiters as the
+// postfix stream names them, and "{", "}" and "#", whose rows mean something else there or are
+// past the table.
+json streamtext(const Pass2& p) {
+    const json meaning = ops();
+    json text = json::object();
+    for (std::int32_t row = 0; row <= ROW_TZP && at(row) < p.tab2.size(); ++row)
+        text[std::to_string(row)] = meaning.at(p.tab2[at(row)].name);
+    text[std::to_string(ROW_LBRACE)] = "{";
+    text[std::to_string(ROW_RBRACE)] = "}";
+    text[std::to_string(ROW_HASH)] = "#";
+    return text;
+}
+
+void lexemes(Out& o, const Pass2& p, const LineTable& lines, std::size_t limit) {
+    json keywords = json::array(), delims = json::array();
+    for (std::int32_t i = 0; i <= p.lasttab1 && at(i) < p.tab1.size(); ++i)
+        keywords.push_back(symbolname(p.tab1[at(i)]));
+    for (std::int32_t i = 0; i <= p.lasttab2 && at(i) < p.tab2.size(); ++i)
+        delims.push_back(
+            {{"name", p.tab2[at(i)].name}, {"code", std::string(1, p.tab2[at(i)].code)}});
+    o.raw("{").key("keywords").value(keywords).raw(",").key("delimiters").value(delims);
+    o.raw(",").key("streamtext").value(streamtext(p));
+    o.raw(",").key("identifiers").list(existing(p.tab3, p.ntab3), [&](std::size_t i) {
+        o.raw("{").key("name").value(p.tab3[i].name);
+        o.num(",\"value\":{},\"isfunc\":{}}}", p.tab3[i].value, p.tab3[i].isfunc);
+    });
+    o.raw(",").key("numbers").list(existing(p.tab4, p.ntab4),
+                                   [&](std::size_t i) { o.num("{}", p.tab4[i]); });
+    const std::size_t n = existing(p.lexemes, p.nlex);
+    o.num(",\"total\":{},\"cut\":{}", n, n > limit);
+    o.raw(",").key("stream").list(std::min(n, limit), [&](std::size_t i) {
+        o.num("[{},{},{}]", p.lexemes[i].table, p.lexemes[i].index, lineof(lines.lexemes, i));
+    });
+    o.raw("}");
+}
+
+void nullable(Out& o, bool present, std::int32_t v) {
+    if (present)
+        o.num("{}", v);
+    else
+        o.raw("null");
+}
+
+void trace(Out& o, const RunRecord& t) {
+    const std::size_t n = t.actions.size();
+    const std::int64_t total = t.totalactions;
+    o.num("{{\"total\":{},\"cut\":{},\"actions\":", total, total > static_cast<std::int64_t>(n));
+    o.list(n, [&](std::size_t i) {
+        const TraceStep& s = t.actions[i];
+        const char* action = actionname(s);
+        o.num("[{},", s.line);
+        nullable(o, s.action != TraceAction::end, s.input);
+        o.raw(",");
+        nullable(o, s.relation != kNoRelation, s.relation);
+        o.raw(",").value(action).num(",{},{},[", s.action == TraceAction::reduce ? s.rule : 0,
+                                     s.keep);
+        bool first = true;
+        for (std::int32_t c : s.pushed)
+            if (c != 0) {
+                if (!first) o.raw(",");
+                o.num("{}", c);
+                first = false;
+            }
+        o.raw("]]");
+    });
+    o.raw("}");
+}
+
+void postfix(Out& o, const Pass2& p, const LineTable& lines, std::size_t limit) {
+    const std::size_t n = existing(p.postfix, p.npostfix);
+    o.num("{{\"total\":{},\"cut\":{},\"entries\":", n, n > limit);
+    o.list(std::min(n, limit), [&](std::size_t i) {
+        o.num("[{},{},{}]", p.postfix[i].table, p.postfix[i].index, lineof(lines.postfix, i));
+    });
+    o.raw("}");
+}
+
+void triads(Out& o, const Pass2& p, const LineTable& lines) {
+    o.list(existing(p.triads, p.ntriads), [&](std::size_t i) {
+        const triad& t = p.triads[i];
+        o.num("[{},{},{},{},{}]", t.result, t.left, t.op, t.right, lineof(lines.triads, i));
+    });
+}
+
+// The temporaries: the table-3 entries that a triad makes, in table order.
+json temps(const Pass2& p) {
+    const std::size_t n3 = existing(p.tab3, p.ntab3), nlex = existing(p.lexemes, p.nlex);
+    std::vector<bool> made(n3, false);
+    for (const triad& t : std::span(p.triads.data(), existing(p.triads, p.ntriads))) {
+        if (t.result < 0 || static_cast<std::size_t>(t.result) >= nlex) continue;
+        const lexref r = p.lexemes[static_cast<std::size_t>(t.result)];
+        if (r.table == 3 && r.index >= 0 && static_cast<std::size_t>(r.index) < n3)
+            made[static_cast<std::size_t>(r.index)] = true;
+    }
+    json out = json::array();
+    for (std::size_t i = 0; i < n3; ++i)
+        if (made[i]) out.push_back(p.tab3[i].name);
+    return out;
+}
+
+// asm.asm's lines as the run wrote them (none when it wrote no asm.asm); gives their number.
+std::size_t assembly(Out& o, const RunRecord& r, std::size_t limit) {
+    const std::string_view text = r.asmwritten ? std::string_view(r.asmtext) : std::string_view();
+    const std::size_t total = eachasmline(text, [](std::size_t, std::string_view) {});
+    o.num("{{\"total\":{},\"cut\":{},\"lines\":[", total, total > limit);
+    eachasmline(text, [&](std::size_t i, std::string_view line) {
+        if (i >= limit) return;
+        if (i) o.raw(",");
+        o.raw("[").value(std::string(line)).num(",{}]", lineof(r.lines.asmlines, i));
+    });
+    o.raw("]");
+    o.raw("}");
+    return total;
+}
+
+void writedata(Out& o, const RunRecord& r, std::size_t limit) {
+    const Grammar& g = r.grammar;
+    const Pass2& p = r.pass2;
+    const std::vector<std::string_view> source = platform::sourcelines(r.source());
+    json symbols = json::array();
+    for (std::int32_t i = 0; i <= g.lastsym; ++i)
+        symbols.push_back({{"code", idxsym(g, i)}, {"name", symbolname(idxsym(g, i))}});
+    json why;
+    const json matrix = relations(g, why);
+    const bool translated = r.translated();
+
+    o.raw("{").key("tool").value(std::string("ctrans ") + kVersion);
+    o.raw(",").key("source").raw("{").key("name").value(
+        std::filesystem::path(r.srcname).filename().string());
+    o.raw(",").key("lines").list(
+        source.size(), [&](std::size_t i) { o.value(platform::cp1251_to_utf8(source[i])); });
+    o.raw("},").key("symbols").value(symbols);
+    o.raw(",").key("grammar").value(grammar(g));
+    o.raw(",").key("matrix").value(matrix);
+    o.raw(",").key("why").value(why);
+    o.raw(",").key("lexemes");
+    lexemes(o, p, r.lines, limit);
+    o.raw(",").key("trace");
+    trace(o, r);
+    o.raw(",").key("postfix");
+    postfix(o, p, r.lines, limit);
+    o.raw(",").key("ops").value(ops());
+    o.raw(",").key("triads");
+    triads(o, p, r.lines);
+    o.raw(",").key("temps").value(temps(p));
+    o.raw(",").key("asm");
+    const std::size_t asmlines = assembly(o, r, limit);
+    const std::size_t npostfix = existing(p.postfix, p.npostfix);
+    const std::int64_t actions = r.totalactions;
+    const bool cut =
+        actions > static_cast<std::int64_t>(limit) || npostfix > limit || asmlines > limit;
+    const std::string note = cut ? "The trace, the postfix stream and the assembly are cut at " +
+                                       std::to_string(limit) +
+                                       " entries each; the rest is left out."
+                                 : "";
+    o.raw(",").key("limits").value(json{{"entries", limit}, {"note", note}});
+    const json outcome = {{"completed", r.completed()},
+                          {"failure", r.failure},
+                          {"translated", translated},
+                          {"messages", messages(r)},
+                          {"sizes",
+                           {{"lines", source.size()},
+                            {"lexemes", existing(p.lexemes, p.nlex)},
+                            {"actions", actions},
+                            {"postfix", npostfix},
+                            {"triads", existing(p.triads, p.ntriads)},
+                            {"asm", asmlines}}}};
+    o.raw(",").key("outcome").value(outcome).raw("}");
+}
+
+}  // namespace
+
+RecordRequest pagerequest(std::size_t limit) {
+    RecordRequest want;
+    want.lines = want.asmtext = true;
+    want.actions = limit;
+    return want;
+}
+
+std::string renderpage(const RunRecord& record, std::size_t limit) {
+    // The markers are found in the template alone, so nothing in the data can pass for one.
+    const std::string_view html = kPageAssets[0];
+    const std::string_view markers[] = {"/*@CSS@*/", "@DATA@", "/*@JS@*/"};
+    Out o;
+    o.text.reserve(html.size() + kPageAssets[1].size() + kPageAssets[2].size() + (1 << 20));
+    std::size_t from = 0;
+    for (std::size_t k = 0; k < std::size(markers); ++k) {
+        const std::size_t at = html.find(markers[k], from);
+        if (at == std::string_view::npos) continue;
+        o.raw(html.substr(from, at - from));
+        if (k == 1)
+            writedata(o, record, limit);
+        else
+            o.raw(kPageAssets[k == 0 ? 1 : 2]);
+        from = at + markers[k].size();
+    }
+    o.raw(html.substr(from));
+    return std::move(o.text);
+}

@@ -1,0 +1,18 @@
+// The stage page: page.html with its CSS and JavaScript (from report/, put in at build time)
+// and the run's data as JSON, in one self-contained HTML file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "run/record.h"
+
+// Up to this many actions, postfix entries and asm lines go into a page; beyond it they are cut.
+// A dense program of 20,000 lines has about 470,000 actions of pass 1.
+inline constexpr std::size_t kPageEntries = 500'000;
+
+// What a page of a run needs recorded (the trace kept up to `limit` actions).
+RecordRequest pagerequest(std::size_t limit = kPageEntries);
+
+// The page of a run; lists of more than `limit` entries are cut.
+std::string renderpage(const RunRecord& record, std::size_t limit = kPageEntries);
