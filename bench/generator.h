@@ -8,6 +8,23 @@
 
 namespace benchgen {
 
+// A small fast random generator (splitmix64): the same seed, the same numbers everywhere.
+class Rng {
+  public:
+    explicit Rng(std::uint64_t seed) : state_(seed) {}
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9e3779b97f4a7c15ULL);
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
+    int between(int lo, int hi) { return lo + below(hi - lo + 1); }
+
+  private:
+    std::uint64_t state_;
+};
+
 struct Program {
     std::string source;      // the language: "#" first, functions, then main; CR LF line ends
     std::string twin;        // the C twin, LF line ends

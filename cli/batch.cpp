@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "cli/messagehost.h"
 #include "platform/encoding.h"
 #include "platform/textwriter.h"
 #include "run/run.h"
@@ -31,22 +32,8 @@ struct Outcome {
     std::string error;            // the file error's sentence
 };
 
-// Keeps what the single-source mode prints on standard error, for the run's messages.txt.
-class LogHost : public platform::Host {
-  public:
-    void logline(int, const std::string& text) override { put(platform::cp1251_to_utf8(text)); }
-    void messagebox(const std::string& text) override { put(platform::cp1251_to_utf8(text)); }
-    void finishbox(const std::string&) override {}
-    void showfile(const fs::path&) override {}
-    void put(const std::string& line) {
-        text.append(line);
-        text.push_back('\n');
-    }
-    std::string text;
-};
-
 // The file name without ".cpp"; a name that would point at DIR or above it keeps its ending.
-std::string nameof(const std::string& source) {
+std::string dirnameof(const std::string& source) {
     fs::path p = fs::path(source).lexically_normal();
     std::string name =
         p.has_filename() ? p.filename().string() : p.parent_path().filename().string();
@@ -70,9 +57,9 @@ void makedirectory(const fs::path& dir) {
 // leaves nothing behind.
 Outcome runone(const std::string& source, const fs::path& dir) {
     Outcome o;
-    o.name = nameof(source);
+    o.name = dirnameof(source);
     o.source = source;
-    LogHost host;
+    MessageHost host;
     auto run = std::make_unique<Run>();
     run->host = &host;
     run->outdir = dir / o.name;
@@ -144,7 +131,7 @@ std::string summaryof(const std::vector<Outcome>& outcomes) {
 bool namesdiffer(const std::vector<std::string>& sources) {
     std::map<std::string, const std::string*> seen;
     for (const std::string& s : sources) {
-        auto [at, fresh] = seen.emplace(nameof(s), &s);
+        auto [at, fresh] = seen.emplace(dirnameof(s), &s);
         if (!fresh) {
             std::cerr << "ctrans: '" << *at->second << "' and '" << s << "' would both write into '"
                       << at->first << "'; translate them in separate commands\n";

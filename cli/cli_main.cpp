@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/messagehost.h"
 #include "cli/nativebuild.h"
 #include "cli/viewoutput.h"
 #include "platform/encoding.h"
@@ -24,32 +25,7 @@
 
 namespace {
 
-class StderrHost : public platform::Host {
-  public:
-    void logline(int, const std::string& text) override { put(platform::cp1251_to_utf8(text)); }
-    void messagebox(const std::string& text) override { put(platform::cp1251_to_utf8(text)); }
-    // The end of a run is the end of the command: no notice for it.
-    void finishbox(const std::string&) override {}
-    void showfile(const std::filesystem::path&) override {}
-
-    // Collected and written in large pieces: a long log must not cost a system call a line.
-    ~StderrHost() override { flush(); }
-    void flush() {
-        std::fwrite(buf_.data(), 1, buf_.size(), stderr);
-        std::fflush(stderr);
-        buf_.clear();
-    }
-
-  private:
-    void put(const std::string& line) {
-        buf_.append(line);
-        buf_.push_back('\n');
-        if (buf_.size() >= (1 << 16)) flush();
-    }
-    std::string buf_;
-};
-
-int fail(const std::string& sentence) {
+int complain(const std::string& sentence) {
     std::cerr << "ctrans: " << sentence << '\n';
     return 2;
 }
@@ -109,7 +85,7 @@ void writelisting(const RunRecord& record, ViewOutput& out) {
 // Runs the source with the views asked for; gives the exit status.
 int runsingle(const std::string& source, const std::string& dir, const Views& views,
               const native::Request& native) {
-    StderrHost host;
+    MessageHost host(stderr);
     auto run = std::make_unique<Run>();
     run->host = &host;
     run->outdir = dir;
@@ -137,7 +113,7 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     } catch (const platform::IoError& e) {
         host.flush();
         for (auto& [option, out] : named) out->drop();
-        return fail(e.sentence());
+        return complain(e.sentence());
     }
     host.flush();
     const RunRecord& record = run->record;
@@ -155,7 +131,7 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     if (record.errflag == 0 && native.wanted()) status = native::buildandrun(record, native, dir);
     // A view that could not be written ends the command as a file error, after everything else.
     for (auto& [option, out] : named)
-        if (out->failure()) status = fail(out->failure()->sentence());
+        if (out->failure()) status = complain(out->failure()->sentence());
     std::fflush(stdout);
     return status;
 }
@@ -236,14 +212,14 @@ int parseandrun(int argc, char** argv) {
 
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
-        return fail("output directory '" + dir + "' does not exist or is not a directory");
+        return complain("output directory '" + dir + "' does not exist or is not a directory");
     if (sources.size() > 1) {
         if (!views.trace.empty() || !views.listing.empty() || !views.html.empty() ||
             native.wanted())
-            return fail("--trace, --listing, --html, --native and --run take a single SOURCE");
+            return complain("--trace, --listing, --html, --native and --run take a single SOURCE");
         return runbatch({sources, dir, summary, jobs});
     }
-    if (!summary.empty()) return fail("--summary needs several SOURCEs");
+    if (!summary.empty()) return complain("--summary needs several SOURCEs");
     return runsingle(sources[0], dir, views, native);
 }
 
@@ -254,12 +230,12 @@ int main(int argc, char** argv) {
     try {
         return parseandrun(argc, argv);
     } catch (const std::bad_alloc&) {
-        return fail("out of memory");
+        return complain("out of memory");
     } catch (const platform::IoError& e) {
-        return fail(e.sentence());
+        return complain(e.sentence());
     } catch (const std::exception& e) {
-        return fail(std::string("internal error: ") + e.what());
+        return complain(std::string("internal error: ") + e.what());
     } catch (...) {
-        return fail("internal error");
+        return complain("internal error");
     }
 }

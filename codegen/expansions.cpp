@@ -9,7 +9,7 @@ using namespace codegen;
 
 namespace {
 
-struct Shape {
+struct OperatorForm {
     const char* first;   // loads A
     const char* second;  // loads B
     const char* opline;
@@ -18,18 +18,14 @@ struct Shape {
 };
 
 // By operator row, "$Plu" to "$Dlv".
-constexpr Shape kShapes[] = {
+constexpr OperatorForm kForms[] = {
     {"mov bl, ", "mov cl, ", "add bl, cl", ",  bl", true},
     {"mov bl, ", "mov cl, ", "sub bl, cl", ",  bl", false},
     {"mov al, ", "mov bl, ", "mul bl", ",  al", true},
     {"mov al, ", "mov bl, ", "div bl", ",  al", false},
 };
-static_assert(ROW_DLV - ROW_PLU + 1 == std::size(kShapes));
+static_assert(ROW_DLV - ROW_PLU + 1 == std::size(kForms));
 
-// The arithmetic operations, "$Plu" to "$Dlv".
-bool isarithop(lexref e) {
-    return e.table == 2 && e.index >= ROW_PLU && e.index <= ROW_DLV;
-}
 bool isvalue(lexref e) {
     return e.table == 3 || e.table == 4;
 }
@@ -46,18 +42,18 @@ void puttriad(Writer& w, std::int64_t q) {
     const Pass2& s = w.s;
     lexref op = entryat(s, q + 3);
     if (!isarithop(op)) return;
-    const Shape& shape = kShapes[op.index - ROW_PLU];
+    const OperatorForm& form = kForms[op.index - ROW_PLU];
     lexref a = entryat(s, q + 2), b = entryat(s, q + 4);
-    if (shape.varfirst && a.table == 4 && b.table == 3) std::swap(a, b);
-    putline(w, shape.first, a);
-    putline(w, shape.second, b);
+    if (form.varfirst && a.table == 4 && b.table == 3) std::swap(a, b);
+    putline(w, form.first, a);
+    putline(w, form.second, b);
     if (op.index == ROW_DLV && a.table == 3 && b.table == 4)
         w.asmfile.writeln("div bl,");
     else
-        w.asmfile.writeln(shape.opline);
+        w.asmfile.writeln(form.opline);
     w.asmfile.write("mov ");
     w.asmfile.write(nameof(s, entryat(s, q)));
-    w.asmfile.writeln(shape.store);
+    w.asmfile.writeln(form.store);
 }
 
 // Whether the five entries from q exist and have the shape of a flushed triad.

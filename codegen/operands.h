@@ -64,6 +64,11 @@ inline lexref entryat(const Pass2& s, std::int64_t pos) {
     return s.postfix[static_cast<std::size_t>(pos)];
 }
 
+// The arithmetic operations, "+" to "/".
+inline bool isarithop(lexref e) {
+    return e.table == 2 && e.index >= ROW_PLU && e.index <= ROW_DLV;
+}
+
 inline bool isrow(lexref e, std::int32_t row) {
     return e.table == 2 && e.index == row;
 }

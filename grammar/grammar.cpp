@@ -171,3 +171,9 @@ std::int32_t idxsym(const Grammar& s, std::int32_t index) {
         return kDelims[static_cast<std::size_t>(index - delims)];
     return 0;
 }
+
+std::int32_t findnt(const Grammar& g, std::int32_t sym) {
+    for (std::int32_t k = 0; k <= g.lastnt; ++k)
+        if (g.nterms[at(k)].sym == sym) return k;
+    return -1;
+}

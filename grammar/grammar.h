@@ -87,6 +87,8 @@ inline std::int32_t symidx(const Grammar& g, std::int32_t code) {
     return -1;  // not a grammar symbol (the end of the source, for one)
 }
 std::int32_t idxsym(const Grammar& g, std::int32_t index);
+// The place of nonterminal `sym` in `nterms`, or -1.
+std::int32_t findnt(const Grammar& g, std::int32_t sym);
 
 // The LU (left) or RU set of nonterminal k (0 for PROGRAM), as far as makelr filled it.
 inline std::span<const std::int32_t> lrset(const Grammar& g, std::int32_t k, bool left) {

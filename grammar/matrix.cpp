@@ -14,19 +14,9 @@ namespace {
 
 constexpr std::int32_t kRowEnd = -1;
 
-std::size_t at(std::int32_t i) {
-    return static_cast<std::size_t>(i);
-}
-
 // Every symbol of a rule row is a grammar symbol, so its index lies in 0..lastsym.
 std::int32_t& cell(Grammar& s, std::int32_t x, std::int32_t y) {
     return s.mp[at(symidx(s, x))][at(symidx(s, y))];
-}
-
-std::int32_t findnt(const Grammar& s, std::int32_t sym) {
-    for (std::int32_t k = 0; k <= s.lastnt; ++k)
-        if (s.nterms[at(k)].sym == sym) return k;
-    return -1;
 }
 
 void equalpass(Grammar& s) {

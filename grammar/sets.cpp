@@ -24,10 +24,6 @@ Side sideof(lrside side) {
     return {&nterm::ru, &lrpair::nru, &dupr};
 }
 
-std::size_t at(std::int32_t i) {
-    return static_cast<std::size_t>(i);
-}
-
 // Writes c into the first free slot; a duplicate leaves the count as it was and is overwritten
 // by the next candidate. A set holds distinct codes of the 39 grammar symbols, so it never
 // reaches its capacity; the test only keeps a malformed grammar inside the table.
@@ -36,12 +32,6 @@ void addmember(Grammar& s, const Side& side, std::int32_t i, std::int32_t c) {
     if (n < 0 || n >= kSlots) return;
     (s.nterms[at(i)].*side.set)[at(n)] = c;
     n = side.dup(s, i, n) + 1;
-}
-
-std::int32_t findnt(const Grammar& s, std::int32_t sym) {
-    for (std::int32_t k = 0; k <= s.lastnt; ++k)
-        if (s.nterms[at(k)].sym == sym) return k;
-    return -1;
 }
 
 std::int32_t dup(const std::array<std::int32_t, kSlots>& set, std::int32_t slot) {

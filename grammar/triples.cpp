@@ -12,10 +12,6 @@
 
 namespace {
 
-std::size_t at(std::int32_t i) {
-    return static_cast<std::size_t>(i);
-}
-
 // 120 (all three relations) is not an equal here.
 bool isequal(std::int32_t v) {
     return v == kEqual || v == kEqualLess || v == kEqualGreater;

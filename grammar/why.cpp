@@ -8,10 +8,6 @@
 
 namespace {
 
-std::size_t at(std::int32_t i) {
-    return static_cast<std::size_t>(i);
-}
-
 bool holds(const Grammar& g, std::int32_t nt, bool left, std::int32_t sym) {
     const std::int32_t k = nt - PROGRAM;
     if (k < 0 || k > g.lastnt) return false;

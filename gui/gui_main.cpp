@@ -19,7 +19,7 @@
 namespace {
 
 // Usage and start-up errors: one line on standard error, exit status 2 (as ctrans does).
-int fail(const QString& sentence) {
+int complain(const QString& sentence) {
     std::fprintf(stderr, "ctrans-gui: %s\n", sentence.toLocal8Bit().constData());
     return 2;
 }
@@ -74,17 +74,17 @@ int main(int argc, char** argv) {
                        "working directory)."),
         QStringLiteral("DIR"), QStringLiteral("."));
     parser.addOption(directory);
-    if (!parser.parse(QApplication::arguments())) return fail(parser.errorText());
+    if (!parser.parse(QApplication::arguments())) return complain(parser.errorText());
     if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))
         parser.showHelp(0);
     if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
     if (!parser.positionalArguments().isEmpty())
-        return fail(
+        return complain(
             QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments()[0]));
 
     const QString dir = parser.value(directory);
     if (!QFileInfo(dir).isDir())
-        return fail(
+        return complain(
             QStringLiteral("output directory '%1' does not exist or is not a directory").arg(dir));
 
     QtDialogs dialogs;

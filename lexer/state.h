@@ -176,6 +176,11 @@ struct Pass2 : Scan {
     std::int32_t closeline = 0;  // the line of the "}" that ended the last body
 };
 
+// A position held as a table's int32 register, as an index of its vector.
+inline constexpr std::size_t at(std::int32_t i) {
+    return static_cast<std::size_t>(i);
+}
+
 // Appends at position `count` (overwriting a leftover entry) and advances the count.
 template <class T>
 inline void putat(std::vector<T>& v, std::int32_t& count, const T& x) {

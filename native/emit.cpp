@@ -15,9 +15,9 @@ namespace {
 
 constexpr std::size_t kFlushAt = 1 << 20;
 
-class Walk {
+class Emitter {
   public:
-    Walk(const Input& in, const Shape& shape, platform::TextSink& file)
+    Emitter(const Input& in, const Shape& shape, platform::TextSink& file)
         : in_(in), shape_(shape), file_(file), len_(static_cast<std::int64_t>(in.postfix.size())) {}
 
     std::optional<Refusal> run();
@@ -62,7 +62,7 @@ class Walk {
     std::vector<std::pair<std::int32_t, bool>> stack_;
 };
 
-void Walk::comment(std::int64_t p) {
+void Emitter::comment(std::int64_t p) {
     std::int32_t line = lineat(in_, p);
     if (line <= 0 || line == commented_) return;
     commented_ = line;
@@ -72,17 +72,17 @@ void Walk::comment(std::int64_t p) {
     put("# {}: {}", line, shownline(text));
 }
 
-std::string Walk::operand(lexref v) const {
+std::string Emitter::operand(lexref v) const {
     if (v.table == 4) return std::to_string(in_.tab4[static_cast<std::size_t>(v.index)]);
     return "dword ptr [rip + " + shape_.data[static_cast<std::size_t>(v.index)] + "]";
 }
 
-void Walk::load(lexref v) {
+void Emitter::load(lexref v) {
     put("        mov eax, {}", operand(v));
 }
 
 // One triad: its operands are variables, numbers or temporaries already written.
-void Walk::triadcode(std::int32_t k, std::int32_t line) {
+void Emitter::triadcode(std::int32_t k, std::int32_t line) {
     const triad& d = in_.triads[static_cast<std::size_t>(k)];
     auto lex = [&](std::int32_t pos) { return in_.lexemes[static_cast<std::size_t>(pos)]; };
     lexref left = lex(d.left), right = lex(d.right);
@@ -113,7 +113,7 @@ void Walk::triadcode(std::int32_t k, std::int32_t line) {
 
 // The value of an entry into eax; a temporary's triads are written first, operands before the
 // triad that uses them (an explicit stack: an expression may be a very long chain).
-void Walk::evaluate(lexref v, std::int32_t line, bool loadplain) {
+void Emitter::evaluate(lexref v, std::int32_t line, bool loadplain) {
     if (v.table == 3) {
         std::int32_t root = shape_.triadof[static_cast<std::size_t>(v.index)];
         if (root >= 0) {
@@ -141,14 +141,14 @@ void Walk::evaluate(lexref v, std::int32_t line, bool loadplain) {
     if (loadplain) load(v);
 }
 
-void Walk::endmain() {
+void Emitter::endmain() {
     if (!inmain_) return;
     put("        xor edi, edi");
     put("        jmp rt_exit");
     inmain_ = false;
 }
 
-std::optional<Refusal> Walk::run() {
+std::optional<Refusal> Emitter::run() {
     header();
     std::int64_t p = 0;
     while (p < len_) {
@@ -170,7 +170,7 @@ std::optional<Refusal> Walk::run() {
     return std::nullopt;
 }
 
-void Walk::header() {
+void Emitter::header() {
     put("# Made by ctrans from the postfix form of the source.");
     put("        .intel_syntax noprefix");
     put("        .set RT_OUTSIZE, 65536");
@@ -189,7 +189,7 @@ void Walk::header() {
     }
 }
 
-void Walk::data() {
+void Emitter::data() {
     put("");
     put("# ---- variables and temporaries, all 32-bit, all 0 at the start ----");
     put("        .bss");
@@ -203,7 +203,7 @@ void Walk::data() {
     }
 }
 
-std::optional<std::int64_t> Walk::step(std::int64_t p) {
+std::optional<std::int64_t> Emitter::step(std::int64_t p) {
     lexref e = at(p);
     if (e.table == 5 || isrow(e, ROW_SCAN) || isrow(e, ROW_PRINT) || isrow(e, ROW_RET) ||
         isrow(e, ROW_IF))
@@ -256,7 +256,7 @@ std::optional<std::int64_t> Walk::step(std::int64_t p) {
     }
 }
 
-std::optional<std::int64_t> Walk::assignment(std::int64_t p) {
+std::optional<std::int64_t> Emitter::assignment(std::int64_t p) {
     lexref target = at(p - 1), source = at(p + 1);
     if (!isvalue(in_, {3, target.index}) || !isvalue(in_, source)) return std::nullopt;
     if (isrow(at(p + 2), ROW_PER)) return call(p);
@@ -267,7 +267,7 @@ std::optional<std::int64_t> Walk::assignment(std::int64_t p) {
 
 // x = f(a, b): the arguments' values first, then f's parameters, then the call; arguments
 // beyond the parameters are not read, parameters beyond the arguments keep their values.
-std::optional<std::int64_t> Walk::call(std::int64_t p) {
+std::optional<std::int64_t> Emitter::call(std::int64_t p) {
     lexref target = at(p - 1), name = at(p + 1);
     if (name.table != 3) return std::nullopt;
     std::int64_t head = shape_.funchead[static_cast<std::size_t>(name.index)];
@@ -296,7 +296,7 @@ std::optional<std::int64_t> Walk::call(std::int64_t p) {
 
 // F, left, comparison, right, jump target, "!": the body is skipped when the comparison is
 // false. Without a comparison the condition holds when its value is not 0.
-std::optional<std::int64_t> Walk::ifstatement(std::int64_t p) {
+std::optional<std::int64_t> Emitter::ifstatement(std::int64_t p) {
     std::int32_t line = lineat(in_, p);
     lexref left = at(p + 1), cmp = at(p + 2);
     if (!isvalue(in_, left)) return std::nullopt;
@@ -326,7 +326,7 @@ std::optional<std::int64_t> Walk::ifstatement(std::int64_t p) {
     return q + 2;
 }
 
-std::int64_t Walk::funchead(std::int64_t p) {
+std::int64_t Emitter::funchead(std::int64_t p) {
     endmain();
     lexref name = at(p + 1);
     std::int64_t q = p + 2;
@@ -349,7 +349,7 @@ std::optional<Refusal> writeprogram(const Input& in, platform::TextSink& out) {
     Shape shape;
     if (auto refusal = makeshape(in, shape)) return refusal;
     if (auto refusal = undefinedcall(in, shape)) return refusal;
-    return Walk(in, shape, out).run();
+    return Emitter(in, shape, out).run();
 }
 
 }  // namespace native

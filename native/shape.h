@@ -29,13 +29,10 @@ std::optional<Refusal> makeshape(const Input& in, Shape& shape);
 // The first call of a name that no function defines, as the message to give.
 std::optional<Refusal> undefinedcall(const Input& in, const Shape& shape);
 
+using codegen::isarithop;
 using codegen::isrow;
 
 bool isvalue(const Input& in, lexref e);
-// The arithmetic operations, "+" to "/".
-inline bool isarithop(lexref e) {
-    return e.table == 2 && e.index >= ROW_PLU && e.index <= ROW_DLV;
-}
 // Postfix entry p begins a function: a "fun" mark not right after a jump (there it ends one).
 inline bool isfunchead(const Input& in, std::int64_t p) {
     auto at = [&](std::int64_t q) { return in.postfix[static_cast<std::size_t>(q)]; };

@@ -12,10 +12,6 @@ namespace {
 // ARGLIST -> EXPR, the rule by which the first argument of a call is reduced on its own.
 constexpr std::int32_t kArgRule = 31;
 
-std::size_t at(std::int32_t i) {
-    return static_cast<std::size_t>(i);
-}
-
 std::int32_t cell(const Pass1& s, std::int32_t i) {
     return s.stack[at(i)];
 }

@@ -45,10 +45,6 @@ struct RunResult {
 };
 std::unique_ptr<RunResult> runsource(const std::string& text, const std::filesystem::path& dir);
 
-// The six files a run writes into its output directory; asm.asm only when it found no errors.
-inline constexpr std::array<const char*, 6> kOutputFiles = {"tab.txt", "mp.txt",     "tr.txt",
-                                                            "all.txt", "tablex.txt", "asm.asm"};
-
 std::string readfile(const std::filesystem::path& file);
 void writebytes(const std::filesystem::path& file, const std::string& bytes);
 // The names in a directory, hidden ones too.

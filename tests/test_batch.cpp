@@ -23,7 +23,7 @@ const char* const kFaultyMessages =
 
 // A source's own directory in a batch: the files of its run and messages.txt.
 std::set<std::string> sourcedirfiles(bool witherrors) {
-    std::set<std::string> names(kOutputFiles.begin(), kOutputFiles.end());
+    std::set<std::string> names(kRunFiles.begin(), kRunFiles.end());
     names.insert("messages.txt");
     if (witherrors) names.erase("asm.asm");
     return names;

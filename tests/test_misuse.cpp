@@ -91,7 +91,7 @@ TEST(Misuse, EachIsAFileErrorThatLosesNothing) {
         EXPECT_NE(o.err.find("ctrans: "), std::string::npos) << m.what;
         EXPECT_NE(o.err.find(file), std::string::npos) << m.what << ": " << o.err;
         EXPECT_NE(o.err.find(m.reason), std::string::npos) << m.what << ": " << o.err;
-        for (const char* f : kOutputFiles)
+        for (const char* f : kRunFiles)
             EXPECT_EQ(readfile(d / "out" / f), readfile(ref / "out" / f)) << m.what << ": " << f;
         EXPECT_EQ(readfile(d / "src.cpp"), workedsource()) << m.what;
     }

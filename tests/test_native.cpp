@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "bench/generator.cpp"
+#include "bench/generator.h"
 #include "tests/support.h"
 
 using namespace testing_support;

@@ -9,7 +9,7 @@
 #include <string>
 
 // The generator is one small library-free file; the test compiles it in.
-#include "bench/generator.cpp"
+#include "bench/generator.h"
 #include "tests/support.h"
 
 using namespace testing_support;

@@ -9,8 +9,7 @@ using namespace testing_support;
 
 TEST(Regressions, SeedsAndFindingsEndAsTheStagesGiveThem) {
     int seen = 0;
-    for (const char* folder : {"fuzz/corpus", "tests/sources"}) {
-        if (!std::filesystem::exists(sourcetree(folder))) continue;
+    for (const char* folder : {"fuzz/corpus"}) {
         for (const auto& e : std::filesystem::directory_iterator(sourcetree(folder))) {
             const std::string bytes = readfile(e.path());
             ScratchDir dir;

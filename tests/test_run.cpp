@@ -214,7 +214,7 @@ TEST(Run, RunsOverOneDirectoryLeaveExactlyTheSixFiles) {
         files = want->files;
         expectasstages(observe(text, dir.path(), {}), *want, text);
     }
-    std::set<std::string> want(kOutputFiles.begin(), kOutputFiles.end());
+    std::set<std::string> want(kRunFiles.begin(), kRunFiles.end());
     want.insert("source.cpp");
     EXPECT_EQ(filesin(dir.path()), want);
 }

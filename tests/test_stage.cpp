@@ -6,7 +6,7 @@
 #include <sstream>
 
 // The generator is one small library-free file; the test compiles it in.
-#include "bench/generator.cpp"
+#include "bench/generator.h"
 #include "platform/sourcelines.h"
 #include "precedence/recognizer.h"
 #include "tests/support.h"

@@ -24,7 +24,8 @@ namespace {
 
 using nlohmann::json;
 
-std::size_t at(std::int32_t i) {
+// A count or position that may be negative, as an index: 0 then.
+std::size_t nonneg(std::int32_t i) {
     return static_cast<std::size_t>(std::max(i, 0));
 }
 
@@ -46,20 +47,21 @@ json grammar(const Grammar& g) {
     json rules = json::array(), sets = json::array(), ltr = json::array(), rtr = json::array();
     for (std::int32_t r = 0; r <= g.lastrule; ++r) {
         json rhs = json::array();
-        for (std::int32_t j = 1; j <= g.rulelen[at(r)]; ++j) rhs.push_back(g.rules[at(r)][at(j)]);
-        rules.push_back({{"number", r}, {"lhs", g.rules[at(r)][0]}, {"rhs", rhs}});
+        for (std::int32_t j = 1; j <= g.rulelen[nonneg(r)]; ++j)
+            rhs.push_back(g.rules[nonneg(r)][nonneg(j)]);
+        rules.push_back({{"number", r}, {"lhs", g.rules[nonneg(r)][0]}, {"rhs", rhs}});
     }
     for (std::int32_t k = 0; k <= g.lastnt; ++k) {
-        const nterm& n = g.nterms[at(k)];
+        const nterm& n = g.nterms[nonneg(k)];
         const auto lu = lrset(g, k, true), ru = lrset(g, k, false);
         sets.push_back({{"nt", n.sym},
                         {"lu", std::vector<std::int32_t>(lu.begin(), lu.end())},
                         {"ru", std::vector<std::int32_t>(ru.begin(), ru.end())}});
     }
     for (std::int32_t t = 0; t < g.nltr; ++t)
-        ltr.push_back({g.ltr[at(t)].first, g.ltr[at(t)].second, g.ltr[at(t)].third});
+        ltr.push_back({g.ltr[nonneg(t)].first, g.ltr[nonneg(t)].second, g.ltr[nonneg(t)].third});
     for (std::int32_t t = 0; t < g.nrtr; ++t)
-        rtr.push_back({g.rtr[at(t)].first, g.rtr[at(t)].second, g.rtr[at(t)].third});
+        rtr.push_back({g.rtr[nonneg(t)].first, g.rtr[nonneg(t)].second, g.rtr[nonneg(t)].third});
     return {{"rules", rules}, {"sets", sets}, {"ltr", ltr}, {"rtr", rtr}};
 }
 
@@ -142,8 +144,8 @@ json ops() {
 json streamtext(const Pass2& p) {
     const json meaning = ops();
     json text = json::object();
-    for (std::int32_t row = 0; row <= ROW_TZP && at(row) < p.tab2.size(); ++row)
-        text[std::to_string(row)] = meaning.at(p.tab2[at(row)].name);
+    for (std::int32_t row = 0; row <= ROW_TZP && nonneg(row) < p.tab2.size(); ++row)
+        text[std::to_string(row)] = meaning.at(p.tab2[nonneg(row)].name);
     text[std::to_string(ROW_LBRACE)] = "{";
     text[std::to_string(ROW_RBRACE)] = "}";
     text[std::to_string(ROW_HASH)] = "#";
@@ -152,11 +154,11 @@ json streamtext(const Pass2& p) {
 
 void lexemes(Out& o, const Pass2& p, const LineTable& lines, std::size_t limit) {
     json keywords = json::array(), delims = json::array();
-    for (std::int32_t i = 0; i <= p.lasttab1 && at(i) < p.tab1.size(); ++i)
-        keywords.push_back(symbolname(p.tab1[at(i)]));
-    for (std::int32_t i = 0; i <= p.lasttab2 && at(i) < p.tab2.size(); ++i)
+    for (std::int32_t i = 0; i <= p.lasttab1 && nonneg(i) < p.tab1.size(); ++i)
+        keywords.push_back(symbolname(p.tab1[nonneg(i)]));
+    for (std::int32_t i = 0; i <= p.lasttab2 && nonneg(i) < p.tab2.size(); ++i)
         delims.push_back(
-            {{"name", p.tab2[at(i)].name}, {"code", std::string(1, p.tab2[at(i)].code)}});
+            {{"name", p.tab2[nonneg(i)].name}, {"code", std::string(1, p.tab2[nonneg(i)].code)}});
     o.raw("{").key("keywords").value(keywords).raw(",").key("delimiters").value(delims);
     o.raw(",").key("streamtext").value(streamtext(p));
     o.raw(",").key("identifiers").list(existing(p.tab3, p.ntab3), [&](std::size_t i) {
@@ -324,14 +326,14 @@ std::string renderpage(const RunRecord& record, std::size_t limit) {
     o.text.reserve(html.size() + kPageAssets[1].size() + kPageAssets[2].size() + (1 << 20));
     std::size_t from = 0;
     for (std::size_t k = 0; k < std::size(markers); ++k) {
-        const std::size_t at = html.find(markers[k], from);
-        if (at == std::string_view::npos) continue;
-        o.raw(html.substr(from, at - from));
+        const std::size_t pos = html.find(markers[k], from);
+        if (pos == std::string_view::npos) continue;
+        o.raw(html.substr(from, pos - from));
         if (k == 1)
             writedata(o, record, limit);
         else
             o.raw(kPageAssets[k == 0 ? 1 : 2]);
-        from = at + markers[k].size();
+        from = pos + markers[k].size();
     }
     o.raw(html.substr(from));
     return std::move(o.text);
