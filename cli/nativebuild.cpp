@@ -55,7 +55,11 @@ int spawnwait(const std::string& file, const std::vector<std::string>& args) {
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (::posix_spawn(&pid, file.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    // posix_spawn gives its error as its result and leaves errno as it was.
+    if (int err = ::posix_spawn(&pid, file.c_str(), nullptr, nullptr, argv.data(), environ)) {
+        errno = err;
+        return -1;
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return -1;

@@ -52,9 +52,8 @@ class LazyStages {
 };
 #endif
 
-}  // namespace
 
-int main(int argc, char** argv) {
+int startwindow(int argc, char** argv) {
 #ifdef CTRANS_STAGES
     registerstagescheme();
 #endif
@@ -95,4 +94,20 @@ int main(int argc, char** argv) {
 #endif
     Form1.show();
     return app.exec();
+}
+
+}  // namespace
+
+// Whatever reaches here ends the program as a failure of its own, never as an abort. (The
+// form's slots catch their own: nothing leaves a Qt slot by exception.)
+int main(int argc, char** argv) {
+    try {
+        return startwindow(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return complain(QStringLiteral("out of memory"));
+    } catch (const std::exception& e) {
+        return complain(QStringLiteral("internal error: ") + QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return complain(QStringLiteral("internal error"));
+    }
 }
