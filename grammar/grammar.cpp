@@ -162,6 +162,15 @@ void buildgrammar(Grammar& g) {
     maketriples(g);
 }
 
+std::shared_ptr<const Grammar> builtingrammar() {
+    static const std::shared_ptr<const Grammar> grammar = [] {
+        auto g = std::make_shared<Grammar>();
+        buildgrammar(*g);
+        return std::shared_ptr<const Grammar>(std::move(g));
+    }();
+    return grammar;
+}
+
 std::int32_t idxsym(const Grammar& s, std::int32_t index) {
     const std::int32_t words = s.lastnt + 1;
     const std::int32_t delims = s.lastnt + s.lastkw + 2;

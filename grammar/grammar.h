@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -130,3 +131,5 @@ void numbersymbols(Grammar& g);
 
 // The four builds in their order; what the run does before the passes.
 void buildgrammar(Grammar& g);
+// The built-in grammar, built once for the whole process (on first use) and then only read.
+std::shared_ptr<const Grammar> builtingrammar();

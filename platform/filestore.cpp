@@ -10,7 +10,8 @@ namespace {
 
 class MemoryFile : public OutputFile {
   public:
-    MemoryFile(std::string& target, bool deferred) : target_(target), deferred_(deferred) {}
+    MemoryFile(std::string& target, bool deferred)
+        : OutputFile(kStringBlock), target_(target), deferred_(deferred) {}
     void close() override {
         flush();
         closed_ = true;

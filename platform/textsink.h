@@ -23,23 +23,25 @@ inline std::unique_ptr<char[]> makebuffer(std::size_t n) {
 
 class TextSink {
   public:
-    TextSink() = default;
+    // Gathers up to `block` characters before handing them on: a file wants large blocks, a
+    // string small ones (a large block would only cost fresh memory).
+    explicit TextSink(std::size_t block = kFileBlock) : block_(block) {}
     TextSink(const TextSink&) = delete;
     TextSink& operator=(const TextSink&) = delete;
     virtual ~TextSink() = default;
 
     void write(std::string_view text) {
-        if (len_ + text.size() > kBlock) {
+        if (len_ + text.size() > block_) {
             flush();
-            if (text.size() > kBlock) return drain(text);
+            if (text.size() > block_) return drain(text);
         }
-        if (!buf_) buf_ = makebuffer(kBlock);
+        if (!buf_) buf_ = makebuffer(block_);
         std::memcpy(buf_.get() + len_, text.data(), text.size());
         len_ += text.size();
     }
     void write(char c) {
-        if (len_ == kBlock) flush();
-        if (!buf_) buf_ = makebuffer(kBlock);
+        if (len_ == block_) flush();
+        if (!buf_) buf_ = makebuffer(block_);
         buf_[len_++] = c;
     }
     // A decimal integer, right-aligned in `width` characters when width is larger than it.
@@ -58,6 +60,9 @@ class TextSink {
         drain(std::string_view(buf_.get(), n));
     }
 
+    static constexpr std::size_t kFileBlock = 1 << 20;
+    static constexpr std::size_t kStringBlock = 1 << 12;
+
   protected:
     // Takes a block of text; may throw (a write error of a file).
     virtual void drain(std::string_view block) = 0;
@@ -65,8 +70,8 @@ class TextSink {
     void dropgathered() noexcept { len_ = 0; }
 
   private:
-    static constexpr std::size_t kBlock = 1 << 20;
-    std::unique_ptr<char[]> buf_;  // kBlock characters, made at the first write
+    std::size_t block_;
+    std::unique_ptr<char[]> buf_;  // block_ characters, made at the first write
     std::size_t len_ = 0;
 };
 
@@ -74,6 +79,7 @@ class TextSink {
 // finished, until commit() or discard().
 class OutputFile : public TextSink {
   public:
+    using TextSink::TextSink;
     ~OutputFile() override = default;
     virtual void close() = 0;
     virtual void commit() = 0;
@@ -83,6 +89,7 @@ class OutputFile : public TextSink {
 // Into a string held by the sink: flush(), then read `text`.
 class StringSink : public TextSink {
   public:
+    StringSink() : TextSink(kStringBlock) {}
     std::string text;
     ~StringSink() override = default;
     // What was written, whole.
@@ -98,7 +105,8 @@ class StringSink : public TextSink {
 // Into a function, a block at a time.
 class FunctionSink : public TextSink {
   public:
-    explicit FunctionSink(std::function<void(std::string_view)> out) : out_(std::move(out)) {}
+    explicit FunctionSink(std::function<void(std::string_view)> out, std::size_t block = kFileBlock)
+        : TextSink(block), out_(std::move(out)) {}
     ~FunctionSink() override = default;
 
   protected:

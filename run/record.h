@@ -38,7 +38,7 @@ struct RunRecord {
         return text ? std::string_view(*text).substr(0, textend) : std::string_view();
     }
 
-    Grammar grammar;  // built by the run, then only read
+    std::shared_ptr<const Grammar> grammar;  // the built-in grammar, only read
     // Pass 2's state after the run: the four tables, the streams and the triads.
     alignas(64) Pass2 pass2;
 

@@ -15,9 +15,7 @@ constexpr std::size_t kPiece = 1 << 18;
 
 class Pieces {
   public:
-    explicit Pieces(std::function<void(std::string_view)> out) : out_(std::move(out)) {
-        text_.reserve(kPiece + 64);
-    }
+    explicit Pieces(std::function<void(std::string_view)> out) : out_(std::move(out)) {}
     void add(std::string_view t) { text_.append(t); }
     void add(char c) { text_.push_back(c); }
     void addint(std::int64_t v) {
@@ -124,7 +122,7 @@ void emitall(const Pass2& s, Out out, unsigned threads) {
     const std::size_t workers =
         threads ? threads : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
     std::vector<std::unique_ptr<char[]>> bufs(std::min(workers, std::max<std::size_t>(blocks, 1)));
-    for (auto& b : bufs) b = platform::makebuffer(kBlock * kLongestLine);
+    for (auto& b : bufs) b = platform::makebuffer(std::min(n, kBlock) * kLongestLine);
     std::vector<std::size_t> lens(bufs.size());
     for (std::size_t first = 0; first < blocks; first += bufs.size()) {
         const std::size_t round = std::min(bufs.size(), blocks - first);

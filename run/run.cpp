@@ -26,10 +26,12 @@ platform::FileStore& storeof(Run& r, std::unique_ptr<platform::FileStore>& disk)
     return *disk;
 }
 
+// tab.txt, mp.txt and tr.txt: the built-in grammar's, the same for every run, so rendered once.
 void writegrammar(platform::FileStore& store, const Grammar& g) {
-    platform::writeoutput(store, kTabFile, rendertab(g));
-    platform::writeoutput(store, kMpFile, rendermp(g));
-    platform::writeoutput(store, kTrFile, rendertr(g));
+    static const std::array<std::string, 3> texts = {rendertab(g), rendermp(g), rendertr(g)};
+    platform::writeoutput(store, kTabFile, texts[0]);
+    platform::writeoutput(store, kMpFile, texts[1]);
+    platform::writeoutput(store, kTrFile, texts[2]);
 }
 
 // A file of pass 2, written to a temporary beside its target and not yet in place.
@@ -132,7 +134,7 @@ void firstpass(Run& r, ActionRecorder* recorder) {
     p.srcfile = std::move(r.srcfile);  // the run leaves the source closed
     p.trace = recorder ? recorder : r.trace;
     startscan(p);
-    precparse(p, r.record.grammar);
+    precparse(p, *r.record.grammar);
     p.srcfile.close();
 }
 
@@ -141,8 +143,8 @@ void runpasses(Run& r, platform::FileStore& store) {
     RunRecord& rec = r.record;
     std::optional<ActionRecorder> recorder;
     if (rec.asked.actions > 0) recorder.emplace(rec, r.trace);
-    buildgrammar(rec.grammar);
-    writegrammar(store, rec.grammar);
+    rec.grammar = builtingrammar();
+    writegrammar(store, *rec.grammar);
     if (!r.srcfile.isopen()) {
         firstpass(r, recorder ? &*recorder : nullptr);  // fails at its first read
         return;

@@ -254,15 +254,32 @@ std::size_t assembly(Out& o, const RunRecord& r, std::size_t limit) {
     return total;
 }
 
-void writedata(Out& o, const RunRecord& r, std::size_t limit) {
-    const Grammar& g = r.grammar;
-    const Pass2& p = r.pass2;
-    const std::vector<std::string_view> source = platform::sourcelines(r.source());
+// The data of the grammar alone: its symbols, rules and sets, the matrix and why each cell holds
+// what it holds, as the text that follows "source".
+std::string grammardata(const Grammar& g) {
     json symbols = json::array();
     for (std::int32_t i = 0; i <= g.lastsym; ++i)
         symbols.push_back({{"code", idxsym(g, i)}, {"name", symbolname(idxsym(g, i))}});
     json why;
     const json matrix = relations(g, why);
+    Out o;
+    o.raw(",").key("symbols").value(symbols);
+    o.raw(",").key("grammar").value(grammar(g));
+    o.raw(",").key("matrix").value(matrix);
+    o.raw(",").key("why").value(why);
+    return std::move(o.text);
+}
+
+// Every run reads the one built-in grammar, so its data is made once.
+void putgrammar(Out& o, const std::shared_ptr<const Grammar>& g) {
+    static const std::shared_ptr<const Grammar> builtin = builtingrammar();
+    static const std::string builtindata = grammardata(*builtin);
+    o.raw(g == builtin ? builtindata : grammardata(*g));
+}
+
+void writedata(Out& o, const RunRecord& r, std::size_t limit) {
+    const Pass2& p = r.pass2;
+    const std::vector<std::string_view> source = platform::sourcelines(r.source());
     const bool translated = r.translated();
 
     o.raw("{").key("tool").value(std::string("ctrans ") + kVersion);
@@ -270,10 +287,8 @@ void writedata(Out& o, const RunRecord& r, std::size_t limit) {
         std::filesystem::path(r.srcname).filename().string());
     o.raw(",").key("lines").list(
         source.size(), [&](std::size_t i) { o.value(platform::cp1251_to_utf8(source[i])); });
-    o.raw("},").key("symbols").value(symbols);
-    o.raw(",").key("grammar").value(grammar(g));
-    o.raw(",").key("matrix").value(matrix);
-    o.raw(",").key("why").value(why);
+    o.raw("}");
+    putgrammar(o, r.grammar);
     o.raw(",").key("lexemes");
     lexemes(o, p, r.lines, limit);
     o.raw(",").key("trace");
@@ -323,7 +338,7 @@ std::string renderpage(const RunRecord& record, std::size_t limit) {
     const std::string_view html = kPageAssets[0];
     const std::string_view markers[] = {"/*@CSS@*/", "@DATA@", "/*@JS@*/"};
     Out o;
-    o.text.reserve(html.size() + kPageAssets[1].size() + kPageAssets[2].size() + (1 << 20));
+    o.text.reserve(html.size() + kPageAssets[1].size() + kPageAssets[2].size() + (1 << 16));
     std::size_t from = 0;
     for (std::size_t k = 0; k < std::size(markers); ++k) {
         const std::size_t pos = html.find(markers[k], from);
