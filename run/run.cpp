@@ -94,13 +94,18 @@ struct Pass2Files {
     }
 };
 
+// The text read again is the one judged (the copy goes at once: a large source is held once).
+bool sametext(std::shared_ptr<const std::string> again,
+              const std::shared_ptr<const std::string>& judged) {
+    return again == judged || *again == *judged;
+}
+
 // Pass 2 over the text pass 1 judges, once the source read again by name proves still to be it.
 void secondpass(Run& r, platform::FileStore& store,
                 const std::shared_ptr<const std::string>& judged, Pass2Files& files) {
     Pass2& p = r.record.pass2;
     p.srcfile.assign(r.srcname);
-    const std::shared_ptr<const std::string> again = store.read(r.srcname);
-    if (again != judged && *again != *judged)
+    if (!sametext(store.read(r.srcname), judged))
         throw platform::IoError(r.srcname, "changed since it was opened",
                                 "'" + r.srcname + "' changed since it was opened; open it again");
     // The same bytes: drop the copy just read and share the judged text, which both passes only
