@@ -27,12 +27,7 @@ void startsource(Pass2& s, const std::string& text) {
 }
 
 const Grammar& builtgrammar() {
-    static const Grammar g = [] {
-        Grammar b;
-        buildgrammar(b);
-        return b;
-    }();
-    return g;
+    return *builtingrammar();
 }
 
 std::vector<std::string> loglines(const Scan& s) {
@@ -71,6 +66,18 @@ std::unique_ptr<RunResult> runsource(const std::string& text, const std::filesys
     r->run.host = &r->host;
     r->run.outdir = dir;
     opensource(r->run, src.string());
+    translaterun(r->run);
+    return r;
+}
+
+std::unique_ptr<MemoryRun> runinmemory(const std::string& text, RecordRequest want) {
+    auto r = std::make_unique<MemoryRun>();
+    r->store.sources["source.cpp"] = std::make_shared<const std::string>(text);
+    r->run.host = &r->host;
+    r->run.store = &r->store;
+    r->run.onethread = true;
+    r->run.want = want;
+    opensource(r->run, "source.cpp");
     translaterun(r->run);
     return r;
 }

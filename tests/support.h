@@ -11,6 +11,7 @@
 
 #include "grammar/grammar.h"
 #include "lexer/state.h"
+#include "platform/filestore.h"
 #include "platform/host.h"
 #include "run/run.h"
 
@@ -44,6 +45,14 @@ struct RunResult {
     platform::RecordingHost host;
 };
 std::unique_ptr<RunResult> runsource(const std::string& text, const std::filesystem::path& dir);
+
+// A whole run of `text` in memory, on one thread, with the record asked for.
+struct MemoryRun {
+    platform::MemoryStore store;
+    Run run;
+    platform::RecordingHost host;
+};
+std::unique_ptr<MemoryRun> runinmemory(const std::string& text, RecordRequest want = {});
 
 std::string readfile(const std::filesystem::path& file);
 void writebytes(const std::filesystem::path& file, const std::string& bytes);

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "bench/generator.h"
 #include "run/reports.h"
 #include "run/run.h"
 #include "tests/stagebystage.h"
@@ -217,4 +218,34 @@ TEST(Run, RunsOverOneDirectoryLeaveExactlyTheSixFiles) {
     std::set<std::string> want(kRunFiles.begin(), kRunFiles.end());
     want.insert("source.cpp");
     EXPECT_EQ(filesin(dir.path()), want);
+}
+
+// A run in memory on one thread gives what a run on the disk with both passes at once gives:
+// the six files, the messages in order and every view of its record.
+TEST(Run, InMemoryOnOneThreadGivesTheSameAsOnTheDisk) {
+    std::vector<std::string> sources = {workedsource(), "# void main ( ) { int a ; a = b c ; }", "",
+                                        "# int f ( ) { return 1 ; }\r\n\x1a trailing",
+                                        benchgen::generate(400, 3).source};
+    for (const std::string& text : sources) {
+        ScratchDir dir;
+        auto disk = runsource(text, dir.path());
+        auto memory = runinmemory(text, {true, true, true, 1000});
+        EXPECT_EQ(memory->host.events, disk->host.events) << text.substr(0, 40);
+        for (const char* name : kRunFiles) {
+            const bool ondisk = std::filesystem::exists(dir / name);
+            ASSERT_EQ(memory->store.files.count(name) == 1, ondisk) << name;
+            if (ondisk) EXPECT_EQ(memory->store.files[name], readfile(dir / name)) << name;
+        }
+        const RunRecord& rec = memory->run.record;
+        EXPECT_EQ(rec.asmtext, rec.asmwritten ? readfile(dir / "asm.asm") : "");
+        EXPECT_EQ(rec.errflag, disk->run.record.errflag);
+        EXPECT_EQ(rec.messages.size(), disk->run.record.messages.size());
+    }
+}
+
+// The record keeps the source as the reader gave it: up to its first byte 26.
+TEST(Run, TheRecordsSourceEndsAtAByte26) {
+    auto r = runinmemory("# void main ( ) { }\r\n\x1a int x ;", {});
+    EXPECT_EQ(r->run.record.source(), "# void main ( ) { }\r\n");
+    EXPECT_EQ(r->run.record.text->size(), 30u);
 }

@@ -176,6 +176,17 @@ TEST(Listing, WorkedExampleMatchesItsGoldenFile) {
               readfile(sourcetree("tests/golden/worked_example_listing.txt")));
 }
 
+// The listing shows the source as the translator read it: nothing after a byte 26.
+TEST(Listing, ShowsNothingPastAByte26) {
+    ScratchDir dir;
+    writebytes(dir / "s.cpp", "# void main ( ) { int a ; a = 2 ; }\x1a print a ;\r\n");
+    CliOutcome o =
+        runcli(dir, {"-C", dir.path().string(), "--listing", "-", (dir / "s.cpp").string()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("; 1: # void main ( ) { int a ; a = 2 ; }\n"), std::string::npos) << o.out;
+    EXPECT_EQ(o.out.find("print"), std::string::npos) << o.out;
+}
+
 // Without its comment lines a listing is asm.asm less the CRs.
 TEST(Listing, WithoutCommentsItIsTheAssembly) {
     const std::string sources[] = {
