@@ -1,6 +1,7 @@
-// ctrans [-C DIR] [--trace FILE] [--listing FILE] [--html FILE] SOURCE: one translation run of
-// SOURCE, as if the window had opened it and Work had been pressed, and the views asked for.
-// Boxes and log lines go to standard error in UTF-8, in their order. Several SOURCEs: a batch.
+// ctrans [-C DIR] [--trace FILE] [--listing FILE] [--html FILE [--html-limit N]]
+//        [--native | --run] SOURCE: one translation run of SOURCE, as if the window had opened it
+// and Work had been pressed, and the views asked for. Boxes and log lines go to standard error
+// in UTF-8, in their order. Several SOURCEs (with -j N, --summary FILE): a batch.
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>

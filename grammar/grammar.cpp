@@ -149,9 +149,9 @@ void makegrammar(Grammar& s) {
 }
 
 void numbersymbols(Grammar& g) {
-    for (std::size_t at = 0; at < g.numbers.size(); ++at) {
-        const std::int32_t i = symidx(g, static_cast<std::int32_t>(at) - 1);
-        g.numbers[at] = static_cast<std::uint8_t>(i >= 0 && i <= g.lastsym ? i : g.lastsym + 1);
+    for (std::size_t k = 0; k < g.numbers.size(); ++k) {
+        const std::int32_t i = symidx(g, static_cast<std::int32_t>(k) - 1);
+        g.numbers[k] = static_cast<std::uint8_t>(i >= 0 && i <= g.lastsym ? i : g.lastsym + 1);
     }
 }
 

@@ -102,28 +102,29 @@ inline std::span<const std::int32_t> lrset(const Grammar& g, std::int32_t k, boo
 // The matrix index of a code, where every code that is no grammar symbol (an empty cell, the
 // end of the source, the run's initial lex 1) has the index past the last symbol.
 inline std::int32_t symnum(const Grammar& g, std::int32_t code) {
-    const auto at = static_cast<std::uint32_t>(code + 1);
-    return at < g.numbers.size() ? g.numbers[at] : g.lastsym + 1;
+    const auto pos = static_cast<std::uint32_t>(code + 1);
+    return pos < g.numbers.size() ? g.numbers[pos] : g.lastsym + 1;
 }
 
 // The precedence relation of the symbols with matrix indices i and j (from symnum).
 inline std::int32_t relation(const Grammar& g, std::int32_t i, std::int32_t j) {
     return g.mp[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
 }
-// Whether (i, j, k), as matrix indices from symnum, is a stored LTR / RTR triple.
+// The place of (i, j, k), matrix indices from symnum, in the triple cubes ltrset and rtrset.
 inline std::size_t tripleat(const Grammar& g, std::int32_t i, std::int32_t j, std::int32_t k) {
     const auto n = static_cast<std::size_t>(g.lastsym) + 2;
     return (static_cast<std::size_t>(i) * n + static_cast<std::size_t>(j)) * n +
            static_cast<std::size_t>(k);
 }
-// Before maketriples the sets are empty, and nothing is a triple.
+// Whether (i, j, k) is a stored LTR / RTR triple. Before maketriples the sets are empty, and
+// nothing is a triple.
 inline bool isltr(const Grammar& g, std::int32_t i, std::int32_t j, std::int32_t k) {
-    const std::size_t at = tripleat(g, i, j, k);
-    return at < g.ltrset.size() && g.ltrset[at] != 0;
+    const std::size_t pos = tripleat(g, i, j, k);
+    return pos < g.ltrset.size() && g.ltrset[pos] != 0;
 }
 inline bool isrtr(const Grammar& g, std::int32_t i, std::int32_t j, std::int32_t k) {
-    const std::size_t at = tripleat(g, i, j, k);
-    return at < g.rtrset.size() && g.rtrset[at] != 0;
+    const std::size_t pos = tripleat(g, i, j, k);
+    return pos < g.rtrset.size() && g.rtrset[pos] != 0;
 }
 
 // Fills `numbers` from symidx once lastsym is known (makematrix calls it).

@@ -35,9 +35,9 @@ using codegen::isrow;
 bool isvalue(const Input& in, lexref e);
 // Postfix entry p begins a function: a "fun" mark not right after a jump (there it ends one).
 inline bool isfunchead(const Input& in, std::int64_t p) {
-    auto at = [&](std::int64_t q) { return in.postfix[static_cast<std::size_t>(q)]; };
-    return p >= 0 && static_cast<std::size_t>(p) < in.postfix.size() && isrow(at(p), ROW_FUN) &&
-           (p == 0 || !isrow(at(p - 1), ROW_JUMP));
+    auto entry = [&](std::int64_t q) { return in.postfix[static_cast<std::size_t>(q)]; };
+    return p >= 0 && static_cast<std::size_t>(p) < in.postfix.size() && isrow(entry(p), ROW_FUN) &&
+           (p == 0 || !isrow(entry(p - 1), ROW_JUMP));
 }
 // The message for a translation of a shape the writer does not handle, found at `where`.
 Refusal notours(const std::string& where);
