@@ -266,7 +266,15 @@ std::optional<std::int64_t> Compiler::call(std::int64_t p) {
     for (std::size_t i = 0; i < n; ++i) {
         Op& op = add(kParam, args[i], line);
         op.a = at(params[i]).index;
-        op.b = static_cast<std::int32_t>(i);
+        // The writer stores the parameters last to first: of a name given twice, the first
+        // argument's value stays.
+        std::size_t from = i;
+        for (std::size_t j = 0; j < i; ++j)
+            if (at(params[j]).index == op.a) {
+                from = j;
+                break;
+            }
+        op.b = static_cast<std::int32_t>(from);
         if (i == 0) {
             op.args = first;
             op.nargs = static_cast<std::uint32_t>(n);

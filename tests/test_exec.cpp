@@ -174,6 +174,20 @@ TEST(Exec, ReturnInMainEndsTheProgramAndFunctionsGiveZeroAtTheirEnd) {
     EXPECT_EQ(r.out, "0\n3\n");
 }
 
+TEST(Exec, ArgumentsAreReadBeforeAnyParameterChanges) {
+    // f ( b , a ) into the parameters a , b swaps them; of a parameter named twice the first
+    // argument's value stays (the native program stores the parameters last to first).
+    Ran swap = interpret(
+        "#\nint f ( int a , int b ) {\nprint ( a ) ;\nprint ( b ) ;\nreturn ( 0 ) ;\n}\n"
+        "void main ( ) { int a , int b , int c ;\na = 1 ;\nb = 2 ;\nc = f ( b , a ) ; }\n");
+    EXPECT_EQ(swap.out, "2\n1\n");
+    Ran twice = interpret(
+        "#\nint f ( int a , int a ) {\nreturn ( a ) ;\n}\n"
+        "void main ( ) { int b , int c , int a ;\nb = 3 ;\nc = 4 ;\na = f ( b , c ) ;\n"
+        "print ( a ) ; }\n");
+    EXPECT_EQ(twice.out, "3\n");
+}
+
 TEST(Exec, StepBoundStopsTheRun) {
     std::string src =
         "#\nint f ( int n ) {\nprint ( n ) ;\nn = n + 1 ;\nn = f ( n ) ;\nreturn ( n ) ;\n}\n"
