@@ -5,8 +5,9 @@
 # divisor is then a variable that may be 0) and on a small program of long run (a tree of 2^20
 # calls, bench/exec_tree.cpp). Prints min / median / max of: the native program's wall time
 # (./prog < input), the interpreter's execute call and its preparation (execrun --stats), the
-# whole of execrun (translation included); the steps, steps per second, and the ratio of the
-# interpreter's execute time to the native program's wall time.
+# whole of execrun (translation included) and of `ctrans --run` (translation, as, ld, run); the
+# steps, steps per second, and the ratios of the interpreter's execute time to the native
+# program's wall time and of execrun to ctrans --run.
 # Usage: bench/exec_speed.sh [PAIRS] [VARDIV]; tools from $CTRANS_BENCH_BUILD (see run.sh).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,9 +28,9 @@ for p in big tree; do
     mkdir -p "$WORK/$p"
     "$BUILD/ctrans" --native -C "$WORK/$p" "$WORK/$p.cpp"
 done
-python3 - "$PAIRS" "$WORK" "$BUILD/bench/execrun" <<'PY'
+python3 - "$PAIRS" "$WORK" "$BUILD/bench/execrun" "$BUILD/ctrans" <<'PY'
 import re, statistics, subprocess, sys, time
-pairs, work, execrun = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+pairs, work, execrun, ctrans = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
 def run(cmd, inp):
     with open(inp, 'rb') as f:
         t = time.perf_counter()
@@ -39,15 +40,18 @@ def mmm(v, scale=1e3, unit='ms'):
     return '%.3f / %.3f / %.3f %s' % (min(v) * scale, statistics.median(v) * scale, max(v) * scale, unit)
 for name in ('big', 'tree'):
     inp = '%s/%s.in' % (work, name)
-    native, whole, execute, prepare, steps = [], [], [], [], 0
+    native, whole, execute, prepare, steps, ctransrun = [], [], [], [], 0, []
     for i in range(pairs + 1):  # the first pair warms up and is not counted
         tn, pn = run(['%s/%s/prog' % (work, name)], inp)
         te, pe = run([execrun, '--stats', '%s/%s.cpp' % (work, name)], inp)
         if pn.stdout != pe.stdout or pn.returncode != pe.returncode:
             sys.exit('%s: the interpreter and the native program differ' % name)
         m = re.search(rb'execrun: (\d+) steps, execute ([0-9.]+) s \(prepare ([0-9.]+) s', pe.stderr)
+        tr, pr = run([ctrans, '--run', '-C', '%s/%s' % (work, name), '%s/%s.cpp' % (work, name)], inp)
+        if pr.stdout != pe.stdout or pr.returncode != pe.returncode:
+            sys.exit('%s: the interpreter and ctrans --run differ' % name)
         if i == 0: continue
-        native.append(tn); whole.append(te)
+        native.append(tn); whole.append(te); ctransrun.append(tr)
         execute.append(float(m.group(2))); prepare.append(float(m.group(3))); steps = int(m.group(1))
     run_only = [max(e - p, 1e-9) for e, p in zip(execute, prepare)]
     print('%s.cpp (%d pairs, exit status %d, %d steps):' % (name, pairs, pn.returncode, steps))
@@ -55,8 +59,13 @@ for name in ('big', 'tree'):
     print('  interpreter, execute:   ' + mmm(execute))
     print('    of it preparing:      ' + mmm(prepare))
     print('  execrun, wall:          ' + mmm(whole))
-    print('  steps per second:       %.3g (median, execute less preparing)' % (steps / statistics.median(run_only)))
+    if statistics.median(run_only) > 1e-3:
+        print('  steps per second:       %.3g (median, execute less preparing)' % (steps / statistics.median(run_only)))
+    else:
+        print('  steps per second:       too few steps to time (execute is its preparation)')
     print('  ratio execute / native: ' + '%.2f / %.2f / %.2f (min / median / max of pairs)' %
           tuple(f(sorted(e / n for e, n in zip(execute, native))) for f in (min, statistics.median, max)))
     print('  ratio execrun / native, wall: %.2f (medians)' % (statistics.median(whole) / statistics.median(native)))
+    print('  ctrans --run, wall:     ' + mmm(ctransrun) + ' (translation, as, ld and the run)')
+    print('  ratio execrun / ctrans --run, wall: %.2f (medians)' % (statistics.median(whole) / statistics.median(ctransrun)))
 PY

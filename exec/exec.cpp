@@ -122,6 +122,7 @@ class Compiler {
     std::vector<std::int64_t> label_;   // per entry number: the operation its label stands before
     std::vector<std::int64_t> entry_;   // per postfix position of a function head: its first op
     std::vector<std::pair<std::int32_t, bool>> stack_;
+    std::vector<std::int64_t> args_, params_;  // call's, kept between calls
 };
 
 // The triads that make v's value, in the order the writer writes them.
@@ -164,6 +165,9 @@ void Compiler::endmain(std::int64_t p) {
 std::optional<Refusal> Compiler::run() {
     label_.assign(static_cast<std::size_t>(len_) + 2, -1);
     entry_.assign(static_cast<std::size_t>(len_), -1);
+    // At most one operation per two entries, about as many triads run as there are.
+    ops_.reserve(static_cast<std::size_t>(len_) / 2 + 2);
+    tris_.reserve(in_.triads.size() + in_.triads.size() / 4 + 16);
     std::int64_t p = 0;
     while (p < len_) {
         if (shape_.target[static_cast<std::size_t>(p + 1)])
@@ -249,7 +253,10 @@ std::optional<std::int64_t> Compiler::call(std::int64_t p) {
     lexref target = at(p - 1), name = at(p + 1);
     if (name.table != 3) return std::nullopt;
     std::int64_t head = shape_.funchead[static_cast<std::size_t>(name.index)];
-    std::vector<std::int64_t> args, params;
+    std::vector<std::int64_t>& args = args_;
+    std::vector<std::int64_t>& params = params_;
+    args.clear();
+    params.clear();
     std::int64_t q = p + 3;
     for (; q < len_ && at(q).table != 2; ++q) args.push_back(q);
     if (!native::isrow(at(q), ROW_PER)) return std::nullopt;
