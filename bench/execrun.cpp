@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
 
     std::string dir = (std::filesystem::temp_directory_path() / "execrun-XXXXXX").string();
     if (!::mkdtemp(dir.data())) {
-        std::fprintf(stderr, "execrun: cannot make a scratch directory: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "execrun: cannot make a scratch directory: %s\n",
+                     std::strerror(errno));
         return 2;
     }
     struct Remove {

@@ -60,14 +60,14 @@ struct Tri {
 
 struct Op {
     Kind kind{};
-    std::uint8_t cmp = 0;     // kIfCmp: the comparison's row
-    std::int32_t a = -1;      // target, value, left side, parameter
-    std::int32_t b = -1;      // kIfCmp: right side; kParam: index in the scratch of arguments
-    std::int32_t line = 0;    // the line a runtime error of this operation names
-    std::int32_t recline = 0; // the line the record shows
-    std::int64_t pos = 0;     // postfix position of its entry
+    std::uint8_t cmp = 0;      // kIfCmp: the comparison's row
+    std::int32_t a = -1;       // target, value, left side, parameter
+    std::int32_t b = -1;       // kIfCmp: right side; kParam: index in the scratch of arguments
+    std::int32_t line = 0;     // the line a runtime error of this operation names
+    std::int32_t recline = 0;  // the line the record shows
+    std::int64_t pos = 0;      // postfix position of its entry
     std::uint32_t e1 = 0, e1end = 0, e2 = 0, e2end = 0;  // triads to run first
-    std::int64_t jump = -1;   // if: entry number to skip to, then operation index; call: callee
+    std::int64_t jump = -1;  // if: entry number to skip to, then operation index; call: callee
     std::uint32_t args = 0, nargs = 0;  // kParam (first of a call): argument slots
 };
 
@@ -119,8 +119,8 @@ class Compiler {
     std::int64_t len_;
     std::int32_t n3_;
     bool inmain_ = false;
-    std::vector<std::int64_t> label_;   // per entry number: the operation its label stands before
-    std::vector<std::int64_t> entry_;   // per postfix position of a function head: its first op
+    std::vector<std::int64_t> label_;  // per entry number: the operation its label stands before
+    std::vector<std::int64_t> entry_;  // per postfix position of a function head: its first op
     std::vector<std::pair<std::int32_t, bool>> stack_;
     std::vector<std::int64_t> args_, params_;  // call's, kept between calls
 };
@@ -340,7 +340,8 @@ class Machine {
             const std::vector<std::int32_t>& argslots, Reader& input, Sink& output)
         : ops_(ops), tris_(tris), argslots_(argslots), input_(input), output_(output) {
         mem_.assign(in.tab3.size() + in.tab4.size(), 0);
-        std::copy(in.tab4.begin(), in.tab4.end(), mem_.begin() + static_cast<std::ptrdiff_t>(in.tab3.size()));
+        std::copy(in.tab4.begin(), in.tab4.end(),
+                  mem_.begin() + static_cast<std::ptrdiff_t>(in.tab3.size()));
         std::size_t most = 0;
         for (const Op& op : ops) most = std::max<std::size_t>(most, op.nargs);
         scratch_.assign(most, 0);
@@ -465,7 +466,10 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                     std::string_view out) {
         if constexpr (Rec) {
             ++record->total;
-            if (record->steps.size() >= record->limit) return;
+            // Kept up to the limit, and while the output's offsets fit in 32 bits.
+            if (record->steps.size() >= record->limit ||
+                record->output.size() + out.size() > UINT32_MAX)
+                return;
             StepRecord& s = record->steps.emplace_back();
             s.step = steps;
             s.entry = op.pos + 1;
@@ -508,6 +512,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
             flush();
             o.ending = Ending::stepbound;
             o.status = kStepBoundStatus;
+            o.entry = op.pos + 1;
             o.steps = steps;
             o.depth = static_cast<std::int32_t>(frames_.size());
             return o;

@@ -60,10 +60,10 @@ class StringSink : public Sink {
 // One recorded step. `variable` is a table-3 index, or -1 when the step changed no variable
 // (then old and new are 0). The output is record.output[outbegin, outbegin + outlength).
 struct StepRecord {
-    std::uint64_t step = 0;   // from 1
-    std::int64_t entry = 0;   // entry number of the postfix entry (position + 1)
-    std::int32_t line = 0;    // source line, 0 when not known
-    std::int32_t depth = 0;   // calls active: 0 in main
+    std::uint64_t step = 0;  // from 1
+    std::int64_t entry = 0;  // entry number of the postfix entry (position + 1)
+    std::int32_t line = 0;   // source line, 0 when not known
+    std::int32_t depth = 0;  // calls active: 0 in main
     std::int32_t variable = -1;
     std::int32_t oldvalue = 0, newvalue = 0;
     std::uint32_t outbegin = 0, outlength = 0;
@@ -96,13 +96,14 @@ struct Options {
 
 struct Outcome {
     Ending ending = Ending::finished;
-    int status = 0;       // the exit status the native program (or ctrans refusing) gives
-    std::string message;  // runtime error: "runtime error in line N: WHAT"; refused: the
-                          // sentence that follows "ctrans: "; else empty. No line end.
-    std::int32_t line = 0;          // of a runtime error
-    std::uint64_t steps = 0;        // steps executed
-    std::int64_t entry = 0;         // runtime error: the entry number of the failing step
-    std::int32_t depth = 0;         // calls active at the end
+    int status = 0;           // the exit status the native program (or ctrans refusing) gives
+    std::string message;      // runtime error: "runtime error in line N: WHAT"; refused: the
+                              // sentence that follows "ctrans: "; else empty. No line end.
+    std::int32_t line = 0;    // of a runtime error
+    std::uint64_t steps = 0;  // steps executed
+    std::int64_t entry = 0;   // runtime error: the entry number of the failing step;
+                              // step bound: of the step that was not run
+    std::int32_t depth = 0;   // calls active at the end
 };
 
 // What the native program (or ctrans) writes to standard error for this outcome: the runtime

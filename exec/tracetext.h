@@ -28,7 +28,8 @@
 namespace exec {
 
 // The header line of the format, with its line end.
-inline constexpr std::string_view kTraceHeader = "step\tentry\tline\tdepth\tvariable\told\tnew\toutput\n";
+inline constexpr std::string_view kTraceHeader =
+    "step\tentry\tline\tdepth\tvariable\told\tnew\toutput\n";
 
 // Writes the whole text of `record` (made by execute with `outcome`) to `out`, a piece at a time
 // (pieces of up to about 64 KiB).

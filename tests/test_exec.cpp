@@ -4,8 +4,10 @@
 // with the same standard output, standard error and exit status.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "bench/generator.cpp"
 #include "exec/exec.h"
@@ -153,9 +155,10 @@ TEST(Exec, RuntimeErrorsComeAfterTheOutputWithStatusThree) {
 
 TEST(Exec, TheDeepestAllowedNestingRuns) {
     // 100,000 nested calls are allowed, one more is not.
-    std::string f = "#\nint f ( int n ) {\nif ( n > 0 ) {\nn = n - 1 ;\nn = f ( n ) ;\n} ;\n"
-                    "return ( 7 ) ;\n}\nvoid main ( ) { int n , int r ;\nscan n ;\n"
-                    "r = f ( n ) ;\nprint ( r ) ; }\n";
+    std::string f =
+        "#\nint f ( int n ) {\nif ( n > 0 ) {\nn = n - 1 ;\nn = f ( n ) ;\n} ;\n"
+        "return ( 7 ) ;\n}\nvoid main ( ) { int n , int r ;\nscan n ;\n"
+        "r = f ( n ) ;\nprint ( r ) ; }\n";
     Ran ok = interpret(f, "99999");
     EXPECT_EQ(ok.outcome.status, 0) << ok.err;
     EXPECT_EQ(ok.out, "7\n");
@@ -198,6 +201,7 @@ TEST(Exec, StepBoundStopsTheRun) {
     EXPECT_EQ(r.outcome.ending, exec::Ending::stepbound);
     EXPECT_EQ(r.outcome.status, exec::kStepBoundStatus);
     EXPECT_EQ(r.outcome.steps, 20u);
+    EXPECT_GT(r.outcome.entry, 0);
     EXPECT_EQ(r.err, "");
     // Per call: the parameter, the call, print, the assignment: 4 steps, so 5 prints.
     EXPECT_EQ(r.out, "0\n1\n2\n3\n4\n");
@@ -246,7 +250,8 @@ TEST(Exec, RecordKeepsEachStepWithTheVariableAndOutput) {
     ASSERT_EQ(o.status, 0) << o.message;
     EXPECT_EQ(sink.text, "12\n12\n");
     auto name = [&](const exec::StepRecord& s) {
-        return s.variable < 0 ? std::string("-") : t->in.tab3[static_cast<std::size_t>(s.variable)].name;
+        return s.variable < 0 ? std::string("-")
+                              : t->in.tab3[static_cast<std::size_t>(s.variable)].name;
     };
     auto entry = [&](const exec::StepRecord& s) {
         return t->in.postfix[static_cast<std::size_t>(s.entry - 1)];
@@ -260,15 +265,15 @@ TEST(Exec, RecordKeepsEachStepWithTheVariableAndOutput) {
         std::int32_t oldv, newv, line, depth;
         const char* out;
     } want[] = {
-        {"a", 0, 6, 7, 0, ""},      // scan a
-        {"x", 0, 6, 8, 0, ""},      // the parameter gets a's value
-        {"-", 0, 0, 8, 0, ""},      // the call
-        {"x", 6, 12, 3, 1, ""},     // x = x * 2 in twice
-        {"-", 0, 0, 4, 1, ""},      // return
-        {"b", 0, 12, 8, 0, ""},     // b gets what twice gave
-        {"-", 0, 0, 9, 0, ""},      // if: holds
-        {"-", 0, 0, 10, 0, "12\n"}, // print ( b )
-        {"-", 0, 0, 12, 0, "12\n"}, // print ( x ): x is one variable of the whole program
+        {"a", 0, 6, 7, 0, ""},       // scan a
+        {"x", 0, 6, 8, 0, ""},       // the parameter gets a's value
+        {"-", 0, 0, 8, 0, ""},       // the call
+        {"x", 6, 12, 3, 1, ""},      // x = x * 2 in twice
+        {"-", 0, 0, 4, 1, ""},       // return
+        {"b", 0, 12, 8, 0, ""},      // b gets what twice gave
+        {"-", 0, 0, 9, 0, ""},       // if: holds
+        {"-", 0, 0, 10, 0, "12\n"},  // print ( b )
+        {"-", 0, 0, 12, 0, "12\n"},  // print ( x ): x is one variable of the whole program
     };
     for (std::size_t i = 0; i < record.steps.size(); ++i) {
         const exec::StepRecord& s = record.steps[i];
@@ -432,3 +437,42 @@ TEST_P(ExecThreeWays, SameOutputErrorAndStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, ExecThreeWays, testing::Range(0, 10));  // 150 programs
+
+// Every fuzzing seed and kept finding that translates without error: the interpreter gives what
+// the native program gives (or refuses it the same way), whatever odd shape its stream has.
+TEST(ExecCorpus, EveryTranslatedInputRunsAsTheNativeProgram) {
+    if (std::system("command -v as >/dev/null 2>&1") != 0) GTEST_SKIP() << "no binutils";
+    std::vector<std::filesystem::path> inputs;
+    for (const auto& e : std::filesystem::directory_iterator(sourcetree("fuzz/corpus")))
+        inputs.push_back(e.path());
+    std::sort(inputs.begin(), inputs.end());
+    ASSERT_FALSE(inputs.empty());
+    const std::string input = "5 -3 12 7 2147483647 0 1 x";
+    std::atomic<std::size_t> next{0};
+    std::atomic<int> ran{0};
+    std::vector<std::string> failures(inputs.size());
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < inputs.size();) {
+            ScratchDir dir;
+            auto t = translate(readfile(inputs[i]), dir.path());
+            if (t->run.errflag != 0) continue;
+            std::string run = std::string("'") + CTRANS_CLI + "' --run source.cpp";
+            CliOutcome nat = shell(dir, run, input);
+            exec::TextReader reader(input);
+            exec::StringSink sink;
+            exec::Outcome o = exec::execute(t->in, reader, sink);
+            if (o.status != nat.status || sink.text != nat.out || exec::errortext(o) != nat.err)
+                failures[i] = "status " + std::to_string(o.status) + " against " +
+                              std::to_string(nat.status) + ": " + exec::errortext(o) + " / " +
+                              nat.err.substr(0, 300);
+            ++ran;
+        }
+    };
+    std::vector<std::thread> pool;
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    for (unsigned k = 0; k < n; ++k) pool.emplace_back(work);
+    for (auto& th : pool) th.join();
+    for (std::size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(failures[i], "") << inputs[i];
+    EXPECT_GT(ran.load(), 10);
+    std::printf("%d inputs translated and ran both ways\n", ran.load());
+}
