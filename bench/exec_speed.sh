@@ -45,11 +45,13 @@ for name in ('big', 'tree'):
         tn, pn = run(['%s/%s/prog' % (work, name)], inp)
         te, pe = run([execrun, '--stats', '%s/%s.cpp' % (work, name)], inp)
         if pn.stdout != pe.stdout or pn.returncode != pe.returncode:
-            sys.exit('%s: the interpreter and the native program differ' % name)
+            sys.exit('%s: the interpreter and the native program differ: status %d against %d'
+                     % (name, pe.returncode, pn.returncode))
         m = re.search(rb'execrun: (\d+) steps, execute ([0-9.]+) s \(prepare ([0-9.]+) s', pe.stderr)
         tr, pr = run([ctrans, '--run', '-C', '%s/%s' % (work, name), '%s/%s.cpp' % (work, name)], inp)
         if pr.stdout != pe.stdout or pr.returncode != pe.returncode:
-            sys.exit('%s: the interpreter and ctrans --run differ' % name)
+            sys.exit('%s: the interpreter and ctrans --run differ: status %d against %d, %r against %r'
+                     % (name, pe.returncode, pr.returncode, pe.stderr[:200], pr.stderr[:200]))
         if i == 0: continue
         native.append(tn); whole.append(te); ctransrun.append(tr)
         execute.append(float(m.group(2))); prepare.append(float(m.group(3))); steps = int(m.group(1))

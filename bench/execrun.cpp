@@ -94,10 +94,12 @@ int main(int argc, char** argv) {
     }
     struct Remove {
         std::string dir;
-        ~Remove() {
+        void now() {
             std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
+            if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+            dir.clear();
         }
+        ~Remove() { now(); }
     } remove{dir};
 
     auto t0 = std::chrono::steady_clock::now();
@@ -162,5 +164,7 @@ int main(int argc, char** argv) {
                      steps_s > 0 ? static_cast<double>(o.steps) / steps_s : 0.0, translate_s);
     }
     std::fflush(stderr);
+    remove.now();
+    // Ending here spares freeing the tables of a large source one by one.
     std::_Exit(o.status);
 }

@@ -11,7 +11,8 @@
 // per parameter given a value (at the argument's entry, the parameter as the variable changed),
 // one step for the call itself (at the closing "Per"; the callee's steps follow one call deeper),
 // and, after the return, one step storing the value in x (at the "="). Falling off the end of
-// main is no step. Temporaries written by a statement's triads are not shown as changes.
+// main is no step. Temporaries written by a statement's triads are not shown as changes. A step
+// that fails with a runtime error counts (and is recorded, changing nothing).
 #pragma once
 
 #include <cstdint>
