@@ -26,7 +26,7 @@ struct Translation {
     native::Input in;
 };
 
-class Discard : public exec::Sink {
+class Discard : public exec::PrintOutput {
   public:
     void write(std::string_view) override {}
 };
@@ -72,7 +72,7 @@ Translation& tree() {
 void runs(benchmark::State& st, Translation& t, const std::string& input, bool record) {
     std::uint64_t steps = 0;
     for (auto _ : st) {
-        exec::TextReader reader(input);
+        exec::TextScanInput reader(input);
         Discard sink;
         exec::Record rec(1000000);
         exec::Options options;

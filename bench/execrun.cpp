@@ -30,7 +30,7 @@
 
 namespace {
 
-class FdReader : public exec::Reader {
+class FdReader : public exec::ScanInput {
   public:
     std::size_t read(char* buf, std::size_t size) override {
         while (true) {
@@ -41,7 +41,7 @@ class FdReader : public exec::Reader {
     }
 };
 
-class FdSink : public exec::Sink {
+class FdSink : public exec::PrintOutput {
   public:
     void write(std::string_view bytes) override {
         while (!bytes.empty()) {
@@ -127,8 +127,8 @@ int main(int argc, char** argv) {
     // With --stats, a run of no step first: what preparing (the walk over the stream) costs.
     double prepare_s = 0;
     if (stats) {
-        exec::TextReader none("");
-        exec::StringSink nothing;
+        exec::TextScanInput none("");
+        exec::StringPrintOutput nothing;
         exec::Options zero;
         zero.maxsteps = 0;
         auto p0 = std::chrono::steady_clock::now();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/interpret.h"
 #include "cli/messagehost.h"
 #include "cli/nativebuild.h"
 #include "cli/viewoutput.h"
@@ -33,7 +34,9 @@ int complain(const std::string& sentence) {
 
 // What the options ask of a run, besides the six files.
 struct Views {
-    std::string trace, listing, html;
+    std::string trace, listing, html, exectrace;
+    std::string input;  // scan's input for --exec and --run, else standard input
+    bool exec = false;
     std::size_t htmllimit = kPageEntries;
 };
 
@@ -97,6 +100,9 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     if (!views.trace.empty()) named.emplace_back("--trace", &traceout.emplace(views.trace));
     if (!views.listing.empty()) named.emplace_back("--listing", &listingout.emplace(views.listing));
     if (!views.html.empty()) named.emplace_back("--html", &htmlout.emplace(views.html));
+    std::optional<ViewOutput> exectraceout;
+    if (!views.exectrace.empty())
+        named.emplace_back("--exec-trace", &exectraceout.emplace(views.exectrace));
     refuseclashes(named, dir, source, native.wanted());
     if (traceout) {
         if (!traceout->failure() && traceout->open()) {
@@ -106,7 +112,7 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     }
     if (htmlout) run->want = pagerequest(views.htmllimit);
     if (listingout) run->want.lines = run->want.asmtext = true;
-    if (native.wanted()) run->want.lines = true;
+    if (native.wanted() || views.exec) run->want.lines = true;
 
     try {
         opensource(*run, source);
@@ -130,6 +136,9 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     std::fflush(stdout);
     int status = record.errflag == 0 ? 0 : 1;
     if (record.errflag == 0 && native.wanted()) status = native::buildandrun(record, native, dir);
+    if (record.errflag == 0 && views.exec)
+        status = interpret(record, views.input, exectraceout ? &*exectraceout : nullptr,
+                           views.htmllimit);
     // A view that could not be written ends the command as a file error, after everything else.
     for (auto& [option, out] : named)
         if (out->failure()) status = complain(out->failure()->sentence());
@@ -185,6 +194,17 @@ int parseandrun(int argc, char** argv) {
     native::Request native;
     app.add_flag("--native", native.build, "Also make DIR/prog.s and the program DIR/prog");
     app.add_flag("--run", native.run, "As --native, then run DIR/prog; exit with its status");
+    app.add_flag("--exec", views.exec,
+                 "Run the translated program in the interpreter (no assembler needed): its\n"
+                 "input, output, runtime error and exit status as --run gives them");
+    app.add_option("--input", views.input,
+                   "With --exec or --run: scan reads FILE instead of standard input")
+        ->type_name("FILE");
+    app.add_option("--exec-trace", views.exectrace,
+                   "As --exec, and write every step it executed to FILE ('-': standard output):\n"
+                   "step, entry, line, depth, the variable changed (old, new), the output; at\n"
+                   "most --html-limit steps, then only counted")
+        ->type_name("FILE");
     app.set_version_flag("--version", std::string("ctrans ") + kVersion);
     app.footer(
         "FILE names are relative to the current directory; each is written to a temporary file\n"
@@ -216,11 +236,19 @@ int parseandrun(int argc, char** argv) {
         return complain("output directory '" + dir + "' does not exist or is not a directory");
     if (sources.size() > 1) {
         if (!views.trace.empty() || !views.listing.empty() || !views.html.empty() ||
-            native.wanted())
-            return complain("--trace, --listing, --html, --native and --run take a single SOURCE");
+            native.wanted() || views.exec || !views.exectrace.empty() || !views.input.empty())
+            return complain(
+                "--trace, --listing, --html, --native, --run, --exec, --exec-trace and --input "
+                "take a single SOURCE");
         return runbatch({sources, dir, summary, jobs});
     }
     if (!summary.empty()) return complain("--summary needs several SOURCEs");
+    if (!views.exectrace.empty()) views.exec = true;
+    if (views.exec && native.wanted())
+        return complain("--exec runs the program in place of --native and --run");
+    if (!views.input.empty() && !views.exec && !native.run)
+        return complain("--input is read by --exec and --run only");
+    native.input = views.input;
     return runsingle(sources[0], dir, views, native);
 }
 

@@ -3,6 +3,7 @@
 // under temporary names in DIR and renamed into place when complete.
 #include "cli/nativebuild.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -50,13 +51,18 @@ std::optional<std::string> findonpath(const std::string& name) {
 
 // Runs a program with the given arguments and our standard streams; gives its exit status
 // (128 + the signal when a signal ended it), or -1 when it could not be started.
-int spawnwait(const std::string& file, const std::vector<std::string>& args) {
+int spawnwait(const std::string& file, const std::vector<std::string>& args, int input = -1) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (input >= 0) ::posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     // posix_spawn gives its error as its result and leaves errno as it was.
-    if (int err = ::posix_spawn(&pid, file.c_str(), nullptr, nullptr, argv.data(), environ)) {
+    const int err = ::posix_spawn(&pid, file.c_str(), &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) {
         errno = err;
         return -1;
     }
@@ -144,8 +150,17 @@ int buildandrun(const RunRecord& r, const Request& request, const std::filesyste
     if (!request.run) return 0;
     std::fflush(stdout);
     std::string prog = std::filesystem::absolute(dir / "prog").string();
-    int status = spawnwait(prog, {prog});
-    if (status < 0) return say("cannot run '" + prog + "': " + std::strerror(errno), 2);
+    int input = -1;
+    if (!request.input.empty()) {
+        input = ::open(request.input.c_str(), O_RDONLY | O_CLOEXEC);
+        if (input < 0)
+            return say("'" + request.input + "': cannot open for reading: " + std::strerror(errno),
+                       2);
+    }
+    int status = spawnwait(prog, {prog}, input);
+    const int saved = errno;
+    if (input >= 0) ::close(input);
+    if (status < 0) return say("cannot run '" + prog + "': " + std::strerror(saved), 2);
     return status;
 }
 

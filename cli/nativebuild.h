@@ -13,6 +13,7 @@ namespace native {
 struct Request {
     bool build = false;
     bool run = false;
+    std::string input;  // the program's standard input when not empty (a file name)
     bool wanted() const { return build || run; }
 };
 

@@ -13,7 +13,7 @@
 
 namespace exec {
 
-std::size_t TextReader::read(char* buf, std::size_t size) {
+std::size_t TextScanInput::read(char* buf, std::size_t size) {
     std::size_t n = std::min(size, text_.size());
     std::copy_n(text_.data(), n, buf);
     text_.remove_prefix(n);
@@ -337,7 +337,7 @@ constexpr std::size_t kInSize = 65536;
 class Machine {
   public:
     Machine(const Input& in, const std::vector<Op>& ops, const std::vector<Tri>& tris,
-            const std::vector<std::int32_t>& argslots, Reader& input, Sink& output)
+            const std::vector<std::int32_t>& argslots, ScanInput& input, PrintOutput& output)
         : ops_(ops), tris_(tris), argslots_(argslots), input_(input), output_(output) {
         mem_.assign(in.tab3.size() + in.tab4.size(), 0);
         std::copy(in.tab4.begin(), in.tab4.end(),
@@ -439,8 +439,8 @@ class Machine {
     const std::vector<Op>& ops_;
     const std::vector<Tri>& tris_;
     const std::vector<std::int32_t>& argslots_;
-    Reader& input_;
-    Sink& output_;
+    ScanInput& input_;
+    PrintOutput& output_;
     std::vector<std::int32_t> mem_;      // table 3's variables, then table 4's numbers
     std::vector<std::int32_t> scratch_;  // a call's argument values
     std::vector<std::int64_t> frames_;   // per active call: the operation to return to
@@ -644,7 +644,7 @@ done:
 
 }  // namespace
 
-Outcome execute(const native::Input& in, Reader& input, Sink& output, const Options& options) {
+Outcome execute(const native::Input& in, ScanInput& input, PrintOutput& output, const Options& options) {
     Outcome o;
     auto refuse = [&](const Refusal& r) {
         o.ending = Ending::refused;

@@ -1,8 +1,8 @@
 // The interpreter of a finished translation: runs the postfix stream, the triads and tables 3
-// and 4 of a native::Input with the meaning the native program gives them (decision D22, as
-// native/emit.cpp and native/runtime.cpp implement it), so that standard output, the runtime
+// and 4 of a native::Input with the meaning the native program gives them (as native/emit.cpp and
+// native/runtime.cpp implement it), so that standard output, the runtime
 // error message and the exit status are the native program's. Iterative, bounded by a step
-// count the caller sets; it reads and writes only through the Reader and Sink it is given, so it
+// count the caller sets; it reads and writes only through the ScanInput and PrintOutput it is given, so it
 // touches no file and no standard stream.
 //
 // What a step is: one statement's entry as the native writer compiles it. An assignment, scan,
@@ -28,16 +28,16 @@
 namespace exec {
 
 // Where scan's bytes come from: read fills up to `size` bytes and gives how many, 0 at the end.
-class Reader {
+class ScanInput {
   public:
-    virtual ~Reader() = default;
+    virtual ~ScanInput() = default;
     virtual std::size_t read(char* buf, std::size_t size) = 0;
 };
 
 // The input as one text held by the caller.
-class TextReader : public Reader {
+class TextScanInput : public ScanInput {
   public:
-    explicit TextReader(std::string_view text) : text_(text) {}
+    explicit TextScanInput(std::string_view text) : text_(text) {}
     std::size_t read(char* buf, std::size_t size) override;
 
   private:
@@ -45,14 +45,14 @@ class TextReader : public Reader {
 };
 
 // Where the program's standard output goes, in pieces.
-class Sink {
+class PrintOutput {
   public:
-    virtual ~Sink() = default;
+    virtual ~PrintOutput() = default;
     virtual void write(std::string_view bytes) = 0;
 };
 
 // Standard output gathered into a string.
-class StringSink : public Sink {
+class StringPrintOutput : public PrintOutput {
   public:
     void write(std::string_view bytes) override { text.append(bytes); }
     std::string text;
@@ -113,6 +113,6 @@ std::string errortext(const Outcome& outcome);
 
 // Runs the translation: scan reads from `input`, print writes to `output` (in pieces of up to
 // 64 KiB, everything before the end or the error written when execute returns).
-Outcome execute(const native::Input& in, Reader& input, Sink& output, const Options& options = {});
+Outcome execute(const native::Input& in, ScanInput& input, PrintOutput& output, const Options& options = {});
 
 }  // namespace exec

@@ -51,8 +51,8 @@ Ran interpret(const std::string& source, const std::string& input = "",
     ScratchDir dir;
     auto t = translatesource(source, dir.path());
     EXPECT_EQ(t->run.record.errflag, 0) << source;
-    exec::TextReader reader(input);
-    exec::StringSink sink;
+    exec::TextScanInput reader(input);
+    exec::StringPrintOutput sink;
     Ran r;
     r.outcome = exec::execute(t->in, reader, sink, options);
     r.out = sink.text;
@@ -241,8 +241,8 @@ TEST(Exec, RecordKeepsEachStepWithTheVariableAndOutput) {
         "if ( b > 10 ) {\nprint ( b ) ;\n} ;\nprint ( x ) ; }\n",
         dir.path());
     ASSERT_EQ(t->run.record.errflag, 0);
-    exec::TextReader reader("6");
-    exec::StringSink sink;
+    exec::TextScanInput reader("6");
+    exec::StringPrintOutput sink;
     exec::Record record(100);
     exec::Options options;
     options.record = &record;
@@ -314,8 +314,8 @@ TEST(Exec, RecordIsCutAtItsLimitAndCountsTheRest) {
     ScratchDir dir;
     auto t = translatesource(
         "#\nvoid main ( ) { int a ;\na = 7 ;\nprint ( a ) ;\nprint ( a / 0 ) ; }\n", dir.path());
-    exec::TextReader reader("");
-    exec::StringSink sink;
+    exec::TextScanInput reader("");
+    exec::StringPrintOutput sink;
     exec::Record record(2);
     exec::Options options;
     options.record = &record;
@@ -331,8 +331,8 @@ TEST(Exec, RecordIsCutAtItsLimitAndCountsTheRest) {
               std::string::npos)
         << text;
     // Without a record the run is the same.
-    exec::TextReader again("");
-    exec::StringSink plain;
+    exec::TextScanInput again("");
+    exec::StringPrintOutput plain;
     exec::Outcome p = exec::execute(t->in, again, plain);
     EXPECT_EQ(p.status, 3);
     EXPECT_EQ(p.steps, o.steps);
@@ -347,8 +347,8 @@ TEST(Exec, ManyPrintsReachTheSinkInOrder) {
         "void main ( ) { int n , int z ;\nn = 50000 ;\nz = f ( n , z ) ;\n"
         "z = n / z ; }\n",
         dir.path());
-    exec::TextReader reader("");
-    struct Pieces : exec::Sink {
+    exec::TextScanInput reader("");
+    struct Pieces : exec::PrintOutput {
         void write(std::string_view bytes) override {
             text.append(bytes);
             ++count;
@@ -370,7 +370,7 @@ TEST(Exec, ManyPrintsReachTheSinkInOrder) {
 
 // A reader that gives one byte at a time: scan reads across the pieces.
 TEST(Exec, ScanReadsAcrossPiecesOfInput) {
-    struct Bytes : exec::Reader {
+    struct Bytes : exec::ScanInput {
         explicit Bytes(std::string t) : text(std::move(t)) {}
         std::size_t read(char* buf, std::size_t size) override {
             if (at >= text.size() || size == 0) return 0;
@@ -385,7 +385,7 @@ TEST(Exec, ScanReadsAcrossPiecesOfInput) {
         "#\nvoid main ( ) { int a ;\nscan a ; print ( a ) ; scan a ; print ( a ) ;\n"
         "scan a ; print ( a ) ;\nscan a ; }\n",
         dir.path());
-    exec::StringSink sink;
+    exec::StringPrintOutput sink;
     exec::Outcome o = exec::execute(t->in, reader, sink);
     EXPECT_EQ(sink.text, "123\n-45\n6\n");
     EXPECT_EQ(exec::errortext(o), "runtime error in line 5: scan found no integer\n");
@@ -419,8 +419,8 @@ TEST_P(ExecThreeWays, SameOutputErrorAndStatus) {
         std::string run = std::string("'") + CTRANS_CLI + "' --run prog.cpp";
         CliOutcome nat = shell(dir, run, input);
         auto t = translatesource(p.source, dir.path());
-        exec::TextReader reader(input);
-        exec::StringSink sink;
+        exec::TextScanInput reader(input);
+        exec::StringPrintOutput sink;
         exec::Outcome o = exec::execute(t->in, reader, sink);
         std::string what = "lines " + std::to_string(lines) + " seed " + std::to_string(seed) +
                            " vardiv " + std::to_string(vardiv);
@@ -458,8 +458,8 @@ TEST(ExecCorpus, EveryTranslatedInputRunsAsTheNativeProgram) {
             if (t->run.record.errflag != 0) continue;
             std::string run = std::string("'") + CTRANS_CLI + "' --run source.cpp";
             CliOutcome nat = shell(dir, run, input);
-            exec::TextReader reader(input);
-            exec::StringSink sink;
+            exec::TextScanInput reader(input);
+            exec::StringPrintOutput sink;
             exec::Outcome o = exec::execute(t->in, reader, sink);
             if (o.status != nat.status || sink.text != nat.out || exec::errortext(o) != nat.err)
                 failures[i] = "status " + std::to_string(o.status) + " against " +
@@ -475,4 +475,54 @@ TEST(ExecCorpus, EveryTranslatedInputRunsAsTheNativeProgram) {
     for (std::size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(failures[i], "") << inputs[i];
     EXPECT_GT(ran.load(), 10);
     std::printf("%d inputs translated and ran both ways\n", ran.load());
+}
+
+// The command line: --exec gives what --run gives, --input feeds scan for both, --exec-trace
+// writes the record, and the options that do not go together are refused before anything runs.
+TEST(ExecCommand, AsRunGivesItWithTheInputAndTheTrace) {
+    ScratchDir dir;
+    writebytes(dir / "in.txt", "4 1 2 3 4\n");
+    writebytes(dir / "dz.cpp", "# void main ( ) { int a ; a = 0 ; print ( 5 / a ) ; }");
+    const std::string sum = sourcetree("examples/sum.cpp").string();
+    const std::string in = (dir / "in.txt").string(), d = dir.path().string();
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    };
+    const std::vector<Case> cases = {
+        {{"-C", d, "--exec", "--input", in, sum}, 0, "10\n", ""},
+        {{"-C", d, "--run", "--input", in, sum}, 0, "10\n", ""},
+        {{"-C", d, "--exec", (dir / "dz.cpp").string()},
+         3,
+         "",
+         "runtime error in line 1: division by zero\n"},
+        {{"-C", d, "--exec", "--input", (dir / "none.txt").string(), sum},
+         2,
+         "",
+         "ctrans: '" + (dir / "none.txt").string() +
+             "': cannot open for reading: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        CliOutcome o = runcli(dir, c.args);
+        EXPECT_EQ(o.status, c.status) << c.args[2] << o.err;
+        EXPECT_EQ(o.out, c.out) << c.args[2];
+        EXPECT_EQ(o.err, c.err) << c.args[2];
+    }
+    CliOutcome o =
+        runcli(dir, {"-C", d, "--input", in, "--exec-trace", (dir / "t.txt").string(), sum});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "10\n");
+    const std::string trace = readfile(dir / "t.txt");
+    EXPECT_EQ(trace.rfind(std::string(exec::kTraceHeader), 0), 0u);
+    EXPECT_NE(trace.find("\tcount\t0\t4\t\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("# end: finished, exit status 0\n"), std::string::npos);
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-C", d, "--exec", "--run", sum},
+          std::vector<std::string>{"-C", d, "--input", in, sum}}) {
+        CliOutcome refused = runcli(dir, args);
+        EXPECT_EQ(refused.status, 2) << args[2];
+        EXPECT_EQ(refused.err.rfind("ctrans: ", 0), 0u) << refused.err;
+    }
 }
