@@ -18,6 +18,7 @@
 #include "cli/nativebuild.h"
 #include "cli/viewoutput.h"
 #include "platform/encoding.h"
+#include "platform/filestore.h"
 #include "platform/host.h"
 #include "platform/version.h"
 #include "run/run.h"
@@ -110,7 +111,17 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
             run->trace = &*trace;
         }
     }
-    if (htmlout) run->want = pagerequest(views.htmllimit);
+    if (htmlout) {
+        run->want = pagerequest(views.htmllimit);
+        if (!views.input.empty()) {  // the page shows the program's run on it
+            try {
+                run->want.input = platform::DiskStore(".").read(views.input);
+            } catch (const platform::IoError& e) {
+                return complain(e.sentence());
+            }
+            run->want.steps = views.htmllimit;
+        }
+    }
     if (listingout) run->want.lines = run->want.asmtext = true;
     if (native.wanted() || views.exec) run->want.lines = true;
 
@@ -198,7 +209,8 @@ int parseandrun(int argc, char** argv) {
                  "Run the translated program in the interpreter (no assembler needed): its\n"
                  "input, output, runtime error and exit status as --run gives them");
     app.add_option("--input", views.input,
-                   "With --exec or --run: scan reads FILE instead of standard input")
+                   "With --exec or --run: scan reads FILE instead of standard input; with\n"
+                   "--html: the page shows the program's run on FILE, step by step")
         ->type_name("FILE");
     app.add_option("--exec-trace", views.exectrace,
                    "As --exec, and write every step it executed to FILE ('-': standard output):\n"
@@ -246,8 +258,8 @@ int parseandrun(int argc, char** argv) {
     if (!views.exectrace.empty()) views.exec = true;
     if (views.exec && native.wanted())
         return complain("--exec runs the program in place of --native and --run");
-    if (!views.input.empty() && !views.exec && !native.run)
-        return complain("--input is read by --exec and --run only");
+    if (!views.input.empty() && !views.exec && !native.run && views.html.empty())
+        return complain("--input is read by --exec, --run and --html only");
     native.input = views.input;
     return runsingle(sources[0], dir, views, native);
 }

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "exec/exec.h"
 #include "grammar/grammar.h"
 #include "lexer/state.h"
 #include "precedence/trace.h"
@@ -18,7 +20,18 @@ struct RecordRequest {
     bool asmtext = false;     // asm.asm's text
     bool scan = false;        // the whole text scanned: every lexeme's place
     std::size_t actions = 0;  // up to this many pass-1 actions (0: none kept)
-    bool any() const { return lines || asmtext || scan || actions > 0; }
+    // The translated program run by the interpreter on this input, up to this many steps kept.
+    std::shared_ptr<const std::string> input;
+    std::size_t steps = 0;
+    bool any() const { return lines || asmtext || scan || actions > 0 || input; }
+};
+
+// The translated program's run in the interpreter, when asked.
+struct Execution {
+    std::shared_ptr<const std::string> input;
+    exec::Record record;
+    exec::Outcome outcome;
+    std::string output;  // all it printed
 };
 
 // A message as the host got it, in the order it got them.
@@ -54,6 +67,7 @@ struct RunRecord {
     std::vector<ScanMark> scan;
     std::vector<TraceStep> actions;  // the first `asked.actions` of them
     std::int64_t totalactions = 0;
+    std::optional<Execution> execution;
 
     bool completed() const { return failure.empty(); }
     bool translated() const { return completed() && errflag == 0; }

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "codegen/asmwriter.h"
+#include "exec/exec.h"
+#include "native/input.h"
 #include "grammar/matrix.h"
 #include "grammar/sets.h"
 #include "grammar/triples.h"
@@ -19,6 +21,9 @@
 #include "translator/program.h"
 
 namespace {
+
+// A program the page shows runs at most this many steps (one that loops for ever must end).
+constexpr std::uint64_t kMaxSteps = 50'000'000;
 
 platform::FileStore& storeof(Run& r, std::unique_ptr<platform::FileStore>& disk) {
     if (r.store) return *r.store;
@@ -143,6 +148,19 @@ void firstpass(Run& r, ActionRecorder* recorder) {
     p.srcfile.close();
 }
 
+// The translated program in the interpreter, on the input asked for, its steps recorded.
+void execute(RunRecord& rec) {
+    Execution& x = rec.execution.emplace(Execution{rec.asked.input, exec::Record(rec.asked.steps), {}, {}});
+    const native::Input in = native::nativeinput(rec.pass2, &rec.lines, rec.source());
+    exec::TextScanInput input(*x.input);
+    exec::StringPrintOutput output;
+    exec::Options options;
+    options.record = &x.record;
+    options.maxsteps = kMaxSteps;
+    x.outcome = exec::execute(in, input, output, options);
+    x.output = std::move(output.text);
+}
+
 // The run proper; a file error leaves it by platform::IoError.
 void runpasses(Run& r, platform::FileStore& store) {
     RunRecord& rec = r.record;
@@ -188,6 +206,7 @@ void runpasses(Run& r, platform::FileStore& store) {
         rec.asmtext.clear();
     }
     if (rec.asked.scan) rec.scan = scanall(judged);
+    if (rec.asked.input && rec.asmwritten) execute(rec);
     if (rec.asmwritten && r.host) r.host->showfile(outpath(r, kAsmFile));
     rec.messages.push_back({kFinishBox, 0, 0, true});
     if (r.host) r.host->finishbox(kFinishBox);

@@ -277,6 +277,30 @@ void putgrammar(Out& o, const std::shared_ptr<const Grammar>& g) {
     o.raw(g == builtin ? builtindata : grammardata(*g));
 }
 
+// The program's run in the interpreter, when the record has one (else null): its input, how it
+// ended, all it printed, and its recorded steps.
+void execution(Out& o, const RunRecord& r) {
+    if (!r.execution) {
+        o.raw("null");
+        return;
+    }
+    static constexpr const char* kEndings[] = {"finished", "runtime error", "step bound", "refused"};
+    const Execution& x = *r.execution;
+    const exec::Record& rec = x.record;
+    o.raw("{").key("input").value(platform::cp1251_to_utf8(*x.input));
+    o.raw(",").key("ending").value(kEndings[static_cast<int>(x.outcome.ending)]);
+    o.raw(",").key("message").value(x.outcome.message);
+    o.num(",\"status\":{},\"line\":{},\"entry\":{},\"total\":{},\"cut\":{}", x.outcome.status,
+          x.outcome.line, x.outcome.entry, rec.total, rec.cut());
+    o.raw(",").key("output").value(x.output);
+    o.raw(",").key("steps").list(rec.steps.size(), [&](std::size_t i) {
+        const exec::StepRecord& t = rec.steps[i];
+        o.num("[{},{},{},{},{},{},{},{}]", t.entry, t.line, t.depth, t.variable, t.oldvalue,
+              t.newvalue, t.outbegin, t.outlength);
+    });
+    o.raw("}");
+}
+
 void writedata(Out& o, const RunRecord& r, std::size_t limit) {
     const Pass2& p = r.pass2;
     const std::vector<std::string_view> source = platform::sourcelines(r.source());
@@ -321,7 +345,10 @@ void writedata(Out& o, const RunRecord& r, std::size_t limit) {
                             {"postfix", npostfix},
                             {"triads", existing(p.triads, p.ntriads)},
                             {"asm", asmlines}}}};
-    o.raw(",").key("outcome").value(outcome).raw("}");
+    o.raw(",").key("outcome").value(outcome);
+    o.raw(",").key("execution");
+    execution(o, r);
+    o.raw("}");
 }
 
 }  // namespace
