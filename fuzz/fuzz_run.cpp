@@ -1,6 +1,7 @@
 // libFuzzer target: a whole translation run (both passes, the writer, every report) with
 // arbitrary bytes as the source, in memory and on one thread, with the whole record on; then
-// every view of it (the trace, the listing, the page) and the native program's text.
+// every view of it (the trace, the listing, the page), the program's run in the interpreter and
+// the native program's text.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run->trace = &text;
     run->want = pagerequest();
     run->want.scan = true;
+    static const auto input = std::make_shared<const std::string>("3 -7 2147483647 x");
+    run->want.input = input;  // the program's run in the interpreter too
+    run->want.steps = 1000;
     opensource(*run, "source.cpp");
     translaterun(*run);
     text.flush();
