@@ -112,6 +112,15 @@ class Out {
             from = lt + 1;
         }
     }
+    // A text as a JSON string: written as it is when it needs no escape (most do), through the
+    // JSON library otherwise. `cp1251`: the text is Windows-1251 bytes.
+    Out& str(std::string_view t, bool cp1251 = false) {
+        if (std::all_of(t.begin(), t.end(), [](char c) {
+                return c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '<';
+            }))
+            return raw("\"").raw(t).raw("\"");
+        return value(cp1251 ? platform::cp1251_to_utf8(t) : std::string(t));
+    }
     Out& key(std::string_view k) { return raw("\"").raw(k).raw("\":"); }
     template <class... Args>
     Out& num(fmt::format_string<Args...> f, Args&&... args) {
@@ -162,7 +171,7 @@ void lexemes(Out& o, const Pass2& p, const LineTable& lines, std::size_t limit) 
     o.raw("{").key("keywords").value(keywords).raw(",").key("delimiters").value(delims);
     o.raw(",").key("streamtext").value(streamtext(p));
     o.raw(",").key("identifiers").list(existing(p.tab3, p.ntab3), [&](std::size_t i) {
-        o.raw("{").key("name").value(p.tab3[i].name);
+        o.raw("{").key("name").str(p.tab3[i].name);
         o.num(",\"value\":{},\"isfunc\":{}}}", p.tab3[i].value, p.tab3[i].isfunc);
     });
     o.raw(",").key("numbers").list(existing(p.tab4, p.ntab4),
@@ -193,7 +202,7 @@ void trace(Out& o, const RunRecord& t) {
         nullable(o, s.action != TraceAction::end, s.input);
         o.raw(",");
         nullable(o, s.relation != kNoRelation, s.relation);
-        o.raw(",").value(action).num(",{},{},[", s.action == TraceAction::reduce ? s.rule : 0,
+        o.raw(",").str(action).num(",{},{},[", s.action == TraceAction::reduce ? s.rule : 0,
                                      s.keep);
         bool first = true;
         for (std::int32_t c : s.pushed)
@@ -247,7 +256,7 @@ std::size_t assembly(Out& o, const RunRecord& r, std::size_t limit) {
     eachasmline(text, [&](std::size_t i, std::string_view line) {
         if (i >= limit) return;
         if (i) o.raw(",");
-        o.raw("[").value(std::string(line)).num(",{}]", lineof(r.lines.asmlines, i));
+        o.raw("[").str(line).num(",{}]", lineof(r.lines.asmlines, i));
     });
     o.raw("]");
     o.raw("}");
@@ -310,7 +319,7 @@ void writedata(Out& o, const RunRecord& r, std::size_t limit) {
     o.raw(",").key("source").raw("{").key("name").value(
         std::filesystem::path(r.srcname).filename().string());
     o.raw(",").key("lines").list(
-        source.size(), [&](std::size_t i) { o.value(platform::cp1251_to_utf8(source[i])); });
+        source.size(), [&](std::size_t i) { o.str(source[i], true); });
     o.raw("}");
     putgrammar(o, r.grammar);
     o.raw(",").key("lexemes");
