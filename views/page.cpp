@@ -33,14 +33,15 @@ std::int32_t lineof(const std::vector<std::int32_t>& v, std::size_t pos) {
     return pos < v.size() ? v[pos] : 0;
 }
 
-json messages(const RunRecord& r) {
-    json out = json::array();
-    for (const Delivered& m : r.messages)
-        out.push_back({{"text", platform::cp1251_to_utf8(m.text)},
-                       {"line", m.line},
-                       {"pass", m.pass},
-                       {"box", m.box}});
-    return out;
+
+// The messages in the order they were delivered.
+template <class O>
+void messages(O& o, const RunRecord& r) {
+    o.list(r.messages.size(), [&](std::size_t i) {
+        const Delivered& m = r.messages[i];
+        o.num("{{\"box\":{},\"line\":{},\"pass\":{},\"text\":", m.box, m.line, m.pass);
+        o.str(m.text, true).raw("}");
+    });
 }
 
 json grammar(const Grammar& g) {
@@ -343,18 +344,17 @@ void writedata(Out& o, const RunRecord& r, std::size_t limit) {
                                        " entries each; the rest is left out."
                                  : "";
     o.raw(",").key("limits").value(json{{"entries", limit}, {"note", note}});
-    const json outcome = {{"completed", r.completed()},
-                          {"failure", r.failure},
-                          {"translated", translated},
-                          {"messages", messages(r)},
-                          {"sizes",
-                           {{"lines", source.size()},
-                            {"lexemes", existing(p.lexemes, p.nlex)},
-                            {"actions", actions},
-                            {"postfix", npostfix},
-                            {"triads", existing(p.triads, p.ntriads)},
-                            {"asm", asmlines}}}};
-    o.raw(",").key("outcome").value(outcome);
+    const json sizes = {{"lines", source.size()},
+                        {"lexemes", existing(p.lexemes, p.nlex)},
+                        {"actions", actions},
+                        {"postfix", npostfix},
+                        {"triads", existing(p.triads, p.ntriads)},
+                        {"asm", asmlines}};
+    // An object's keys in their sorted order, as the JSON library writes them.
+    o.raw(",").key("outcome").num("{{\"completed\":{},", r.completed());
+    o.key("failure").str(r.failure).raw(",").key("messages");
+    messages(o, r);
+    o.raw(",").key("sizes").value(sizes).num(",\"translated\":{}}}", translated);
     o.raw(",").key("execution");
     execution(o, r);
     o.raw("}");
