@@ -63,6 +63,7 @@ Outcome runone(const std::string& source, const fs::path& dir) {
     auto run = std::make_unique<Run>();
     run->host = &host;
     run->outdir = dir / o.name;
+    run->onethread = true;  // the batch runs sources side by side, each on one thread
     bool made = false;
     try {
         opensource(*run, source);
