@@ -1,7 +1,7 @@
 #!/bin/bash
 # Long check of the interpreter: generates COUNT programs (default 2000) of varied size, as
 # native_vs_gcc.sh does (the same sizes, divisors and inputs per seed), and runs each three
-# ways on random integers: in the interpreter (bench/execrun, the stand-in for `ctrans --exec`),
+# ways on random integers: in the interpreter (`ctrans --exec`),
 # as the native program (`ctrans --run`) and as its C twin built by gcc -fwrapv. Reports every
 # program whose standard output, standard error or exit status differ between any two.
 # Usage: bench/exec_vs_native.sh [COUNT] [JOBS]; tools from $CTRANS_BENCH_BUILD (see run.sh).
@@ -12,14 +12,14 @@ COUNT=${1:-2000}
 JOBS=${2:-8}
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCTRANS_GUI=OFF \
     -DCTRANS_TESTS=OFF -DCTRANS_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j"$JOBS" --target ctrans gensource execrun >/dev/null
-export CTRANS=$BUILD/ctrans GENSOURCE=$BUILD/bench/gensource EXECRUN=$BUILD/bench/execrun
+cmake --build "$BUILD" -j"$JOBS" --target ctrans gensource >/dev/null
+export CTRANS=$BUILD/ctrans GENSOURCE=$BUILD/bench/gensource
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
 one() {
     local seed=$1 d=$WORK/$1
-    mkdir -p "$d"
+    mkdir -p "$d" "$d/x"
     local lines=$((12 + seed * 7919 % 3000)) vardiv=$(((seed % 5) * (seed % 5) * (seed % 5)))
     "$GENSOURCE" --lines "$lines" --seed "$seed" --vardiv "$vardiv" --out "$d/s.cpp" --twin "$d/s.c"
     gcc -fwrapv -w -O1 -o "$d/twin" "$d/s.c"
@@ -30,7 +30,7 @@ one() {
     local r1=0 r2=0 r3=0
     "$CTRANS" --run -C "$d" "$d/s.cpp" <"$d/in" >"$d/o1" 2>"$d/e1" || r1=$?
     "$d/twin" <"$d/in" >"$d/o2" 2>"$d/e2" || r2=$?
-    "$EXECRUN" "$d/s.cpp" <"$d/in" >"$d/o3" 2>"$d/e3" || r3=$?
+    "$CTRANS" --exec -C "$d/x" "$d/s.cpp" <"$d/in" >"$d/o3" 2>"$d/e3" || r3=$?
     if [ "$r1" != "$r2" ] || [ "$r1" != "$r3" ] || ! cmp -s "$d/o1" "$d/o2" || ! cmp -s "$d/e1" "$d/e2" ||
         ! cmp -s "$d/o1" "$d/o3" || ! cmp -s "$d/e1" "$d/e3"; then
         echo "differ: seed $seed lines $lines vardiv $vardiv (status native $r1, gcc $r2, exec $r3)"

@@ -165,6 +165,5 @@ int main(int argc, char** argv) {
     }
     std::fflush(stderr);
     remove.now();
-    // Ending here spares freeing the tables of a large source one by one.
-    std::_Exit(o.status);
+    return o.status;
 }
