@@ -22,6 +22,10 @@
 #include "views/page.h"
 #include "views/tracetext.h"
 
+#ifdef CTRANS_PLAYGROUND
+extern const std::string_view kPlayground[];  // playground.html, put in at build time
+#endif
+
 namespace {
 
 class StderrHost : public platform::Host {
@@ -160,6 +164,21 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     return status;
 }
 
+// The playground page, as the build made it, written to `file` ('-': standard output).
+int writeplayground(const std::string& file) {
+#ifdef CTRANS_PLAYGROUND
+    ViewOutput out(file);
+    if (out.open()) {
+        out.write(kPlayground[0]);
+        out.finish();
+    }
+    return out.failure() ? fail(out.failure()->sentence()) : 0;
+#else
+    (void)file;
+    return fail("--playground is not available: this ctrans was built without emscripten");
+#endif
+}
+
 int parseandrun(int argc, char** argv) {
     CLI::App app{
         "Translates a source of the teaching language into x86 assembly text, writing the\n"
@@ -194,8 +213,13 @@ int parseandrun(int argc, char** argv) {
     app.add_option("SOURCE", sources,
                    "Source file to translate; several: each into DIR/NAME/ (NAME the file name\n"
                    "without .cpp), its messages into DIR/NAME/messages.txt, one line each on\n"
-                   "standard output; --trace, --listing, --html, --native and --run then refused")
-        ->required();
+                   "standard output; --trace, --listing, --html, --native and --run then refused");
+    std::string playground;
+    app.add_option("--playground", playground,
+                   "Write the playground to FILE ('-': standard output) instead of translating:\n"
+                   "one HTML page, an editor beside every stage of the run, translating in the\n"
+                   "browser as one types")
+        ->type_name("FILE");
     std::string summary;
     unsigned jobs = 0;
     app.add_option("--summary", summary,
@@ -225,6 +249,7 @@ int parseandrun(int argc, char** argv) {
         "with several SOURCEs the highest of theirs.");
     try {
         app.parse(argc, argv);
+        if (sources.empty() && playground.empty()) throw CLI::RequiredError("SOURCE");
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
@@ -234,6 +259,10 @@ int parseandrun(int argc, char** argv) {
         return 2;
     }
 
+    if (!playground.empty()) {
+        if (!sources.empty()) return fail("--playground takes no SOURCE");
+        return writeplayground(playground);
+    }
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
         return fail("output directory '" + dir + "' does not exist or is not a directory");
