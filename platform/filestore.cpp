@@ -10,14 +10,17 @@ namespace {
 
 class MemoryFile : public OutputFile {
   public:
-    MemoryFile(std::string& target, bool deferred) : target_(target), deferred_(deferred) {}
+    // The file appears in `files` only when committed, as a file on the disk appears only when
+    // renamed into place.
+    MemoryFile(std::map<std::string, std::string>& files, std::string leaf, bool deferred)
+        : files_(files), leaf_(std::move(leaf)), deferred_(deferred) {}
     void close() override {
         flush();
         closed_ = true;
         if (!deferred_) commit();
     }
     void commit() override {
-        if (closed_) target_ = std::move(text_);
+        if (closed_) files_[leaf_] = std::move(text_);
         closed_ = false;
     }
     void discard() noexcept override {
@@ -30,7 +33,8 @@ class MemoryFile : public OutputFile {
     void drain(std::string_view block) override { text_.append(block); }
 
   private:
-    std::string& target_;
+    std::map<std::string, std::string>& files_;
+    std::string leaf_;
     std::string text_;
     bool deferred_;
     bool closed_ = false;
@@ -60,7 +64,7 @@ std::shared_ptr<const std::string> MemoryStore::read(const std::string& name) {
 }
 
 std::unique_ptr<OutputFile> MemoryStore::create(const std::string& leaf, bool deferred) {
-    return std::make_unique<MemoryFile>(files[leaf], deferred);
+    return std::make_unique<MemoryFile>(files, leaf, deferred);
 }
 
 void writeoutput(FileStore& store, const std::string& leaf, std::string_view text) {

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
+#include "platform/filestore.h"
 #include "run/reports.h"
 #include "run/run.h"
 #include "tests/stagebystage.h"
@@ -181,8 +183,9 @@ TEST(Run, GivesWhatTheStagesGiveInTheirOrderToTheLetter) {
     many += " }";
     const std::string sources[] = {
         "# void main ( ) { int a ; scan a ; a = a * 2 + 1 ; print ( a ) ; }",
-        "# void main ( ) { int a ; a = b c ; }",                  // pass 1 error
-        "# void main ( ) { a = b ; 5 ; }",                        // pass 2 errors only
+        "# void main ( ) { int a ; a = b c ; }",  // pass 1 error
+        "# void main ( ) { a = b ; 5 ; }",
+        "# void main ( ) { int a ; a = 1 + ; }",                  // pass 2 errors only
         "# void main ( ) {\r\n a = $ b ;\r\n Q print ( a ) ; }",  // bad characters in both passes
         "# void main ( ) { x = f ( a ) + 1 ; int }",              // errors of both passes
         "",
@@ -217,4 +220,36 @@ TEST(Run, RunsOverOneDirectoryLeaveExactlyTheSixFiles) {
     std::set<std::string> want(kOutputFiles.begin(), kOutputFiles.end());
     want.insert("source.cpp");
     EXPECT_EQ(filesin(dir.path()), want);
+}
+
+TEST(Run, InMemoryOnOneThreadWritesWhatTheDiskRunWrites) {
+    // The browser's run: the same files with the same bytes, and no asm.asm after an error
+    // (pass 2 writes it aside, and a pass-1 error drops it).
+    const std::string sources[] = {
+        workedsource(),
+        "# void main ( ) { int a ; a = b c ; }",
+        "# void main ( ) { a = b ; 5 ; }",
+        "# void main ( ) { int a ; a = 1 + ; }",
+    };
+    for (const std::string& text : sources) {
+        ScratchDir dir;
+        auto disk = runsource(text, dir.path());
+        platform::MemoryStore store;
+        store.sources["source.cpp"] = std::make_shared<const std::string>(text);
+        platform::RecordingHost host;
+        auto run = std::make_unique<::Run>();
+        run->host = &host;
+        run->store = &store;
+        run->onethread = true;
+        opensource(*run, "source.cpp");
+        translaterun(*run);
+        std::set<std::string> names;
+        for (const auto& [name, bytes] : store.files) {
+            names.insert(name);
+            EXPECT_TRUE(bytes == readfile(dir / name)) << name << " of " << text.substr(0, 40);
+        }
+        names.insert("source.cpp");
+        EXPECT_EQ(names, filesin(dir.path())) << text.substr(0, 40);
+        EXPECT_EQ(host.events, disk->host.events) << text.substr(0, 40);
+    }
 }

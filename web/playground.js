@@ -110,6 +110,7 @@
   worker.onmessage = (event) => {
     const done = running;
     running = false;
+    times.received = performance.now();
     times.lastRunMs = event.data.ms;
     if (!waiting) show(event.data, done);  // a newer text is waiting: show that one instead
     next();
