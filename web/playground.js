@@ -130,9 +130,10 @@
       status.textContent = 'Translated (' + Math.round(result.ms) + ' ms)';
       status.className = 'status ok';
     } else {
-      const n = list.length;
+      const first = list[0];
       status.textContent = result.status === 1
-        ? (n === 1 ? '1 error' : n + ' errors') + (list.length ? ': ' + list[0].text : '')
+        ? 'Not translated: ' + (list.length === 1 ? '1 message' : list.length + ' messages') +
+          (first ? ', the first on line ' + first.line + ': ' + first.text : '')
         : messages;
       status.title = messages;
       status.className = 'status errors';
