@@ -148,27 +148,35 @@
     if (p.page) showPage(utf8.decode(p.page), done.edited);
   }
 
-  // The new page is drawn in a hidden frame and takes the old one's place (and its scrolling)
-  // once drawn, so the stages never flash empty.
+  // The new page is drawn in a hidden frame and takes the old one's place once drawn, so the
+  // stages never flash empty. The frame is sandboxed (scripts only, an origin of its own): the
+  // browser may then draw it apart from this page, and a large page does not hold up typing.
+  // It tells where it is scrolled to, and the next page starts there.
+  let scrolled = [0, 0];
+  window.addEventListener('message', (e) => {
+    const shown = stages.querySelector('iframe:not(.pending)');
+    if (shown && e.source === shown.contentWindow && Array.isArray(e.data && e.data.ctransScrolled))
+      scrolled = e.data.ctransScrolled.map(Number);
+  });
+  const FOLLOW = "addEventListener('scroll', () => parent.postMessage({ ctransScrolled: [scrollX, scrollY] }, '*'), { passive: true });";
+
   function showPage(html, edited) {
     const old = stages.querySelector('iframe:not(.pending)');
     for (const f of stages.querySelectorAll('iframe.pending')) f.remove();
     const frame = document.createElement('iframe');
     frame.className = 'pending';
     frame.title = 'Stages of the translation';
+    frame.sandbox = 'allow-scripts';
     frame.addEventListener('load', () => {
-      if (old) {
-        try {
-          frame.contentWindow.scrollTo(old.contentWindow.scrollX, old.contentWindow.scrollY);
-        } catch (e) { /* another origin: starts at the top */ }
-        old.remove();
-      }
+      if (old) old.remove();
       frame.classList.remove('pending');
       times.shown = performance.now();
       times.shownFor = edited;
       times.runs += 1;
     });
-    frame.srcdoc = html;
+    const end = html.lastIndexOf('</body>');
+    const follow = '<script>scrollTo(' + scrolled[0] + ', ' + scrolled[1] + ');\n' + FOLLOW + '</script>\n';
+    frame.srcdoc = end < 0 ? html : html.slice(0, end) + follow + html.slice(end);
     stages.append(frame);
   }
 

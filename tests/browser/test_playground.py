@@ -45,9 +45,12 @@ class Playground(unittest.TestCase):
         WebDriverWait(self.d, timeout).until(lambda d: self.runs() >= n)
 
     def stage(self, script):
-        """Runs `script` (a function body) in the stage page shown."""
-        return self.js("const doc = document.querySelector('#stages iframe:not(.pending)').contentDocument;"
-                       "return (function (document) {" + script + "})(doc);")
+        """Runs `script` in the stage page shown (a frame of its own origin)."""
+        self.d.switch_to.frame(self.d.find_element(By.CSS_SELECTOR, '#stages iframe:not(.pending)'))
+        try:
+            return self.js(script)
+        finally:
+            self.d.switch_to.default_content()
 
     def stage_data(self):
         return json.loads(self.stage("return document.getElementById('ctrans-data').textContent"))
@@ -133,6 +136,14 @@ class Playground(unittest.TestCase):
         self.assertTrue(any('7' in l for l in after))
         self.assertEqual(browser.severe(self.d), [])
 
+    def test_the_stages_stay_scrolled_where_they_were(self):
+        self.fresh()
+        self.stage("scrollTo(0, 1200)")
+        WebDriverWait(self.d, 10).until(lambda d: self.stage('return scrollY') == 1200)
+        time.sleep(0.2)  # the frame's report of its scrolling arrives
+        self.type_at_line_end(17, Keys.BACKSPACE + '5')
+        self.assertEqual(self.stage('return scrollY'), 1200)
+
     def test_downloads_hold_the_command_lines_bytes(self):
         self.fresh()
         self.type_at_line_end(15, ' m = m * 2;')
@@ -189,7 +200,12 @@ class Playground(unittest.TestCase):
               e.dispatchEvent(new Event('input')); worst = Math.max(worst, performance.now() - t); }
             return worst;""")
         lines = text.count('\n') + 1
+        # How long this page's own thread (the editor's) is held up while the stages follow.
+        self.js("""const t = window.ctransPlayground; t.held = 0; let last = performance.now();
+            t.monitor = setInterval(() => { const now = performance.now();
+              t.held = Math.max(t.held, now - last - 10); last = now; }, 10);""")
         large = [self.type_at_line_end(3, k) for k in (' ', Keys.BACKSPACE) * 2]
+        held = self.js('const t = window.ctransPlayground; clearInterval(t.monitor); return t.held')
         self.assertTrue(self.stage_data()['outcome']['translated'])
         for name, runs in (('worked example', small), ('%d-line program' % lines, large)):
             self.assertTrue(all(r[2] for r in runs))
@@ -198,8 +214,8 @@ class Playground(unittest.TestCase):
             print('\nplayground, %s: last keystroke to updated page %.0f ms (median of %d; min %.0f, max %.0f);'
                   ' the run in the worker %.0f ms' % (name, total[len(total) // 2], len(total), total[0], total[-1],
                                                      core[len(core) // 2]), file=sys.stderr)
-        print('playground, %d-line program: a keystroke in the editor takes at most %.1f ms' % (lines, typing),
-              file=sys.stderr)
+        print('playground, %d-line program: a keystroke in the editor takes at most %.1f ms; while the stages'
+              ' follow, the editor waits at most %.0f ms' % (lines, typing, held), file=sys.stderr)
         if ARGS.get('screenshot'):
             self.fresh()
             self.type_at_line_end(12, ' c')
