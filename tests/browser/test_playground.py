@@ -3,7 +3,7 @@
 # test_playground.py PLAYGROUND.html CTRANS GENSOURCE [--screenshot PNG]. Checks what one sees
 # (the worked example's stages, an error marked where it is, downloads with the command line's
 # bytes) and logs the time from the last keystroke to the updated stage page.
-import json, os, subprocess, sys, tempfile, time, unittest
+import functools, http.server, json, os, subprocess, sys, tempfile, threading, time, unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -107,6 +107,20 @@ class Playground(unittest.TestCase):
         self.assertIn('ok', self.d.find_element(By.ID, 'status').get_attribute('class'))
         # Nothing was fetched: no resource but the page itself.
         self.assertEqual(self.js("return performance.getEntriesByType('resource').filter(r => !r.name.startsWith('blob:')).map(r => r.name)"), [])
+
+    def test_works_from_a_static_web_server_too(self):
+        handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=os.path.dirname(ARGS['page']))
+        handler.log_message = lambda *a: None
+        server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        try:
+            self.d.get('http://127.0.0.1:%d/%s' % (server.server_port, os.path.basename(ARGS['page'])))
+            self.wait_runs(1)
+            self.assertTrue(self.stage_data()['outcome']['translated'])
+            self.assertEqual(browser.severe(self.d), [])
+        finally:
+            server.shutdown()
+            server.server_close()
 
     def test_an_error_typed_is_marked_at_its_line_and_mending_it_updates_the_stages(self):
         self.fresh()
