@@ -26,6 +26,10 @@
 #include "views/page.h"
 #include "views/tracetext.h"
 
+#ifdef CTRANS_PLAYGROUND
+extern const std::string_view kPlayground[];  // playground.html, put in at build time
+#endif
+
 namespace {
 
 int complain(const std::string& sentence) {
@@ -157,6 +161,21 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     return status;
 }
 
+// The playground page, as the build made it, written to `file` ('-': standard output).
+int writeplayground(const std::string& file) {
+#ifdef CTRANS_PLAYGROUND
+    ViewOutput out(file);
+    if (out.open()) {
+        out.write(kPlayground[0]);
+        out.finish();
+    }
+    return out.failure() ? complain(out.failure()->sentence()) : 0;
+#else
+    (void)file;
+    return complain("--playground is not available: this ctrans was built without emscripten");
+#endif
+}
+
 int parseandrun(int argc, char** argv) {
     CLI::App app{
         "Translates a source of the teaching language into x86 assembly text, writing the\n"
@@ -191,8 +210,13 @@ int parseandrun(int argc, char** argv) {
     app.add_option("SOURCE", sources,
                    "Source file to translate; several: each into DIR/NAME/ (NAME the file name\n"
                    "without .cpp), its messages into DIR/NAME/messages.txt, one line each on\n"
-                   "standard output; --trace, --listing, --html, --native and --run then refused")
-        ->required();
+                   "standard output; --trace, --listing, --html, --native and --run then refused");
+    std::string playground;
+    app.add_option("--playground", playground,
+                   "Write the playground to FILE ('-': standard output) instead of translating:\n"
+                   "one HTML page, an editor beside every stage of the run, translating in the\n"
+                   "browser as one types")
+        ->type_name("FILE");
     std::string summary;
     unsigned jobs = 0;
     app.add_option("--summary", summary,
@@ -234,6 +258,7 @@ int parseandrun(int argc, char** argv) {
         "with several SOURCEs the highest of theirs.");
     try {
         app.parse(argc, argv);
+        if (sources.empty() && playground.empty()) throw CLI::RequiredError("SOURCE");
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
@@ -243,6 +268,10 @@ int parseandrun(int argc, char** argv) {
         return 2;
     }
 
+    if (!playground.empty()) {
+        if (!sources.empty()) return complain("--playground takes no SOURCE");
+        return writeplayground(playground);
+    }
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
         return complain("output directory '" + dir + "' does not exist or is not a directory");

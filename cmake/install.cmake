@@ -1,6 +1,6 @@
 # Takes the built ctrans (and ctrans-gui, when built) and gives `cmake --install`: the programs,
-# their manual pages, the examples, the licence, bash completion, and the window's desktop entry
-# and icon. Component cli is package ctrans, component gui package ctrans-gui.
+# their manual pages, the examples, the licence, bash completion, the playground (when built),
+# and the window's desktop entry and icon. Component cli is package ctrans, component gui package ctrans-gui.
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/manpages.cmake)
 
@@ -18,6 +18,9 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
         DESTINATION ${CTRANS_DOCDIR}/ctrans RENAME copyright COMPONENT cli)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/share/bash-completion/ctrans
         DESTINATION ${CTRANS_DATADIR}/bash-completion/completions COMPONENT cli)
+if(CTRANS_WEB_BUILD)
+  install(FILES ${CTRANS_PLAYGROUND_HTML} DESTINATION ${CTRANS_DATADIR}/ctrans COMPONENT cli)
+endif()
 
 if(TARGET ctrans-gui)
   include(${CMAKE_CURRENT_LIST_DIR}/icons.cmake)

@@ -10,6 +10,8 @@ namespace {
 
 class MemoryFile : public OutputFile {
   public:
+    // The file appears in `files` only when committed, as a file on the disk appears only when
+    // renamed into place.
     MemoryFile(std::map<std::string, std::string>& files, std::string leaf, bool deferred)
         : OutputFile(kStringBlock), files_(files), leaf_(std::move(leaf)), deferred_(deferred) {}
     void close() override {

@@ -46,6 +46,7 @@ TEST(Cli, UsageAndFileErrorsExitTwo) {
         {{dir.path().string()}, "Is a directory"},
         {{}, "SOURCE"},
         {{"--bogus", (dir / "p.cpp").string()}, "bogus"},
+        {{"--playground", (dir / "pg.html").string(), (dir / "p.cpp").string()}, "takes no SOURCE"},
     };
     for (const Case& c : cases) {
         CliOutcome o = ctrans(dir, c.args);
@@ -55,6 +56,19 @@ TEST(Cli, UsageAndFileErrorsExitTwo) {
     }
     CliOutcome o = ctrans(dir, {(dir / "missing.cpp").string()});
     EXPECT_EQ(o.err.rfind("ctrans: ", 0), 0u) << o.err;
+}
+
+TEST(Cli, PlaygroundIsThePageTheBuildMade) {
+    ScratchDir dir;
+    CliOutcome o = ctrans(dir, {"--playground", (dir / "pg.html").string()});
+#ifdef CTRANS_PLAYGROUND_HTML
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_TRUE(readfile(dir / "pg.html") == readfile(CTRANS_PLAYGROUND_HTML));
+#else
+    EXPECT_EQ(o.status, 2);
+    EXPECT_NE(o.err.find("--playground is not available"), std::string::npos) << o.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "pg.html"));
+#endif
 }
 
 TEST(Cli, HelpAndVersion) {

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "bench/generator.h"
+#include "platform/filestore.h"
 #include "run/reports.h"
 #include "run/run.h"
 #include "tests/stagebystage.h"
@@ -182,8 +184,9 @@ TEST(Run, GivesWhatTheStagesGiveInTheirOrderToTheLetter) {
     many += " }";
     const std::string sources[] = {
         "# void main ( ) { int a ; scan a ; a = a * 2 + 1 ; print ( a ) ; }",
-        "# void main ( ) { int a ; a = b c ; }",                  // pass 1 error
-        "# void main ( ) { a = b ; 5 ; }",                        // pass 2 errors only
+        "# void main ( ) { int a ; a = b c ; }",  // pass 1 error
+        "# void main ( ) { a = b ; 5 ; }",
+        "# void main ( ) { int a ; a = 1 + ; }",                  // pass 2 errors only
         "# void main ( ) {\r\n a = $ b ;\r\n Q print ( a ) ; }",  // bad characters in both passes
         "# void main ( ) { x = f ( a ) + 1 ; int }",              // errors of both passes
         "",
@@ -223,7 +226,12 @@ TEST(Run, RunsOverOneDirectoryLeaveExactlyTheSixFiles) {
 // A run in memory on one thread gives what a run on the disk with both passes at once gives:
 // the six files, the messages in order and every view of its record.
 TEST(Run, InMemoryOnOneThreadGivesTheSameAsOnTheDisk) {
-    std::vector<std::string> sources = {workedsource(), "# void main ( ) { int a ; a = b c ; }", "",
+    // Among them sources where pass 1 fails and pass 2 gets through: no asm.asm then.
+    std::vector<std::string> sources = {workedsource(),
+                                        "# void main ( ) { int a ; a = b c ; }",
+                                        "# void main ( ) { a = b ; 5 ; }",
+                                        "# void main ( ) { int a ; a = 1 + ; }",
+                                        "",
                                         "# int f ( ) { return 1 ; }\r\n\x1a trailing",
                                         benchgen::generate(400, 3).source};
     for (const std::string& text : sources) {

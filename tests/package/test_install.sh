@@ -45,6 +45,8 @@ cli_files=(usr/bin/ctrans usr/share/man/man1/ctrans.1.gz usr/share/doc/ctrans/co
 for e in "$source_dir"/examples/*.cpp; do
     cli_files+=("usr/share/doc/ctrans/examples/$(basename "$e")")
 done
+# The playground, when this build made it: the installed file is the page ctrans writes.
+[ -f "$build/web/playground.html" ] && cli_files+=(usr/share/ctrans/playground.html)
 gui_files=(usr/bin/ctrans-gui usr/share/man/man1/ctrans-gui.1.gz usr/share/doc/ctrans-gui/copyright
            usr/share/applications/ctrans-gui.desktop
            usr/share/icons/hicolor/scalable/apps/ctrans-gui.svg)
@@ -57,6 +59,11 @@ version_line=$("$dest/usr/bin/ctrans" --version)
 [[ $version_line =~ ^ctrans\ ([0-9]+\.[0-9]+\.[0-9]+)$ ]] || fail "ctrans --version printed '$version_line'"
 version=${BASH_REMATCH[1]:-}
 run_example "$dest"
+if [ -f "$build/web/playground.html" ]; then
+    "$dest/usr/bin/ctrans" --playground "$scratch/playground.html" &&
+        cmp -s "$scratch/playground.html" "$dest/usr/share/ctrans/playground.html" ||
+        fail "ctrans --playground does not write the installed playground"
+fi
 
 echo "== manual pages"
 for page in ctrans ctrans-gui; do

@@ -1,0 +1,133 @@
+// The playground's core: one translation run in memory and on one thread, as `ctrans --trace
+// --listing --html --native` would make it, its products kept until the next run. The page's
+// worker calls these through the WebAssembly module; every product is bytes (the six files stay
+// Windows-1251 with CR LF, as the command line writes them).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "native/emit.h"
+#include "platform/encoding.h"
+#include "platform/filestore.h"
+#include "platform/host.h"
+#include "run/run.h"
+#include "views/listing.h"
+#include "views/page.h"
+#include "views/tracetext.h"
+
+namespace {
+
+// What the command line writes to standard error: every log line and box in UTF-8, one a line,
+// and nothing for the box that ends the run.
+class MessageHost : public platform::Host {
+  public:
+    std::string text;
+    void logline(int, const std::string& line) override { put(line); }
+    void messagebox(const std::string& box) override { put(box); }
+    void finishbox(const std::string&) override {}
+    void showfile(const std::filesystem::path&) override {}
+
+  private:
+    void put(const std::string& line) {
+        text.append(platform::cp1251_to_utf8(line));
+        text.push_back('\n');
+    }
+};
+
+struct Product {
+    std::string name, bytes;
+};
+
+std::vector<Product> products;  // of the last run
+int status = 0;
+
+// The messages with their lines, for the editor to mark: [{"line", "pass", "text"}, ...].
+std::string marks(const RunRecord& record) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const Delivered& m : record.messages)
+        if (!m.box)
+            out.push_back(
+                {{"line", m.line}, {"pass", m.pass}, {"text", platform::cp1251_to_utf8(m.text)}});
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void translate(const std::string& name, std::shared_ptr<const std::string> source) {
+    products.clear();
+    platform::MemoryStore store;
+    store.sources[name] = std::move(source);
+    MessageHost host;
+    auto run = std::make_unique<Run>();
+    run->host = &host;
+    run->store = &store;
+    run->onethread = true;
+    std::string trace;
+    TraceText tracetext([&trace](std::string_view piece) { trace.append(piece); });
+    run->trace = &tracetext;
+    run->want = pagerequest();
+    opensource(*run, name);
+    translaterun(*run);
+    tracetext.flush();
+    const RunRecord& record = run->record;
+    for (const char* file : kRunFiles)
+        if (auto it = store.files.find(file); it != store.files.end())
+            products.push_back({file, std::move(it->second)});
+    products.push_back({"messages", std::move(host.text)});
+    products.push_back({"trace", std::move(trace)});
+    products.push_back({"page", renderpage(record)});
+    products.push_back({"marks", marks(record)});
+    status = record.errflag == 0 ? 0 : 1;
+    if (!record.asmwritten) return;
+    products.push_back(
+        {"listing", renderlisting(record.asmtext, record.lines.asmlines, record.source())});
+    platform::StringSink prog;
+    if (!native::writeprogram(native::nativeinput(record.pass2, &record.lines, record.source()),
+                              prog))
+        products.push_back({"prog.s", std::move(prog.take())});
+}
+
+const Product* product(int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < products.size()
+               ? &products[static_cast<std::size_t>(i)]
+               : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Translates the `size` bytes at `text` as source `name`; gives the number of products (the
+// files written, "messages", "trace", "page", "marks", and after a run without errors "listing"
+// and, unless the program cannot be made, "prog.s"), or -1 when the run failed.
+int ctrans_run(const char* name, const char* text, std::size_t size) {
+    try {
+        translate(name, std::make_shared<const std::string>(text, size));
+        return static_cast<int>(products.size());
+    } catch (const platform::IoError& e) {
+        products = {{"messages", "ctrans: " + e.sentence() + "\n"}};
+    } catch (const std::exception& e) {
+        products = {{"messages", std::string("ctrans: internal error: ") + e.what() + "\n"}};
+    }
+    status = 2;
+    return -1;
+}
+
+// The last run's exit status as the command line's: 0 translated, 1 errors, 2 failure.
+int ctrans_status() {
+    return status;
+}
+
+const char* ctrans_name(int i) {
+    return product(i) ? product(i)->name.c_str() : "";
+}
+const char* ctrans_data(int i) {
+    return product(i) ? product(i)->bytes.data() : nullptr;
+}
+std::size_t ctrans_size(int i) {
+    return product(i) ? product(i)->bytes.size() : 0;
+}
+
+}  // extern "C"

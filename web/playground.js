@@ -1,0 +1,234 @@
+// The playground's page: the editor with its line numbers and error marks, the worker that
+// translates, the stage page of the last run (the core's own page, in a frame), the downloads,
+// and the text kept in the browser's storage between visits.
+'use strict';
+(function () {
+  const PAUSE = 300;  // ms of no typing before a run starts
+  const KEPT = 'ctrans.playground.source', KEPTNAME = 'ctrans.playground.name',
+    KEPTSCAN = 'ctrans.playground.scan';
+  const DOWNLOADS = ['tab.txt', 'mp.txt', 'tr.txt', 'asm.asm', 'all.txt', 'tablex.txt', 'prog.s'];
+  const $ = (id) => document.getElementById(id);
+  const editor = $('source'), gutter = $('gutter'), marks = $('marks'), stages = $('stages');
+  const status = $('status');
+  const example = $('example-source').textContent.replace(/^\n/, '');
+  const utf8 = new TextDecoder('utf-8');
+
+  // What the tests read: when the last edit was made and when its page was shown.
+  const times = (window.ctransPlayground = { edited: 0, shown: 0, runs: 0, lastRunMs: 0, products: {} });
+
+  // ---------- storage (a browser may refuse it: then nothing is kept) ----------
+  function load(key) {
+    try { return localStorage.getItem(key); } catch (e) { return null; }
+  }
+  function keep(key, value) {
+    try { localStorage.setItem(key, value); } catch (e) { /* not kept */ }
+  }
+
+  // ---------- the editor: line numbers and marks follow the text and its scrolling ----------
+  let shownLines = 0, errorLines = new Map();
+  const lineHeight = () => parseFloat(getComputedStyle(editor).lineHeight) || 18;
+
+  function drawGutter() {
+    const n = editor.value.split('\n').length;
+    if (n === shownLines && !drawGutter.dirty) return;
+    shownLines = n;
+    drawGutter.dirty = false;
+    const frag = document.createDocumentFragment();
+    for (let i = 1; i <= n; ++i) {
+      const msg = errorLines.get(i);
+      if (msg) {
+        const s = document.createElement('span');
+        s.className = 'error';
+        s.title = msg;
+        s.textContent = String(i);
+        frag.append(s, '\n');
+      } else {
+        frag.append(i + '\n');
+      }
+    }
+    gutter.replaceChildren(frag);
+    follow();
+  }
+
+  function drawMarks() {
+    const h = lineHeight(), pad = parseFloat(getComputedStyle(editor).paddingTop) || 0;
+    const inner = document.createElement('div');
+    inner.style.position = 'absolute';
+    inner.style.inset = '0';
+    for (const [line, msg] of errorLines) {
+      const bar = document.createElement('div');
+      bar.style.top = pad + (line - 1) * h + 'px';
+      bar.title = msg;
+      bar.className = 'bar';
+      bar.dataset.line = line;
+      inner.append(bar);
+    }
+    marks.replaceChildren(inner);
+    follow();
+  }
+
+  function follow() {
+    gutter.scrollTop = editor.scrollTop;
+    const inner = marks.firstChild;
+    if (inner) inner.style.transform = 'translate(' + -editor.scrollLeft + 'px,' + -editor.scrollTop + 'px)';
+  }
+
+  function setMarks(list) {
+    errorLines = new Map();
+    for (const m of list) {
+      if (m.line <= 0) continue;
+      const before = errorLines.get(m.line);
+      errorLines.set(m.line, before ? before + '\n' + m.text : m.text);
+    }
+    drawGutter.dirty = true;
+    drawGutter();
+    drawMarks();
+  }
+
+  editor.addEventListener('scroll', follow);
+  editor.addEventListener('keydown', (e) => {
+    if (e.key !== 'Tab' || e.ctrlKey || e.altKey || e.metaKey) return;
+    e.preventDefault();
+    document.execCommand('insertText', false, '    ');
+  });
+
+  // ---------- runs: one at a time in the worker; the latest text waits for the one running ----------
+  const worker = new Worker(URL.createObjectURL(new Blob([$('worker-source').textContent],
+    { type: 'text/javascript' })));
+  let sent = 0, running = false, waiting = null, timer = 0, srcname = 'worked_example.cpp';
+
+  function request() {
+    waiting = { id: ++sent, name: srcname, text: editor.value, edited: times.edited };
+    if (!running) next();
+  }
+  function next() {
+    if (!waiting) return;
+    running = waiting;
+    waiting = null;
+    worker.postMessage({ id: running.id, name: running.name, text: running.text });
+  }
+  worker.onmessage = (event) => {
+    const done = running;
+    running = false;
+    times.received = performance.now();
+    times.lastRunMs = event.data.ms;
+    if (!waiting) show(event.data, done);  // a newer text is waiting: show that one instead
+    next();
+  };
+  worker.onerror = (e) => {
+    status.textContent = 'The translator failed: ' + (e.message || 'unknown error');
+    status.className = 'status errors';
+  };
+
+  function show(result, done) {
+    const p = result.products;
+    times.products = p;
+    const list = p.marks ? JSON.parse(utf8.decode(p.marks)) : [];
+    setMarks(list);
+    const messages = p.messages ? utf8.decode(p.messages).trim() : '';
+    if (result.status === 0) {
+      status.textContent = 'Translated (' + Math.round(result.ms) + ' ms)';
+      status.className = 'status ok';
+    } else {
+      const first = list[0];
+      status.textContent = result.status === 1
+        ? 'Not translated: ' + (list.length === 1 ? '1 message' : list.length + ' messages') +
+          (first ? ', the first on line ' + first.line + ': ' + first.text : '')
+        : messages;
+      status.title = messages;
+      status.className = 'status errors';
+    }
+    for (const a of $('downloads').querySelectorAll('a')) {
+      const bytes = p[a.dataset.file];
+      a.classList.toggle('absent', !bytes);
+      if (a.href) URL.revokeObjectURL(a.href);
+      if (bytes) a.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      else a.removeAttribute('href');
+    }
+    if (p.page) showPage(utf8.decode(p.page), done.edited);
+  }
+
+  // The new page is drawn in a hidden frame and takes the old one's place once drawn, so the
+  // stages never flash empty. The frame is sandboxed (scripts only, an origin of its own): the
+  // browser may then draw it apart from this page, and a large page does not hold up typing.
+  // It tells where it is scrolled to, and the next page starts there.
+  let scrolled = [0, 0];
+  window.addEventListener('message', (e) => {
+    const shown = stages.querySelector('iframe:not(.pending)');
+    if (shown && e.source === shown.contentWindow && Array.isArray(e.data && e.data.ctransScrolled))
+      scrolled = e.data.ctransScrolled.map(Number);
+  });
+  const FOLLOW = "addEventListener('scroll', () => parent.postMessage({ ctransScrolled: [scrollX, scrollY] }, '*'), { passive: true });";
+
+  function showPage(html, edited) {
+    const old = stages.querySelector('iframe:not(.pending)');
+    for (const f of stages.querySelectorAll('iframe.pending')) f.remove();
+    const frame = document.createElement('iframe');
+    frame.className = 'pending';
+    frame.title = 'Stages of the translation';
+    frame.sandbox = 'allow-scripts';
+    frame.addEventListener('load', () => {
+      if (old) old.remove();
+      frame.classList.remove('pending');
+      times.shown = performance.now();
+      times.shownFor = edited;
+      times.runs += 1;
+    });
+    const end = html.lastIndexOf('</body>');
+    const follow = '<script>scrollTo(' + scrolled[0] + ', ' + scrolled[1] + ');\n' + FOLLOW + '</script>\n';
+    frame.srcdoc = end < 0 ? html : html.slice(0, end) + follow + html.slice(end);
+    stages.append(frame);
+  }
+
+  function edited() {
+    times.edited = performance.now();
+    drawGutter();
+    clearTimeout(timer);
+    timer = setTimeout(() => {
+      keep(KEPT, editor.value);
+      request();
+    }, PAUSE);
+  }
+  editor.addEventListener('input', edited);
+
+  function setSource(text, name) {
+    editor.value = text;
+    srcname = name;
+    $('name').textContent = name;
+    keep(KEPTNAME, name);
+    editor.scrollTop = 0;
+    times.edited = performance.now();
+    drawGutter();
+    clearTimeout(timer);
+    keep(KEPT, text);
+    request();
+  }
+
+  // ---------- the bar ----------
+  for (const f of DOWNLOADS) {
+    const a = document.createElement('a');
+    a.textContent = f;
+    a.download = f;
+    a.dataset.file = f;
+    a.className = 'absent';
+    a.title = 'Download ' + f + ' as the command line writes it';
+    $('downloads').append(a);
+  }
+  $('open').addEventListener('click', () => $('file').click());
+  $('file').addEventListener('change', async () => {
+    const file = $('file').files[0];
+    if (!file) return;
+    // A source file holds Windows-1251 bytes; the worker turns the text back into the same bytes.
+    const text = new TextDecoder('windows-1251').decode(await file.arrayBuffer());
+    setSource(text.replace(/\r\n?/g, '\n'), file.name);
+    $('file').value = '';
+  });
+  $('example').addEventListener('click', () => setSource(example, 'worked_example.cpp'));
+  const scan = $('scan');
+  scan.value = load(KEPTSCAN) || '';
+  scan.addEventListener('input', () => keep(KEPTSCAN, scan.value));
+
+  const kept = load(KEPT);
+  if (kept !== null) setSource(kept, load(KEPTNAME) || 'source.cpp');
+  else setSource(example, 'worked_example.cpp');
+})();
