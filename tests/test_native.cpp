@@ -135,7 +135,7 @@ TEST(Native, RefusesWithoutBuilding) {
          "ctrans: line 3: 'g' is called but not defined\n"},
         {"# void main ( ) { a = b ; 5 ; }", "", 1, nullptr},
         {"# void main ( ) { print ( 1 ) ; }", "PATH=/nonexistent", 2,
-         "ctrans: cannot build the program: 'as' was not found (Debian package binutils)\n"},
+         "ctrans: 'as': not found on PATH, so no program is built (Debian package binutils)\n"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
