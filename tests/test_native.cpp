@@ -2,6 +2,7 @@
 // that are registers or assembler words, refusals, and generated programs run against their C
 // twins compiled by gcc (same standard output, standard error and exit status).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -193,3 +194,26 @@ TEST_P(AgainstGcc, SameOutputErrorAndStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, AgainstGcc, testing::Range(0, 8));
+
+// Two builds of one source in different directories give the same bytes (no temporary name in
+// the symbol table), with the mode a linker gives under the umask.
+TEST(Native, TheProgramIsReproducibleAndItsModeFollowsTheUmask) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    std::string programs[2];
+    for (std::string& program : programs) {
+        ScratchDir dir;
+        CliOutcome o = runnative(dir, readfile(sourcetree("examples/gcd.cpp")));
+        EXPECT_EQ(o.status, 0) << o.err;
+        program = readfile(dir / "prog");
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "prog").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0777 & ~mask);
+        EXPECT_EQ(filesin(dir.path()),
+                  (std::set<std::string>{"prog.cpp", "stdin.txt", "stdout.txt", "stderr.txt",
+                                         "prog", "prog.s", "tab.txt", "mp.txt", "tr.txt", "asm.asm",
+                                         "all.txt", "tablex.txt"}));
+    }
+    EXPECT_FALSE(programs[0].empty());
+    EXPECT_TRUE(programs[0] == programs[1]) << "the two programs differ";
+}
