@@ -211,12 +211,24 @@ int runbatch(const Batch& batch) {
 
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i; (i = next++) < n;)
-            promised[i].set_value(runone(batch.sources[i], batch.dir));
+        for (std::size_t i; (i = next++) < n;) {
+            try {
+                promised[i].set_value(runone(batch.sources[i], batch.dir));
+            } catch (...) {  // what runone could not even report (memory): the command's failure
+                promised[i].set_exception(std::current_exception());
+            }
+        }
     };
     unsigned jobs = batch.jobs ? batch.jobs : std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::jthread> pool;
-    for (unsigned k = 0; k < std::min<std::size_t>(jobs, n); ++k) pool.emplace_back(work);
+    for (unsigned k = 0; k < std::min<std::size_t>(jobs, n); ++k) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // memory is short: fewer at a time
+        }
+    }
+    if (pool.empty()) work();
 
     // The lines go to standard error when standard output carries the summary.
     std::optional<ViewOutput> lines;
