@@ -217,3 +217,21 @@ TEST(Native, TheProgramIsReproducibleAndItsModeFollowsTheUmask) {
     EXPECT_FALSE(programs[0].empty());
     EXPECT_TRUE(programs[0] == programs[1]) << "the two programs differ";
 }
+
+// Runs in one DIR at the same time each build and run their own program.
+TEST(Native, ConcurrentRunsInOneDirectoryRunTheirOwnPrograms) {
+    ScratchDir dir;
+    const std::string cli = CTRANS_CLI;
+    std::string command;
+    for (int k = 1; k <= 6; ++k) {
+        writebytes(dir / ("p" + std::to_string(k) + ".cpp"),
+                   "# void main ( ) { print ( " + std::to_string(k) + " ) ; }");
+        command += "'" + cli + "' --run p" + std::to_string(k) + ".cpp >out" + std::to_string(k) +
+                   ".txt 2>&1 & ";
+    }
+    CliOutcome o = shell(dir, "{ " + command + "wait; }");
+    EXPECT_EQ(o.status, 0);
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_EQ(readfile(dir / ("out" + std::to_string(k) + ".txt")), std::to_string(k) + "\n");
+    for (const std::string& name : filesin(dir.path())) EXPECT_NE(name[0], '.') << name;
+}
