@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -177,6 +178,16 @@ std::string dashsource(const CLI::App& app, int argc, char** argv) {
     return {};
 }
 
+// The status after the help or the version went to standard output, which may have failed.
+int printed(int status) {
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return fail(
+            platform::IoError(kStdoutName, std::string("cannot write: ") + std::strerror(errno))
+                .sentence());
+    return status;
+}
+
 int usage(const std::string& sentence) {
     std::cerr << "ctrans: " << sentence << "\nRun 'ctrans --help' for more information.\n";
     return 2;
@@ -270,9 +281,9 @@ int parseandrun(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        return printed(app.exit(e));
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return printed(app.exit(e));
     } catch (const CLI::ParseError& e) {
         std::string sentence = e.what();
         if (std::string odd = dashsource(app, argc, argv); !odd.empty())
