@@ -76,7 +76,8 @@ void refuseclashes(const std::vector<std::pair<std::string, ViewOutput*>>& named
             taken.add((std::filesystem::path(dir) / f).string(), "a file the run writes");
     taken.add(source, "the source being translated");
     for (const auto& [option, out] : named)
-        if (auto clash = taken.take(out->name(), "also the file of " + option)) out->refuse(*clash);
+        if (auto clash = taken.take(out->given(), "also the file of " + option))
+            out->refuse(*clash);
 }
 
 // The listing: only after a run that wrote asm.asm.

@@ -19,7 +19,7 @@ bool samefile(const struct stat& a, int fd) {
 
 }  // namespace
 
-ViewOutput::ViewOutput(std::string name) : name_(std::move(name)) {
+ViewOutput::ViewOutput(std::string name) : name_(name), given_(std::move(name)) {
     if (name_ == "-") {
         name_ = kStdoutName;
         stream_ = stdout;
@@ -27,7 +27,7 @@ ViewOutput::ViewOutput(std::string name) : name_(std::move(name)) {
 }
 
 ViewOutput::ViewOutput(std::string label, std::FILE* stream)
-    : name_(std::move(label)), stream_(stream) {}
+    : name_(label), given_(std::move(label)), stream_(stream) {}
 
 ViewOutput::~ViewOutput() {
     if (owned_) std::fclose(direct_);

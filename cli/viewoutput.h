@@ -38,14 +38,17 @@ class ViewOutput {
     // Drops what was written; the target stays as it was.
     void drop() noexcept { file_.discard(); }
     const std::optional<platform::IoError>& failure() const { return failure_; }
+    // The name in a failure ("standard output" for "-").
     const std::string& name() const { return name_; }
+    // The name as given ("-" for standard output).
+    const std::string& given() const { return given_; }
 
   private:
     template <class Work>
     void guard(Work work);
     void faildirect();
 
-    std::string name_;
+    std::string name_, given_;
     std::FILE* stream_ = nullptr;  // standard output or error, when named so
     std::FILE* direct_ = nullptr;  // a stream, or a target that is no regular file
     bool owned_ = false;           // direct_ was opened here

@@ -292,6 +292,16 @@ std::vector<Hostile> hostiles() {
          0,
          nullptr,
          singleran},
+        {"--trace - and --html - share standard output",
+         {"--trace", "-", "--html", "-", "@/a.cpp"},
+         Stdout::File,
+         0,
+         nullptr,
+         [singleran](const ScratchDir& d, const CliOutcome& o) {
+             singleran(d, o);
+             EXPECT_EQ(o.out.rfind("step\tline\t", 0), 0u);
+             EXPECT_NE(o.out.find("</html>"), std::string::npos);
+         }},
         {"--trace to a link to standard output",
          {"--trace", "@/stdout", "@/a.cpp"},
          Stdout::File,
