@@ -232,7 +232,7 @@ int runbatch(const Batch& batch) {
 
     // The lines go to standard error when standard output carries the summary.
     std::optional<ViewOutput> lines;
-    if (batch.summary == "-")
+    if (!batch.summary.empty() && isstandardoutput(batch.summary))
         lines.emplace("standard error", stderr);
     else
         lines.emplace("-");

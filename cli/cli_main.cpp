@@ -238,8 +238,8 @@ int parseandrun(int argc, char** argv) {
     unsigned jobs = 0;
     app.add_option("--summary", summary,
                    "With several SOURCEs: also write their outcomes to FILE as JSON; with '-'\n"
-                   "the JSON goes to standard output and the lines of the sources to standard\n"
-                   "error")
+                   "(or /dev/stdout) the JSON goes to standard output and the lines of the\n"
+                   "sources to standard error")
         ->type_name("FILE")
         ->check(kNonEmpty);
     app.add_option("-j", jobs,

@@ -44,6 +44,7 @@ void install() {
 }
 
 void forwardto(pid_t pid) {
+    if (pid > 0) lastforwarded.store(0);
     child.store(pid);
 }
 

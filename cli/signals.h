@@ -12,7 +12,7 @@ namespace signals {
 void install();
 // While `pid` runs (0: none), the four signals go to it.
 void forwardto(pid_t pid);
-// The last signal passed on, or 0.
+// The last signal passed on since the last forwardto(pid), or 0.
 int forwarded();
 // Removes the temporaries and ends the process by `sig` as if it had not been caught.
 [[noreturn]] void dieby(int sig);

@@ -26,6 +26,11 @@ std::filesystem::path identity(const std::string& name) {
 
 }  // namespace
 
+bool isstandardoutput(const std::string& name) {
+    struct stat st {};
+    return name == "-" || (::stat(name.c_str(), &st) == 0 && isstream(st, STDOUT_FILENO));
+}
+
 void TakenNames::add(const std::string& name, std::string what) {
     if (auto id = identity(name); !id.empty()) taken_.emplace_back(std::move(id), std::move(what));
 }

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// Whether `name` is "-" or another name of standard output (/dev/stdout, or the file it goes to).
+bool isstandardoutput(const std::string& name);
+
 class TakenNames {
   public:
     // `name` is taken; `what` says by what ("a file the run writes").
