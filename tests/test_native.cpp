@@ -235,3 +235,23 @@ TEST(Native, ConcurrentRunsInOneDirectoryRunTheirOwnPrograms) {
         EXPECT_EQ(readfile(dir / ("out" + std::to_string(k) + ".txt")), std::to_string(k) + "\n");
     for (const std::string& name : filesin(dir.path())) EXPECT_NE(name[0], '.') << name;
 }
+
+// A build that fails (here the linker) leaves no program of an earlier run, nor a new prog.s.
+TEST(Native, AFailedBuildLeavesNoOlderProgram) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "bin");
+    CliOutcome as = shell(dir, "command -v as");
+    ASSERT_EQ(as.status, 0);
+    std::filesystem::create_symlink(as.out.substr(0, as.out.find('\n')), dir / "bin" / "as");
+    writebytes(dir / "bin" / "ld", "#!/bin/sh\nexit 1\n");
+    std::filesystem::permissions(dir / "bin" / "ld", std::filesystem::perms::owner_all);
+    writebytes(dir / "prog", "an older program");
+    writebytes(dir / "prog.s", "its text");
+    CliOutcome o = runnative(dir, "# void main ( ) { print ( 1 ) ; }", "",
+                             "PATH='" + (dir / "bin").string() + "'");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "ctrans: './prog': cannot build: 'ld' failed (status 1)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "prog"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "prog.s"));
+    for (const std::string& name : filesin(dir.path())) EXPECT_NE(name[0], '.') << name;
+}
