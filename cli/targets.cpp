@@ -1,6 +1,5 @@
 #include "cli/targets.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <system_error>
@@ -12,13 +11,22 @@ bool isstream(const struct stat& st, int fd) {
     return ::fstat(fd, &s) == 0 && s.st_dev == st.st_dev && s.st_ino == st.st_ino;
 }
 
+}  // namespace
+
+int streamof(const struct stat& st) {
+    for (int fd : {STDOUT_FILENO, STDERR_FILENO})
+        if (isstream(st, fd)) return fd;
+    return -1;
+}
+
+namespace {
+
 // The file a name stands for; empty for one that any number of outputs may share.
 std::filesystem::path identity(const std::string& name) {
     if (name == "-") return {};
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0 &&
-        ((!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || isstream(st, STDOUT_FILENO) ||
-         isstream(st, STDERR_FILENO)))
+        ((!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || streamof(st) >= 0))
         return {};
     std::error_code ec;
     return std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec);

@@ -2,10 +2,15 @@
 // name stands for the file it reaches through links and relative paths.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+// Which of our standard streams the file of `st` is (STDOUT_FILENO, STDERR_FILENO), or -1.
+int streamof(const struct stat& st);
 
 // Whether `name` is "-" or another name of standard output (/dev/stdout, or the file it goes to).
 bool isstandardoutput(const std::string& name);

@@ -10,14 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace {
-
-bool samefile(const struct stat& a, int fd) {
-    struct stat b {};
-    return ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-}  // namespace
+#include "cli/targets.h"
 
 ViewOutput::ViewOutput(std::string name) : name_(name), given_(std::move(name)) {
     if (name_ == "-") {
@@ -59,8 +52,8 @@ bool ViewOutput::open() {
                 errno = EISDIR;
                 platform::raise_errno(name_, "cannot create");
             }
-            if (samefile(st, STDOUT_FILENO) || samefile(st, STDERR_FILENO)) {
-                direct_ = samefile(st, STDOUT_FILENO) ? stdout : stderr;
+            if (int fd = streamof(st); fd >= 0) {
+                direct_ = fd == STDOUT_FILENO ? stdout : stderr;
                 return;
             }
             if (!S_ISREG(st.st_mode)) {
@@ -73,8 +66,10 @@ bool ViewOutput::open() {
                 return;
             }
             struct stat link {};
+            std::error_code ec;
             if (::lstat(name_.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-                target = std::filesystem::canonical(name_);  // the link stays a link
+                target = std::filesystem::canonical(name_, ec);  // the link stays a link
+            if (ec) target = name_;
         }
         file_.assign(target);
         file_.rewrite();
