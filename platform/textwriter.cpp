@@ -76,8 +76,12 @@ void TextWriter::fail(const char* what) {
 void TextWriter::rewrite() {
     discard();
     const std::filesystem::path dir = name_.has_parent_path() ? name_.parent_path() : ".";
-    fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) makenamed();
+    // An unnamed file is named later through /proc/self/fd (or AT_EMPTY_PATH, which needs a
+    // privilege): without /proc, only named temporaries.
+    static const bool canname = ::access("/proc/self/fd", X_OK) == 0;
+    fd_ = canname ? ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+    if (!canname || (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)))
+        makenamed();
     if (fd_ < 0) fail("cannot create");
     finished_ = false;
     dropgathered();
