@@ -12,10 +12,14 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <system_error>
 #include <thread>
 
+#include "cli/failure.h"
 #include "cli/messagehost.h"
+#include "cli/targets.h"
+#include "cli/viewoutput.h"
 #include "platform/encoding.h"
 #include "platform/textwriter.h"
 #include "run/run.h"
@@ -72,12 +76,13 @@ Outcome runone(const std::string& source, const fs::path& dir) {
         translaterun(*run);
         platform::writefile(outpath(*run, "messages.txt"), host.text);
         o.exit = run->record.errflag != 0 ? 1 : 0;
-    } catch (const platform::IoError& e) {
+    } catch (...) {
         o.exit = 2;
-        o.error = e.sentence();
-    } catch (const std::exception& e) {
-        o.exit = 2;
-        o.error = e.what();
+        try {
+            o.error = failuresentence(source);
+        } catch (const std::exception& e) {
+            o.error = e.what();
+        }
     }
     if (o.exit == 2 && made) {
         // What the single-source mode would have printed, its last line the failure.
@@ -107,6 +112,24 @@ std::string reportline(const Outcome& o) {
         default:
             return o.name + ": file error: " + o.error;
     }
+}
+
+// A line that would hold a line end, escaped as sha256sum escapes a file name: a '\' first, then
+// '\\' for '\', '\n' for a line feed and '\r' for a carriage return.
+std::string oneline(const std::string& line) {
+    if (line.find_first_of("\r\n") == std::string::npos) return line;
+    std::string out = "\\";
+    for (char c : line) {
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
 }
 
 std::string summaryof(const std::vector<Outcome>& outcomes) {
@@ -142,10 +165,33 @@ bool namesdiffer(const std::vector<std::string>& sources) {
     return true;
 }
 
+// The summary may not write over a source or a file of the batch.
+bool summaryfree(const Batch& batch) {
+    TakenNames taken;
+    for (const std::string& s : batch.sources) {
+        taken.add(s, "a source of the batch");
+        const fs::path own = fs::path(batch.dir) / dirnameof(s);
+        taken.add(own.string(), "a directory the batch writes");
+        for (const char* f : kRunFiles) taken.add((own / f).string(), "a file the batch writes");
+        taken.add((own / "messages.txt").string(), "a file the batch writes");
+    }
+    if (auto clash = taken.take(batch.summary, "--summary")) {
+        std::cerr << "ctrans: " << platform::IoError(batch.summary, *clash).sentence() << '\n';
+        return false;
+    }
+    return true;
+}
+
+int failed(const ViewOutput& out) {
+    std::cerr << "ctrans: " << out.failure()->sentence() << '\n';
+    return 2;
+}
+
 }  // namespace
 
 int runbatch(const Batch& batch) {
     if (!namesdiffer(batch.sources)) return 2;
+    if (!batch.summary.empty() && !summaryfree(batch)) return 2;
     const std::size_t n = batch.sources.size();
     std::vector<std::promise<Outcome>> promised(n);
     std::vector<std::future<Outcome>> outcomes;
@@ -153,27 +199,49 @@ int runbatch(const Batch& batch) {
 
     std::atomic<std::size_t> next{0};
     auto work = [&] {
-        for (std::size_t i; (i = next++) < n;)
-            promised[i].set_value(runone(batch.sources[i], batch.dir));
+        for (std::size_t i; (i = next++) < n;) {
+            try {
+                promised[i].set_value(runone(batch.sources[i], batch.dir));
+            } catch (...) {  // what runone could not even report (memory): the command's failure
+                promised[i].set_exception(std::current_exception());
+            }
+        }
     };
     unsigned jobs = batch.jobs ? batch.jobs : std::max(1u, std::thread::hardware_concurrency());
     std::vector<std::jthread> pool;
-    for (unsigned k = 0; k < std::min<std::size_t>(jobs, n); ++k) pool.emplace_back(work);
+    for (unsigned k = 0; k < std::min<std::size_t>(jobs, n); ++k) {
+        try {
+            pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // memory is short: fewer at a time
+        }
+    }
+    if (pool.empty()) work();
 
+    // The lines go to standard error when standard output carries the summary.
+    std::optional<ViewOutput> lines;
+    if (!batch.summary.empty() && isstandardoutput(batch.summary))
+        lines.emplace("standard error", stderr);
+    else
+        lines.emplace("-");
+    lines->open();
     std::vector<Outcome> done;
     int status = 0;
     for (auto& f : outcomes) {
         done.push_back(f.get());
-        std::cout << reportline(done.back()) << std::endl;  // each line as soon as it is known
+        lines->write(oneline(reportline(done.back())) + "\n");
+        lines->push();  // each line as soon as it is known
         status = std::max(status, done.back().exit);
     }
+    lines->finish();
+    if (lines->failure()) status = failed(*lines);
     if (!batch.summary.empty()) {
-        try {
-            platform::writefile(batch.summary, summaryof(done));
-        } catch (const platform::IoError& e) {
-            std::cerr << "ctrans: " << e.sentence() << '\n';
-            return 2;
+        ViewOutput summary(batch.summary);
+        if (summary.open()) {
+            summary.write(summaryof(done));
+            summary.finish();
         }
+        if (summary.failure()) status = failed(summary);
     }
     return status;
 }

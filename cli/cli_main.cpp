@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -13,9 +14,12 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/failure.h"
 #include "cli/interpret.h"
 #include "cli/messagehost.h"
 #include "cli/nativebuild.h"
+#include "cli/signals.h"
+#include "cli/targets.h"
 #include "cli/viewoutput.h"
 #include "platform/encoding.h"
 #include "platform/filestore.h"
@@ -45,39 +49,20 @@ struct Views {
     std::size_t htmllimit = kPageEntries;
 };
 
-// The file a name stands for, to compare names; empty for standard output and for targets that
-// are written as they are (devices, pipes), which any number of outputs may share.
-std::filesystem::path identity(const std::string& name) {
-    std::error_code ec;
-    if (name == "-") return {};
-    const auto st = std::filesystem::status(name, ec);
-    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st) &&
-        !std::filesystem::is_directory(st))
-        return {};
-    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec);
-}
-
 // A view may not write over another output of the same command or over the source: of two views
 // naming one file the later is refused, and so is a view naming one of the run's own files.
 void refuseclashes(const std::vector<std::pair<std::string, ViewOutput*>>& named,
                    const std::string& dir, const std::string& source, bool native) {
-    std::vector<std::string> own(kRunFiles.begin(), kRunFiles.end());
-    if (native) own.insert(own.end(), {"prog", "prog.s"});
-    std::vector<std::pair<std::filesystem::path, std::string>> taken;
-    for (const std::string& f : own)
-        taken.emplace_back(identity((std::filesystem::path(dir) / f).string()),
-                           "a file the run writes");
-    taken.emplace_back(identity(source), "the source being translated");
-    for (const auto& [option, out] : named) {
-        const std::filesystem::path id = identity(out->name());
-        if (id.empty()) continue;
-        for (const auto& [other, what] : taken)
-            if (id == other) {
-                out->refuse("not written: it is " + what);
-                break;
-            }
-        taken.emplace_back(id, "also the file of " + option);
-    }
+    TakenNames taken;
+    for (const char* f : kRunFiles)
+        taken.add((std::filesystem::path(dir) / f).string(), "a file the run writes");
+    if (native)
+        for (const char* f : native::kProgramFiles)
+            taken.add((std::filesystem::path(dir) / f).string(), "a file the run writes");
+    taken.add(source, "the source being translated");
+    for (const auto& [option, out] : named)
+        if (auto clash = taken.take(out->given(), "also the file of " + option))
+            out->refuse(*clash);
 }
 
 // The listing: only after a run that wrote asm.asm.
@@ -132,10 +117,12 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     try {
         opensource(*run, source);
         translaterun(*run);
-    } catch (const platform::IoError& e) {
+    } catch (...) {
+        const std::string sentence = failuresentence(source);
         host.flush();
         for (auto& [option, out] : named) out->drop();
-        return complain(e.sentence());
+        if (native.wanted()) native::removestale(dir);
+        return complain(sentence);
     }
     host.flush();
     const RunRecord& record = run->record;
@@ -148,16 +135,19 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
         htmlout->write(renderpage(record, views.htmllimit));
         htmlout->finish();
     }
-    std::fflush(stdout);
     int status = record.errflag == 0 ? 0 : 1;
-    if (record.errflag == 0 && native.wanted()) status = native::buildandrun(record, native, dir);
+    if (native.wanted()) {
+        if (record.errflag == 0)
+            status = native::buildandrun(record, native, dir);
+        else
+            native::removestale(dir);
+    }
     if (record.errflag == 0 && views.exec)
         status = interpret(record, views.input, exectraceout ? &*exectraceout : nullptr,
                            views.htmllimit);
     // A view that could not be written ends the command as a file error, after everything else.
     for (auto& [option, out] : named)
         if (out->failure()) status = complain(out->failure()->sentence());
-    std::fflush(stdout);
     return status;
 }
 
@@ -176,6 +166,50 @@ int writeplayground(const std::string& file) {
 #endif
 }
 
+// A FILE (or DIR) may not be empty: "--trace=" would otherwise take the next argument for it.
+const CLI::Validator kNonEmpty(
+    [](const std::string& value) { return value.empty() ? std::string("the name is empty") : ""; },
+    "", "non-empty");
+
+// "--NAME=" with nothing after it, before "--": the option's name, or empty when there is none.
+std::string emptyassignment(int argc, char** argv) {
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view a = argv[k];
+        if (a == "--") break;
+        if (a.starts_with("--") && a.size() > 3 && a.find('=') == a.size() - 1)
+            return std::string(a.substr(0, a.size() - 1));
+    }
+    return {};
+}
+
+// An argument that looks like an option and is none of ours: perhaps a SOURCE whose name
+// begins with '-'.
+std::string dashsource(const CLI::App& app, int argc, char** argv) {
+    for (int k = 1; k < argc; ++k) {
+        const std::string a = argv[k];
+        if (a == "--") break;
+        if (a.size() < 2 || a[0] != '-') continue;
+        const std::string name = a.substr(0, a.find('='));
+        if (!app.get_option_no_throw(name)) return a;
+    }
+    return {};
+}
+
+// The status after the help or the version went to standard output, which may have failed.
+int printed(int status) {
+    std::cout.flush();
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return complain(
+            platform::IoError(kStdoutName, std::string("cannot write: ") + std::strerror(errno))
+                .sentence());
+    return status;
+}
+
+int usage(const std::string& sentence) {
+    std::cerr << "ctrans: " << sentence << "\nRun 'ctrans --help' for more information.\n";
+    return 2;
+}
+
 int parseandrun(int argc, char** argv) {
     CLI::App app{
         "Translates a source of the teaching language into x86 assembly text, writing the\n"
@@ -186,48 +220,58 @@ int parseandrun(int argc, char** argv) {
     Views views;
     app.add_option("-C,--directory", dir,
                    "Directory the report files and asm.asm go to (must exist)")
-        ->capture_default_str();
+        ->capture_default_str()
+        ->check(kNonEmpty);
     app.add_option("--trace", views.trace,
                    "Write the pass-1 trace to FILE ('-': standard output): one tab-separated line\n"
                    "per action of the recognizer (step, line, stack, input, relation, action)")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNonEmpty);
     app.add_option("--listing", views.listing,
                    "Write asm.asm interleaved with its source to FILE ('-': standard output), a\n"
                    "comment '; N: TEXT' before the lines of each source line; only after a run\n"
                    "without errors")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNonEmpty);
     app.add_option("--html", views.html,
                    "Write one self-contained HTML page with every stage of the run, cross-linked,\n"
                    "to FILE ('-': standard output)")
-        ->type_name("FILE");
-    app.add_option(
-           "--html-limit", views.htmllimit,
-           "The page holds at most N pass-1 actions, postfix entries and asm lines each and\n"
-           "says what it left out")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
+    app.add_option("--html-limit", views.htmllimit,
+                   "With --html: the page holds at most N pass-1 actions, postfix entries and asm\n"
+                   "lines each and says what it left out")
         ->type_name("N")
         ->check(CLI::Range(std::size_t{1}, std::size_t{100'000'000}))
         ->capture_default_str();
     app.add_option("SOURCE", sources,
                    "Source file to translate; several: each into DIR/NAME/ (NAME the file name\n"
                    "without .cpp), its messages into DIR/NAME/messages.txt, one line each on\n"
-                   "standard output; --trace, --listing, --html, --native and --run then refused");
+                   "standard output; --trace, --listing, --html, --native and --run then refused.\n"
+                   "A name that begins with '-' goes after '--'");
     std::string playground;
     app.add_option("--playground", playground,
                    "Write the playground to FILE ('-': standard output) instead of translating:\n"
                    "one HTML page, an editor beside every stage of the run, translating in the\n"
                    "browser as one types")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNonEmpty);
     std::string summary;
     unsigned jobs = 0;
     app.add_option("--summary", summary,
-                   "With several SOURCEs: also write their outcomes to FILE as JSON")
-        ->type_name("FILE");
+                   "With several SOURCEs: also write their outcomes to FILE as JSON; with '-'\n"
+                   "(or /dev/stdout) the JSON goes to standard output and the lines of the\n"
+                   "sources to standard error")
+        ->type_name("FILE")
+        ->check(kNonEmpty);
     app.add_option("-j", jobs,
                    "With several SOURCEs: translate N at a time (default: one per processor)")
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
     native::Request native;
-    app.add_flag("--native", native.build, "Also make DIR/prog.s and the program DIR/prog");
+    app.add_flag("--native", native.build,
+                 "Also make DIR/prog.s and the program DIR/prog; a run that makes no program\n"
+                 "(errors, a failed build) removes the prog and prog.s an earlier run left");
     app.add_flag("--run", native.run, "As --native, then run DIR/prog; exit with its status");
     app.add_flag("--exec", views.exec,
                  "Run the translated program in the interpreter (no assembler needed): its\n"
@@ -235,37 +279,57 @@ int parseandrun(int argc, char** argv) {
     app.add_option("--input", views.input,
                    "With --exec or --run: scan reads FILE instead of standard input; with\n"
                    "--html: the page shows the program's run on FILE, step by step")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNonEmpty);
     app.add_option("--exec-trace", views.exectrace,
                    "As --exec, and write every step it executed to FILE ('-': standard output):\n"
                    "step, entry, line, depth, the variable changed (old, new), the output; at\n"
                    "most --html-limit steps, then only counted")
-        ->type_name("FILE");
+        ->type_name("FILE")
+        ->check(kNonEmpty);
     app.set_version_flag("--version", std::string("ctrans ") + kVersion);
     app.footer(
         "FILE names are relative to the current directory; each is written to a temporary file\n"
-        "and renamed into place when complete. A device or a pipe (/dev/null) is written to as it\n"
-        "is. A FILE is not written when it cannot be created, is a directory, is already named by\n"
-        "another of these options (the first one keeps it), or is one of the run's own files or\n"
-        "the source: the run still writes everything else, and ctrans exits with status 2 and\n"
-        "says why ('ctrans: 'FILE': REASON'). A source that is no regular file is refused.\n\n"
+        "and put in place when complete. A device or a pipe (/dev/null), or a link to one, is\n"
+        "written to as it is, never replaced; a name of standard output (/dev/stdout) is\n"
+        "standard output. A FILE is not written when it cannot be created, is a directory, is\n"
+        "already named by another of these options (the first one keeps it), or is one of the\n"
+        "run's own files or the source: the run still writes everything else, and ctrans exits\n"
+        "with status 2 and says why ('ctrans: 'FILE': REASON'); so does a failed write, to a\n"
+        "FILE or to standard output (a closed pipe included). A source that is no regular file\n"
+        "is refused. --summary naming a source or a file of the run is refused before anything\n"
+        "runs. Interrupted (SIGINT, SIGTERM, SIGHUP, SIGQUIT), ctrans removes its temporary\n"
+        "files and ends by the same signal; --run passes those signals on to the program,\n"
+        "waits for it and ends as it did. The temporary files of --native (in a directory\n"
+        "DIR/.prog-XXXXXX of their own) are private to each run.\n\n"
+        "With several SOURCEs, a line that would hold a line end (a name with a newline) is\n"
+        "written escaped, as sha256sum does: it begins with '\\', and in it '\\' is '\\\\', a\n"
+        "line feed '\\n' and a carriage return '\\r'.\n\n"
         "Examples:\n"
         "  ctrans -C out --trace trace.txt examples/worked_example.cpp\n"
         "  ctrans -C out --listing - examples/worked_example.cpp\n"
         "  ctrans -C out --html report.html examples/worked_example.cpp\n"
-        "  ctrans -C out -j 4 --summary summary.json examples/*.cpp   (each into out/NAME/)\n\n"
+        "  ctrans -C out -j 4 --summary summary.json examples/*.cpp   (each into out/NAME/)\n"
+        "  ctrans -C out -- -dash.cpp\n\n"
         "Exit status: 0 translated without error, 1 the source has errors, 2 usage or file error;\n"
-        "with several SOURCEs the highest of theirs.");
+        "with several SOURCEs the highest of theirs; with --run the program's.");
+    if (std::string option = emptyassignment(argc, argv); !option.empty())
+        return usage(option + ": the name is empty");
     try {
         app.parse(argc, argv);
         if (sources.empty() && playground.empty()) throw CLI::RequiredError("SOURCE");
     } catch (const CLI::CallForHelp& e) {
-        return app.exit(e);
+        return printed(app.exit(e));
     } catch (const CLI::CallForVersion& e) {
-        return app.exit(e);
+        return printed(app.exit(e));
     } catch (const CLI::ParseError& e) {
-        std::cerr << "ctrans: " << e.what() << "\nRun 'ctrans --help' for more information.\n";
-        return 2;
+        std::string sentence = e.what();
+        if (std::string odd = dashsource(app, argc, argv); !odd.empty())
+            sentence += "\nctrans: '" + odd +
+                        "' is no option of ctrans; a SOURCE whose name begins with '-' goes "
+                        "after '--' (ctrans -C DIR -- " +
+                        odd + ")";
+        return usage(sentence);
     }
 
     if (!playground.empty()) {
@@ -275,6 +339,8 @@ int parseandrun(int argc, char** argv) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
         return complain("output directory '" + dir + "' does not exist or is not a directory");
+    if (app.count("--html-limit") && views.html.empty())
+        return complain("--html-limit has no effect without --html");
     if (sources.size() > 1) {
         if (!views.trace.empty() || !views.listing.empty() || !views.html.empty() ||
             native.wanted() || views.exec || !views.exectrace.empty() || !views.input.empty())
@@ -284,6 +350,7 @@ int parseandrun(int argc, char** argv) {
         return runbatch({sources, dir, summary, jobs});
     }
     if (!summary.empty()) return complain("--summary needs several SOURCEs");
+    if (app.count("-j")) return complain("-j has no effect with a single SOURCE");
     if (!views.exectrace.empty()) views.exec = true;
     if (views.exec && native.wanted())
         return complain("--exec runs the program in place of --native and --run");
@@ -297,6 +364,7 @@ int parseandrun(int argc, char** argv) {
 
 // Whatever ends a command early ends it as a failure of its own, never as an abort.
 int main(int argc, char** argv) {
+    signals::install();
     try {
         return parseandrun(argc, argv);
     } catch (const std::bad_alloc&) {

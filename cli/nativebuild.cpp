@@ -1,9 +1,12 @@
 // Builds DIR/prog.s and DIR/prog from a translation and runs the program. The assembler and the
-// linker run as child processes with argument vectors; the object and the program are made
-// under temporary names in DIR and renamed into place when complete.
+// linker run as child processes with argument vectors, in a directory DIR/.prog-XXXXXX of this
+// run alone, under fixed names there (so that the program's bytes never depend on a temporary
+// name); prog.s and prog are then renamed into DIR. The program runs from the file this run
+// made, whatever another run has put in DIR since.
 #include "cli/nativebuild.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,8 +19,10 @@
 #include <optional>
 #include <vector>
 
+#include "cli/signals.h"
 #include "native/emit.h"
 #include "native/input.h"
+#include "platform/heldtemp.h"
 #include "platform/textwriter.h"
 
 extern char** environ;
@@ -26,11 +31,18 @@ namespace native {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 int say(const std::string& sentence, int status) {
     std::fflush(stdout);
     std::fprintf(stderr, "ctrans: %s\n", sentence.c_str());
     std::fflush(stderr);
     return status;
+}
+
+// "'FILE': REASON".
+int sayfile(const fs::path& file, const std::string& reason, int status) {
+    return say(platform::IoError(file.string(), reason).sentence(), status);
 }
 
 std::optional<std::string> findonpath(const std::string& name) {
@@ -49,93 +61,88 @@ std::optional<std::string> findonpath(const std::string& name) {
     }
 }
 
-// Runs a program with the given arguments and our standard streams; gives its exit status
-// (128 + the signal when a signal ended it), or -1 when it could not be started.
+// Runs `file` with the given arguments and our standard streams, passing on the signals that
+// would end ctrans; gives its exit status (128 + the signal when a signal ended it), or -1 when it
+// could not be started. When it ended by a signal passed on to it, ctrans ends by that signal.
+// `input`, when open, is its standard input.
 int spawnwait(const std::string& file, const std::vector<std::string>& args, int input = -1) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    signals::resetforchild(attr);
+    sigset_t ending, old;
+    sigemptyset(&ending);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, sig);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &old);  // none may come between the start and forwardto
     pid_t pid = 0;
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     if (input >= 0) ::posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
     // posix_spawn gives its error as its result and leaves errno as it was.
-    const int err = ::posix_spawn(&pid, file.c_str(), &actions, nullptr, argv.data(), environ);
+    int failed = ::posix_spawn(&pid, file.c_str(), &actions, &attr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
-    if (err != 0) {
-        errno = err;
+    posix_spawnattr_destroy(&attr);
+    if (failed == 0) signals::forwardto(pid);
+    ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    if (failed != 0) {
+        errno = failed;
         return -1;
     }
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR) return -1;
+    pid_t waited;
+    while ((waited = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    signals::forwardto(0);
+    if (waited < 0) return -1;
+    if (WIFSIGNALED(status) && WTERMSIG(status) == signals::forwarded())
+        signals::dieby(WTERMSIG(status));
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
 }
 
-// A new empty file of a unique name in `dir` (its name is given; the file is closed).
-std::optional<std::string> tempname(const std::filesystem::path& dir, const char* suffix) {
-    std::string name = (dir / ".prog-XXXXXX").string() + suffix;
-    std::vector<char> buf(name.begin(), name.end());
-    buf.push_back('\0');
-    int fd = ::mkstemps(buf.data(), static_cast<int>(std::strlen(suffix)));
-    if (fd < 0) return std::nullopt;
-    ::close(fd);
-    return std::string(buf.data());
-}
+// The run's own directory in DIR and the names in it, removed however the build ends (by a
+// signal too, through the held names).
+struct Workshop {
+    fs::path dir;
+    std::vector<platform::HeldTemp> held;
 
-struct Removed {  // removes the temporary files when the build ends, however it ends
-    std::vector<std::string> files;
-    ~Removed() {
-        for (const auto& f : files) ::unlink(f.c_str());
+    bool make(const fs::path& outdir) {
+        std::string pattern = (outdir / ".prog-XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (!::mkdtemp(buf.data())) return false;
+        dir = buf.data();
+        held.emplace_back(dir.string());
+        for (const char* f : {"prog.s", "prog.o", "prog"}) held.emplace_back((dir / f).string());
+        return true;
+    }
+    fs::path operator/(const char* leaf) const { return dir / leaf; }
+    ~Workshop() {
+        if (dir.empty()) return;
+        for (const char* f : {"prog.s", "prog.o", "prog"}) ::unlink((dir / f).c_str());
+        ::rmdir(dir.c_str());
     }
 };
 
 int tool(const char* name, std::string& file) {
     auto found = findonpath(name);
     if (!found)
-        return say(std::string("cannot build the program: '") + name +
-                       "' was not found (Debian package binutils)",
+        return say(std::string("'") + name +
+                       "': not found on PATH, so no program is built (Debian package binutils)",
                    2);
     file = *found;
     return 0;
 }
 
-int assemble(const std::filesystem::path& dir) {
-    std::string as, ld;
-    if (int r = tool("as", as)) return r;
-    if (int r = tool("ld", ld)) return r;
-    Removed temps;
-    auto object = tempname(dir, ".o");
-    if (object) temps.files.push_back(*object);
-    auto program = tempname(dir, "");
-    if (program) temps.files.push_back(*program);
-    if (!object || !program)
-        return say("cannot build the program: cannot make a file in '" + dir.string() +
-                       "': " + std::strerror(errno),
-                   2);
-    std::string source = (dir / "prog.s").string();
-    int r = spawnwait(as, {"as", "--64", "-o", *object, source});
-    if (r != 0)
-        return say("cannot build the program: 'as' failed (status " + std::to_string(r) + ")", 2);
-    r = spawnwait(ld, {"ld", "-static", "-o", *program, *object});
-    if (r != 0)
-        return say("cannot build the program: 'ld' failed (status " + std::to_string(r) + ")", 2);
-    std::string target = (dir / "prog").string();
-    if (::rename(program->c_str(), target.c_str()) != 0)
-        return say("cannot build the program: '" + target + "': " + std::strerror(errno), 2);
-    temps.files.pop_back();
-    return 0;
-}
-
-}  // namespace
-
-int buildandrun(const RunRecord& r, const Request& request, const std::filesystem::path& dir) {
+// prog.s into the workshop; a refusal or failure gives the status.
+int writesource(const RunRecord& r, const fs::path& file) {
     Input in = nativeinput(r.pass2, &r.lines, r.source());
     platform::TextWriter out;
     try {
-        out.assign(dir / "prog.s");
+        out.assign(file);
         out.rewrite();
         if (auto refusal = writeprogram(in, out)) {
             out.discard();
@@ -146,21 +153,80 @@ int buildandrun(const RunRecord& r, const Request& request, const std::filesyste
         out.discard();
         return say(e.sentence(), 2);
     }
-    if (int r = assemble(dir)) return r;
+    return 0;
+}
+
+int assemble(const Workshop& w, const fs::path& target) {
+    std::string as, ld;
+    if (int r = tool("as", as)) return r;
+    if (int r = tool("ld", ld)) return r;
+    int r = spawnwait(as, {"as", "--64", "-o", (w / "prog.o").string(), (w / "prog.s").string()});
+    if (r != 0)
+        return sayfile(target, "cannot build: 'as' failed (status " + std::to_string(r) + ")", 2);
+    r = spawnwait(ld, {"ld", "-static", "-o", (w / "prog").string(), (w / "prog.o").string()});
+    if (r != 0)
+        return sayfile(target, "cannot build: 'ld' failed (status " + std::to_string(r) + ")", 2);
+    return 0;
+}
+
+// Puts prog.s and prog into DIR, in that order.
+int place(const Workshop& w, const fs::path& dir) {
+    for (const char* f : kProgramFiles)
+        if (::rename((w / f).c_str(), (dir / f).c_str()) != 0)
+            return sayfile(dir / f, std::string("cannot replace: ") + std::strerror(errno), 2);
+    return 0;
+}
+
+// Builds into the workshop and puts the files in place; gives the status and, for a run, the
+// program made (open, so that it is the one run).
+int build(const RunRecord& r, const fs::path& dir, bool forrun, int& program) {
+    Workshop w;
+    if (!w.make(dir))
+        return sayfile(dir, std::string("cannot build the program: ") + std::strerror(errno), 2);
+    if (int s = writesource(r, w / "prog.s")) return s;
+    if (int s = assemble(w, dir / "prog")) return s;
+    if (forrun && (program = ::open((w / "prog").c_str(), O_RDONLY | O_CLOEXEC)) < 0)
+        return sayfile(dir / "prog", std::string("cannot run: ") + std::strerror(errno), 2);
+    return place(w, dir);
+}
+
+}  // namespace
+
+void removestale(const fs::path& dir) {
+    for (const char* f : kProgramFiles) {
+        struct stat st {};
+        const fs::path file = dir / f;
+        if (::lstat(file.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(file.c_str());
+    }
+}
+
+int buildandrun(const RunRecord& r, const Request& request, const fs::path& dir) {
+    int program = -1;
+    if (int s = build(r, dir, request.run, program)) {
+        if (program >= 0) ::close(program);
+        removestale(dir);
+        return s;
+    }
     if (!request.run) return 0;
     std::fflush(stdout);
-    std::string prog = std::filesystem::absolute(dir / "prog").string();
+    const std::string prog = fs::absolute(dir / "prog").string();
     int input = -1;
     if (!request.input.empty()) {
         input = ::open(request.input.c_str(), O_RDONLY | O_CLOEXEC);
-        if (input < 0)
-            return say("'" + request.input + "': cannot open for reading: " + std::strerror(errno),
-                       2);
+        if (input < 0) {
+            const int saved = errno;
+            ::close(program);
+            return sayfile(request.input,
+                           std::string("cannot open for reading: ") + std::strerror(saved), 2);
+        }
     }
-    int status = spawnwait(prog, {prog}, input);
+    // The file this run made, through its open descriptor (the program sees its name in DIR).
+    int status = spawnwait("/proc/self/fd/" + std::to_string(program), {prog}, input);
+    if (status < 0 && errno == ENOENT) status = spawnwait(prog, {prog}, input);
     const int saved = errno;
+    ::close(program);
     if (input >= 0) ::close(input);
-    if (status < 0) return say("cannot run '" + prog + "': " + std::strerror(saved), 2);
+    if (status < 0) return sayfile(prog, std::string("cannot run: ") + std::strerror(saved), 2);
     return status;
 }
 

@@ -1,14 +1,29 @@
 // A view's output file or standard output.
 #include "cli/viewoutput.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
-ViewOutput::ViewOutput(std::string name) : name_(std::move(name)), tostdout_(name_ == "-") {}
+#include "cli/targets.h"
+
+ViewOutput::ViewOutput(std::string name) : name_(name), given_(std::move(name)) {
+    if (name_ == "-") {
+        name_ = kStdoutName;
+        stream_ = stdout;
+    }
+}
+
+ViewOutput::ViewOutput(std::string label, std::FILE* stream)
+    : name_(label), given_(std::move(label)), stream_(stream) {}
 
 ViewOutput::~ViewOutput() {
-    if (direct_ && direct_ != stdout) std::fclose(direct_);
+    if (owned_) std::fclose(direct_);
 }
 
 template <class Work>
@@ -22,38 +37,67 @@ void ViewOutput::guard(Work work) {
     }
 }
 
+void ViewOutput::faildirect() {
+    if (!failure_) failure_.emplace(name_, std::string("cannot write: ") + std::strerror(errno));
+}
+
 bool ViewOutput::open() {
-    if (tostdout_) direct_ = stdout;
-    if (direct_) return true;
+    if (stream_) direct_ = stream_;
+    if (direct_ || failure_) return !failure_;
     guard([this] {
-        std::error_code ec;
-        const auto st = std::filesystem::status(name_, ec);
-        if (std::filesystem::is_directory(st)) {
-            errno = EISDIR;
-            platform::raise_errno(name_, "cannot create");
+        struct stat st {};
+        std::filesystem::path target = name_;
+        if (::stat(name_.c_str(), &st) == 0) {
+            if (S_ISDIR(st.st_mode)) {
+                errno = EISDIR;
+                platform::raise_errno(name_, "cannot create");
+            }
+            if (int fd = streamof(st); fd >= 0) {
+                direct_ = fd == STDOUT_FILENO ? stdout : stderr;
+                return;
+            }
+            if (!S_ISREG(st.st_mode)) {
+                int fd = ::open(name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+                if (fd < 0 || !(direct_ = ::fdopen(fd, "w"))) {
+                    if (fd >= 0) ::close(fd);
+                    platform::raise_errno(name_, "cannot write");
+                }
+                owned_ = true;
+                return;
+            }
+            struct stat link {};
+            std::error_code ec;
+            if (::lstat(name_.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+                target = std::filesystem::canonical(name_, ec);  // the link stays a link
+            if (ec) target = name_;
         }
-        if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st)) {
-            direct_ = std::fopen(name_.c_str(), "we");
-            if (!direct_) platform::raise_errno(name_, "cannot write");
-            return;
-        }
-        file_.assign(name_);
+        file_.assign(target);
         file_.rewrite();
     });
     return !failure_;
 }
 
 void ViewOutput::write(std::string_view text) {
+    if (failure_) return;
     if (direct_) {
-        std::fwrite(text.data(), 1, text.size(), direct_);
+        if (std::fwrite(text.data(), 1, text.size(), direct_) != text.size()) faildirect();
         return;
     }
     guard([this, text] { file_.write(text); });
 }
 
+void ViewOutput::push() {
+    if (direct_ && !failure_ && std::fflush(direct_) != 0) faildirect();
+}
+
 void ViewOutput::finish() {
     if (direct_) {
-        if (std::fflush(direct_) != 0) failure_.emplace(name_, "cannot write");
+        push();
+        if (owned_) {
+            owned_ = false;
+            if (std::fclose(direct_) != 0) faildirect();
+        }
+        direct_ = nullptr;
         return;
     }
     guard([this] { file_.close(); });

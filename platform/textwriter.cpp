@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -33,31 +36,66 @@ mode_t filemode() {
     return mode;
 }
 
+// The start of a temporary's name beside `target`: ".LEAF." (built piecewise: GCC 12 warns
+// falsely on "." + a string).
+std::string hiddenprefix(const std::filesystem::path& target) {
+    std::string leaf = ".";
+    leaf += target.filename().string();
+    leaf += '.';
+    return (target.parent_path() / leaf).string();
+}
+
+// A name for a temporary beside `target`: ".LEAF.XXXXXX" with six random characters.
+std::string tempname(const std::filesystem::path& target) {
+    static std::atomic<std::uint64_t> counter{0};
+    static const std::uint64_t seed =
+        (std::uint64_t{std::random_device{}()} << 32) ^ static_cast<std::uint64_t>(::getpid());
+    std::uint64_t n = seed + 0x9e3779b97f4a7c15ULL * ++counter;  // splitmix64
+    n = (n ^ (n >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    n = (n ^ (n >> 27)) * 0x94d049bb133111ebULL;
+    n ^= n >> 31;
+    static const char kDigits[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = hiddenprefix(target);
+    for (int i = 0; i < 6; ++i, n /= 62) name += kDigits[n % 62];
+    return name;
+}
+
 }  // namespace
 
 TextWriter::~TextWriter() {
     discard();
 }
 
+void TextWriter::fail(const char* what) {
+    int saved = errno;
+    discard();
+    errno = saved;
+    raise_errno(name_.string(), what);
+}
+
 void TextWriter::rewrite() {
     discard();
-    std::string leaf = ".";
-    leaf += name_.filename().string();
-    leaf += ".XXXXXX";
-    std::string pattern = (name_.parent_path() / leaf).string();
+    const std::filesystem::path dir = name_.has_parent_path() ? name_.parent_path() : ".";
+    // An unnamed file is named later through /proc/self/fd (or AT_EMPTY_PATH, which needs a
+    // privilege): without /proc, only named temporaries.
+    static const bool canname = ::access("/proc/self/fd", X_OK) == 0;
+    fd_ = canname ? ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+    if (!canname || (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)))
+        makenamed();
+    if (fd_ < 0) fail("cannot create");
+    finished_ = false;
+    dropgathered();
+}
+
+// Where the file system has no unnamed files: a named temporary, held for a signal to remove.
+void TextWriter::makenamed() {
+    std::string pattern = hiddenprefix(name_) + "XXXXXX";
     std::vector<char> path(pattern.begin(), pattern.end());
     path.push_back('\0');
-    int fd = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd < 0) raise_errno(name_.string(), "cannot create");
-    temp_ = path.data();
-    fd_ = fd;
-    if (::fchmod(fd_, filemode()) != 0) {
-        int saved = errno;
-        discard();
-        errno = saved;
-        raise_errno(name_.string(), "cannot create");
-    }
-    dropgathered();
+    fd_ = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd_ < 0) return;
+    temp_ = HeldTemp(path.data());
+    if (::fchmod(fd_, filemode()) != 0) fail("cannot create");
 }
 
 void TextSink::writeint(std::int64_t value, int width) {
@@ -70,17 +108,14 @@ void TextSink::writeint(std::int64_t value, int width) {
 }
 
 void TextWriter::drain(std::string_view block) {
-    if (fd_ < 0) fail_not_open();
+    if (fd_ < 0 || finished_) fail_not_open();
     const char* p = block.data();
     std::size_t left = block.size();
     while (left > 0) {
         ssize_t done = ::write(fd_, p, left);
         if (done < 0) {
             if (errno == EINTR) continue;
-            int saved = errno;
-            discard();
-            errno = saved;
-            raise_errno(name_.string(), "cannot write");
+            fail("cannot write");
         }
         p += done;
         left -= static_cast<std::size_t>(done);
@@ -88,30 +123,40 @@ void TextWriter::drain(std::string_view block) {
 }
 
 void TextWriter::close() {
-    if (fd_ < 0) fail_not_open();
+    if (fd_ < 0 || finished_) fail_not_open();
     flush();
-    int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) {
-        int saved = errno;
-        ::unlink(temp_.c_str());
-        temp_.clear();
-        errno = saved;
-        raise_errno(name_.string(), "cannot write");
+    finished_ = true;
+    if (temp_.empty()) {
+        if (!deferred_) commit();
+        return;  // an unnamed file stays open until it gets its name
     }
+    int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) fail("cannot write");
     if (!deferred_) commit();
 }
 
-void TextWriter::commit() {
-    if (temp_.empty() || fd_ >= 0) return;
-    if (::rename(temp_.c_str(), name_.c_str()) != 0) {
-        int saved = errno;
-        ::unlink(temp_.c_str());
-        temp_.clear();
-        errno = saved;
-        raise_errno(name_.string(), "cannot replace");
+// Gives the finished unnamed file a temporary name beside the target, and closes it.
+void TextWriter::linkunnamed() {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+    for (int tries = 0;; ++tries) {
+        std::string name = tempname(name_);
+        temp_ = HeldTemp(name);
+        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+            (errno == ENOENT && ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0))
+            break;
+        temp_.release();
+        if (errno != EEXIST || tries == 100) fail("cannot create");
     }
-    temp_.clear();
+    int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) fail("cannot write");
+}
+
+void TextWriter::commit() {
+    if (!finished_) return;
+    if (fd_ >= 0) linkunnamed();
+    if (::rename(temp_.c_str(), name_.c_str()) != 0) fail("cannot replace");
+    temp_.release();
+    finished_ = false;
 }
 
 void TextWriter::discard() noexcept {
@@ -121,8 +166,9 @@ void TextWriter::discard() noexcept {
     }
     if (!temp_.empty()) {
         ::unlink(temp_.c_str());
-        temp_.clear();
+        temp_.release();
     }
+    finished_ = false;
     dropgathered();
 }
 

@@ -1,6 +1,8 @@
 // An output text file. Text is gathered in memory and written in large blocks into a temporary
 // file beside the target; close() renames it over the target, so a failed or interrupted write
-// never replaces a good file with a partial one.
+// never replaces a good file with a partial one. Where the file system allows it the temporary
+// has no name until it is put in place (O_TMPFILE), so that even a process killed outright
+// leaves nothing; elsewhere its name is held for removal by a signal (HeldTemp).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/heldtemp.h"
 #include "platform/ioerror.h"
 #include "platform/textsink.h"
 
@@ -27,7 +30,7 @@ class TextWriter : public OutputFile {
     // Writes what is left, closes the file and puts it in place of the target; when deferred,
     // the finished file waits beside the target until commit() or discard().
     void close() override;
-    bool isopen() const { return fd_ >= 0; }
+    bool isopen() const { return fd_ >= 0 && !finished_; }
 
     // Deferred mode lets several files be written at once and still replace their targets in
     // a fixed order, or not at all.
@@ -41,10 +44,14 @@ class TextWriter : public OutputFile {
 
   private:
     [[noreturn]] void fail_not_open() const;
+    [[noreturn]] void fail(const char* what);
+    void makenamed();
+    void linkunnamed();
 
     std::filesystem::path name_;
-    std::filesystem::path temp_;
-    int fd_ = -1;
+    HeldTemp temp_;  // the temporary's name, once it has one
+    int fd_ = -1;    // open while writing, and after close() while it has no name
+    bool finished_ = false;
     bool deferred_ = false;
 };
 

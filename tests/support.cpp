@@ -109,8 +109,10 @@ std::string workedsource() {
     return readfile(sourcetree("examples/worked_example.cpp"));
 }
 
-CliOutcome runcli(const ScratchDir& dir, const std::vector<std::string>& args,
-                  const std::vector<std::string>& wrapper) {
+namespace {
+
+CliOutcome spawncli(const ScratchDir& dir, const std::vector<std::string>& args,
+                    const std::vector<std::string>& wrapper, int stdoutfd) {
     std::vector<std::string> argv = wrapper;
     argv.push_back(CTRANS_CLI);
     argv.insert(argv.end(), args.begin(), args.end());
@@ -122,7 +124,11 @@ CliOutcome runcli(const ScratchDir& dir, const std::vector<std::string>& args,
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&fa, 1, outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (stdoutfd >= 0)
+        posix_spawn_file_actions_adddup2(&fa, stdoutfd, 1);
+    else
+        posix_spawn_file_actions_addopen(&fa, 1, outfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
     posix_spawn_file_actions_addopen(&fa, 2, errfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     CliOutcome o;
@@ -140,6 +146,18 @@ CliOutcome runcli(const ScratchDir& dir, const std::vector<std::string>& args,
     std::filesystem::remove(outfile);
     std::filesystem::remove(errfile);
     return o;
+}
+
+}  // namespace
+
+CliOutcome runcli(const ScratchDir& dir, const std::vector<std::string>& args,
+                  const std::vector<std::string>& wrapper) {
+    return spawncli(dir, args, wrapper, -1);
+}
+
+CliOutcome runcliwithstdout(const ScratchDir& dir, const std::vector<std::string>& args,
+                            int stdoutfd) {
+    return spawncli(dir, args, {}, stdoutfd);
 }
 
 std::vector<std::string> crlflines(const std::string& text) {

@@ -71,6 +71,9 @@ struct CliOutcome {
 // `wrapper` (for example a setpriv command) goes before the program when not empty.
 CliOutcome runcli(const ScratchDir& dir, const std::vector<std::string>& args,
                   const std::vector<std::string>& wrapper = {});
+// The same with standard output on the open descriptor `stdoutfd` (a device, a pipe) instead.
+CliOutcome runcliwithstdout(const ScratchDir& dir, const std::vector<std::string>& args,
+                            int stdoutfd);
 
 // Lines of a CR LF text, without their line ends.
 std::vector<std::string> crlflines(const std::string& text);

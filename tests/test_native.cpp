@@ -2,6 +2,7 @@
 // that are registers or assembler words, refusals, and generated programs run against their C
 // twins compiled by gcc (same standard output, standard error and exit status).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -135,7 +136,7 @@ TEST(Native, RefusesWithoutBuilding) {
          "ctrans: line 3: 'g' is called but not defined\n"},
         {"# void main ( ) { a = b ; 5 ; }", "", 1, nullptr},
         {"# void main ( ) { print ( 1 ) ; }", "PATH=/nonexistent", 2,
-         "ctrans: cannot build the program: 'as' was not found (Debian package binutils)\n"},
+         "ctrans: 'as': not found on PATH, so no program is built (Debian package binutils)\n"},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
@@ -193,3 +194,64 @@ TEST_P(AgainstGcc, SameOutputErrorAndStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, AgainstGcc, testing::Range(0, 8));
+
+// Two builds of one source in different directories give the same bytes (no temporary name in
+// the symbol table), with the mode a linker gives under the umask.
+TEST(Native, TheProgramIsReproducibleAndItsModeFollowsTheUmask) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    std::string programs[2];
+    for (std::string& program : programs) {
+        ScratchDir dir;
+        CliOutcome o = runnative(dir, readfile(sourcetree("examples/gcd.cpp")));
+        EXPECT_EQ(o.status, 0) << o.err;
+        program = readfile(dir / "prog");
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / "prog").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0777 & ~mask);
+        EXPECT_EQ(filesin(dir.path()),
+                  (std::set<std::string>{"prog.cpp", "stdin.txt", "stdout.txt", "stderr.txt",
+                                         "prog", "prog.s", "tab.txt", "mp.txt", "tr.txt", "asm.asm",
+                                         "all.txt", "tablex.txt"}));
+    }
+    EXPECT_FALSE(programs[0].empty());
+    EXPECT_TRUE(programs[0] == programs[1]) << "the two programs differ";
+}
+
+// Runs in one DIR at the same time each build and run their own program.
+TEST(Native, ConcurrentRunsInOneDirectoryRunTheirOwnPrograms) {
+    ScratchDir dir;
+    const std::string cli = CTRANS_CLI;
+    std::string command;
+    for (int k = 1; k <= 6; ++k) {
+        writebytes(dir / ("p" + std::to_string(k) + ".cpp"),
+                   "# void main ( ) { print ( " + std::to_string(k) + " ) ; }");
+        command += "'" + cli + "' --run p" + std::to_string(k) + ".cpp >out" + std::to_string(k) +
+                   ".txt 2>&1 & ";
+    }
+    CliOutcome o = shell(dir, "{ " + command + "wait; }");
+    EXPECT_EQ(o.status, 0);
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_EQ(readfile(dir / ("out" + std::to_string(k) + ".txt")), std::to_string(k) + "\n");
+    for (const std::string& name : filesin(dir.path())) EXPECT_NE(name[0], '.') << name;
+}
+
+// A build that fails (here the linker) leaves no program of an earlier run, nor a new prog.s.
+TEST(Native, AFailedBuildLeavesNoOlderProgram) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "bin");
+    CliOutcome as = shell(dir, "command -v as");
+    ASSERT_EQ(as.status, 0);
+    std::filesystem::create_symlink(as.out.substr(0, as.out.find('\n')), dir / "bin" / "as");
+    writebytes(dir / "bin" / "ld", "#!/bin/sh\nexit 1\n");
+    std::filesystem::permissions(dir / "bin" / "ld", std::filesystem::perms::owner_all);
+    writebytes(dir / "prog", "an older program");
+    writebytes(dir / "prog.s", "its text");
+    CliOutcome o = runnative(dir, "# void main ( ) { print ( 1 ) ; }", "",
+                             "PATH='" + (dir / "bin").string() + "'");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, "ctrans: './prog': cannot build: 'ld' failed (status 1)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "prog"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "prog.s"));
+    for (const std::string& name : filesin(dir.path())) EXPECT_NE(name[0], '.') << name;
+}

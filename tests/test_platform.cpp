@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/encoding.h"
+#include "platform/heldtemp.h"
 #include "platform/textreader.h"
 #include "platform/textwriter.h"
 #include "tests/support.h"
@@ -134,6 +135,39 @@ TEST(TextWriter, FailuresNameTheFile) {
     w.write("x");
     EXPECT_THROW(w.close(), IoError);
     EXPECT_THROW(w.flush(), IoError);
+}
+
+// Deferred files wait, finished and nameless, until they are put in place in the order asked.
+TEST(TextWriter, DeferredFilesWaitUnseenAndArePutInPlaceInTheOrderAsked) {
+    ScratchDir dir;
+    platform::TextWriter first, second;
+    for (platform::TextWriter* w : {&first, &second}) {
+        w->setdeferred(true);
+        w->assign(dir / (w == &first ? "first.txt" : "second.txt"));
+        w->rewrite();
+        w->write("text");
+        w->close();
+    }
+    for (const auto& name : filesin(dir.path())) EXPECT_EQ(name[0], '.') << name;
+    second.commit();
+    EXPECT_EQ(readfile(dir / "second.txt"), "text");
+    EXPECT_FALSE(std::filesystem::exists(dir / "first.txt"));
+    first.discard();
+    EXPECT_EQ(filesin(dir.path()), (std::set<std::string>{"second.txt"}));
+}
+
+// What a signal handler removes: the held names, files before their directory.
+TEST(HeldTemp, RemovesHeldFilesAndDirectoriesAndNothingLetGo) {
+    ScratchDir dir;
+    std::filesystem::create_directory(dir / "work");
+    writebytes(dir / "work" / "a", "x");
+    writebytes(dir / "kept", "x");
+    platform::HeldTemp workdir((dir / "work").string());
+    platform::HeldTemp file((dir / "work" / "a").string());
+    platform::HeldTemp kept((dir / "kept").string());
+    kept.release();
+    platform::removeheldtemps();
+    EXPECT_EQ(filesin(dir.path()), (std::set<std::string>{"kept"}));
 }
 
 TEST(Encoding, ConvertsWindows1251ToUtf8) {
