@@ -72,7 +72,7 @@ int interpret(const RunRecord& record, const std::string& input, ViewOutput* tra
         trace->finish();
     }
     if (out.failed) {
-        std::fprintf(stderr, "ctrans: standard output: cannot write: %s\n",
+        std::fprintf(stderr, "ctrans: '%s': cannot write: %s\n", kStdoutName,
                      std::strerror(out.failed));
         return 2;
     }
