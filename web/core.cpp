@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/messagehost.h"
 #include "native/emit.h"
 #include "platform/encoding.h"
 #include "platform/filestore.h"
@@ -21,29 +22,14 @@
 
 namespace {
 
-// What the command line writes to standard error: every log line and box in UTF-8, one a line,
-// and nothing for the box that ends the run.
-class MessageHost : public platform::Host {
-  public:
-    std::string text;
-    void logline(int, const std::string& line) override { put(line); }
-    void messagebox(const std::string& box) override { put(box); }
-    void finishbox(const std::string&) override {}
-    void showfile(const std::filesystem::path&) override {}
-
-  private:
-    void put(const std::string& line) {
-        text.append(platform::cp1251_to_utf8(line));
-        text.push_back('\n');
-    }
-};
-
 struct Product {
     std::string name, bytes;
 };
 
 std::vector<Product> products;  // of the last run
 int status = 0;
+// scan's input for the program's run in the interpreter, shown in the page (none: no run).
+std::shared_ptr<const std::string> input;
 
 // The messages with their lines, for the editor to mark: [{"line", "pass", "text"}, ...].
 std::string marks(const RunRecord& record) {
@@ -55,7 +41,7 @@ std::string marks(const RunRecord& record) {
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void translate(const std::string& name, std::shared_ptr<const std::string> source) {
+void playrun(const std::string& name, std::shared_ptr<const std::string> source) {
     products.clear();
     platform::MemoryStore store;
     store.sources[name] = std::move(source);
@@ -68,6 +54,8 @@ void translate(const std::string& name, std::shared_ptr<const std::string> sourc
     TraceText tracetext([&trace](std::string_view piece) { trace.append(piece); });
     run->trace = &tracetext;
     run->want = pagerequest();
+    run->want.input = input;
+    run->want.steps = kPageEntries;
     opensource(*run, name);
     translaterun(*run);
     tracetext.flush();
@@ -104,7 +92,7 @@ extern "C" {
 // and, unless the program cannot be made, "prog.s"), or -1 when the run failed.
 int ctrans_run(const char* name, const char* text, std::size_t size) {
     try {
-        translate(name, std::make_shared<const std::string>(text, size));
+        playrun(name, std::make_shared<const std::string>(text, size));
         return static_cast<int>(products.size());
     } catch (const platform::IoError& e) {
         products = {{"messages", "ctrans: " + e.sentence() + "\n"}};
@@ -113,6 +101,11 @@ int ctrans_run(const char* name, const char* text, std::size_t size) {
     }
     status = 2;
     return -1;
+}
+
+// The input of the program's run in the page from the next run on (`given` 0: no run).
+void ctrans_input(const char* text, std::size_t size, int given) {
+    input = given ? std::make_shared<const std::string>(text, size) : nullptr;
 }
 
 // The last run's exit status as the command line's: 0 translated, 1 errors, 2 failure.

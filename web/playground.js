@@ -105,7 +105,9 @@
     if (!waiting) return;
     running = waiting;
     waiting = null;
-    worker.postMessage({ id: running.id, name: running.name, text: running.text });
+    // The program runs in the page on the scan box's input (none while the box is empty).
+    const input = $('scan').value;
+    worker.postMessage({ id: running.id, name: running.name, text: running.text, input: input.length ? input : null });
   }
   worker.onmessage = (event) => {
     const done = running;
@@ -226,7 +228,7 @@
   $('example').addEventListener('click', () => setSource(example, 'worked_example.cpp'));
   const scan = $('scan');
   scan.value = load(KEPTSCAN) || '';
-  scan.addEventListener('input', () => keep(KEPTSCAN, scan.value));
+  scan.addEventListener('input', () => { keep(KEPTSCAN, scan.value); edited(); });
 
   const kept = load(KEPT);
   if (kept !== null) setSource(kept, load(KEPTNAME) || 'source.cpp');

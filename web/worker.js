@@ -17,8 +17,13 @@ const ready = ctransCore();
 
 self.onmessage = async (event) => {
   const core = await ready;
-  const { id, name, text } = event.data;
+  const { id, name, text, input } = event.data;
   const started = performance.now();
+  const scan = windows1251(input || '');
+  const inputAt = core._malloc(scan.length + 1);
+  core.HEAPU8.set(scan, inputAt);
+  core._ctrans_input(inputAt, scan.length, input === undefined || input === null ? 0 : 1);
+  core._free(inputAt);
   const bytes = windows1251(text);
   const at = core._malloc(bytes.length + 1);
   core.HEAPU8.set(bytes, at);
