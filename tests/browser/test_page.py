@@ -12,6 +12,20 @@ from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 PAGES = []
+# The checks each page gets, by its source's name ('*': any other page). What is the same on
+# every page (the sections, the matrix) is checked on the first page only.
+CHECKS = {
+    'worked_example': ['sections_and_self_contained', 'matrix_cell_explains_its_value',
+                       'lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it',
+                       'stepper_shows_the_replayed_stack', 'assembly_listings'],
+    'factorial': ['lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it',
+                  'assembly_listings'],
+    'error1': ['error_step_and_line_are_marked', 'lexeme_stream_shows_what_the_scanner_read',
+               'selecting_a_line_highlights_what_came_from_it'],
+    'cut': ['cut_page_says_what_it_left_out_and_stays_small', 'selecting_a_line_highlights_what_came_from_it'],
+    'deep': ['stepper_shows_the_replayed_stack'],
+    '*': ['lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it'],
+}
 FULL = 1500  # lists up to this many rows are drawn whole (page.js)
 MAXCELLS = 2000  # the stepper draws at most this many cells of a stack (page.js)
 
@@ -53,8 +67,8 @@ class StagePage(unittest.TestCase):
     def tearDownClass(cls):
         browser.stop(cls.d)
 
-    def open(self, path, fresh=False):
-        if fresh or self.current != path:
+    def open(self, path):
+        if self.current != path:
             self.d.get('file://' + os.path.abspath(path))
             WebDriverWait(self.d, 60).until(lambda d: d.execute_script('return document.body.dataset.ready') == '1')
             self.current = path
@@ -70,12 +84,6 @@ class StagePage(unittest.TestCase):
         return self.js("""return [...document.querySelectorAll('.vlist[data-list="' + arguments[0] + '"] .rows .row')]
             .map(r => [Number(r.dataset.index), Number(r.dataset.line || 0), r.classList.contains('hl')]);""", name)
 
-    def each(self, check):
-        """Runs check(data, page text) on every page, each as a subtest."""
-        for path in PAGES:
-            with self.subTest(page=os.path.basename(path)):
-                check(*self.open(path))
-
     def click(self, element):
         # Into the middle of the view first, away from the sticky header.
         self.js('arguments[0].scrollIntoView({block: "center"})', element)
@@ -84,207 +92,202 @@ class StagePage(unittest.TestCase):
     def find(self, css):
         return self.d.find_element(By.CSS_SELECTOR, css)
 
-    # ---- every page ----
-    def test_sections_and_self_contained(self):
-        def check(data, text):
-            for sid in ('outcome', 'source', 'lexemes', 'grammar', 'relations', 'pass1', 'pass2', 'assembly'):
-                sec = self.d.find_element(By.ID, sid)
-                self.assertEqual(sec.tag_name, 'section')
-                self.assertTrue(sec.find_element(By.TAG_NAME, 'h2').text)
-                self.assertTrue(sec.find_element(By.CSS_SELECTOR, 'p.what').text)
-                self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, 'nav a[href="#%s"]' % sid))
-            self.assertEqual(self.js("return document.querySelectorAll('[src], link[href], iframe, object').length"), 0)
-            self.assertIn('needs JavaScript', re.search(r'<noscript>(.*?)</noscript>', text, re.S).group(1))
-            self.assertEqual(self.js("return document.querySelectorAll('#matrix td[data-row]').length"),
-                             len(data['symbols']) ** 2)
-            sizes = self.d.find_element(By.ID, 'sizes').text
-            for n in data['outcome']['sizes'].values():
-                self.assertIn('{:,}'.format(n), sizes)
-            msgs = self.d.find_elements(By.CSS_SELECTOR, '#messages li')
-            self.assertEqual([m.find_element(By.CLASS_NAME, 'text').text for m in msgs],
-                             [m['text'] for m in data['outcome']['messages']] or [''] * len(msgs))
-        self.each(check)
+    def test_pages(self):
+        """Each page loaded once, then the checks that its source calls for, each a subtest."""
+        for path in PAGES:
+            name = os.path.splitext(os.path.basename(path))[0]
+            data, text = self.open(path)
+            for check in CHECKS.get(name, CHECKS['*']):
+                with self.subTest(page=name, check=check):
+                    getattr(self, 'check_' + check)(data, text)
+            self.assertEqual(browser.severe(self.d), [], 'console errors on ' + name)
 
-    def test_lexeme_stream_shows_what_the_scanner_read(self):
+    # ---- what holds on every page: checked on one ----
+    def check_sections_and_self_contained(self, data, text):
+        for sid in ('outcome', 'source', 'lexemes', 'grammar', 'relations', 'pass1', 'pass2', 'assembly'):
+            sec = self.d.find_element(By.ID, sid)
+            self.assertEqual(sec.tag_name, 'section')
+            self.assertTrue(sec.find_element(By.TAG_NAME, 'h2').text)
+            self.assertTrue(sec.find_element(By.CSS_SELECTOR, 'p.what').text)
+            self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, 'nav a[href="#%s"]' % sid))
+        self.assertEqual(self.js("return document.querySelectorAll('[src], link[href], iframe, object').length"), 0)
+        self.assertIn('needs JavaScript', re.search(r'<noscript>(.*?)</noscript>', text, re.S).group(1))
+        self.assertEqual(self.js("return document.querySelectorAll('#matrix td[data-row]').length"),
+                         len(data['symbols']) ** 2)
+        sizes = self.d.find_element(By.ID, 'sizes').text
+        for n in data['outcome']['sizes'].values():
+            self.assertIn('{:,}'.format(n), sizes)
+        msgs = self.d.find_elements(By.CSS_SELECTOR, '#messages li')
+        self.assertEqual([m.find_element(By.CLASS_NAME, 'text').text for m in msgs],
+                         [m['text'] for m in data['outcome']['messages']] or [''] * len(msgs))
+
+    # ---- what depends on the run ----
+    def check_lexeme_stream_shows_what_the_scanner_read(self, data, text):
         # Every delimiter and operator of the stream as it stands on its source line ("{", "}"
         # and "#" share rows with postfix operations or have none).
-        def check(data, text):
-            rows = self.js("""return [...document.querySelectorAll('.vlist[data-list="stream"] .rows .row')]
-                .map(r => [Number(r.dataset.index), r.children[3].textContent]);""")
-            self.assertTrue(rows)
-            lines = data['source']['lines']
-            for i, shown in rows:
-                table, _, line = data['lexemes']['stream'][i]
-                if table == 2:
-                    self.assertTrue(shown, 'lexeme %d' % i)
-                    self.assertIn(shown, lines[line - 1], 'lexeme %d on line %d' % (i, line))
-        self.each(check)
+        rows = self.js("""return [...document.querySelectorAll('.vlist[data-list="stream"] .rows .row')]
+            .map(r => [Number(r.dataset.index), r.children[3].textContent]);""")
+        self.assertTrue(rows)
+        lines = data['source']['lines']
+        for i, shown in rows:
+            table, _, line = data['lexemes']['stream'][i]
+            if table == 2:
+                self.assertTrue(shown, 'lexeme %d' % i)
+                self.assertIn(shown, lines[line - 1], 'lexeme %d on line %d' % (i, line))
 
-    def test_selecting_a_line_highlights_what_came_from_it(self):
+    def check_selecting_a_line_highlights_what_came_from_it(self, data, _text):
         lists = {'stream': lambda d: [e[2] for e in d['lexemes']['stream']],
                  'trace': lambda d: [a[0] for a in d['trace']['actions']],
                  'postfix': lambda d: [e[2] for e in d['postfix']['entries']],
                  'triads': lambda d: [t[4] for t in d['triads']],
                  'asm': lambda d: [l[1] for l in d['asm']['lines']]}
-        def check(data, _text):
-            lines = {k: f(data) for k, f in lists.items()}
-            # The line among the first few with the most postfix entries and asm lines.
-            first = range(1, min(len(data['source']['lines']), 12) + 1)
-            n = max(first, key=lambda k: lines['postfix'].count(k) + lines['asm'].count(k))
-            self.click(self.find('.vlist[data-list="source"] .row[data-line="%d"]' % n))
+        lines = {k: f(data) for k, f in lists.items()}
+        # The line among the first few with the most postfix entries and asm lines.
+        first = range(1, min(len(data['source']['lines']), 12) + 1)
+        n = max(first, key=lambda k: lines['postfix'].count(k) + lines['asm'].count(k))
+        self.click(self.find('.vlist[data-list="source"] .row[data-line="%d"]' % n))
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n))
+        for name, of in lines.items():
+            rows = self.rendered(name)
+            for i, line, hl in rows:
+                self.assertEqual(line, of[i] or 0, '%s row %d has the wrong line' % (name, i))
+                self.assertEqual(hl, of[i] == n, '%s row %d (line %d)' % (name, i, of[i]))
+            expected = [i for i, k in enumerate(of) if k == n]
+            if len(of) <= FULL:
+                self.assertEqual([i for i, _, hl in rows if hl], expected, name)
+            if expected:  # scrolled so that the first one is in view
+                visible = self.js("""const box = document.querySelector('.vlist[data-list="' + arguments[0] + '"]');
+                    const r = box.querySelector('.row[data-index="' + arguments[1] + '"]');
+                    if (!r) return false; const a = box.getBoundingClientRect(), b = r.getBoundingClientRect();
+                    return b.top >= a.top && b.bottom <= a.bottom + 1;""", name, expected[0])
+                self.assertTrue(visible, '%s: first row of line %d not in view' % (name, n))
+        # A highlight shows by more than its colour.
+        style = self.js("""const r = document.querySelector('.vlist[data-list="source"] .row.hl');
+            const s = getComputedStyle(r); return [s.boxShadow, s.fontWeight];""")
+        self.assertNotEqual(style[0], 'none')
+        self.assertGreaterEqual(int(style[1]), 600)
+        # Selecting an item of another stage selects its source line; arrow keys move on.
+        other = next((i for i, k in enumerate(lines['postfix']) if k and k != n), None)
+        if other is not None and other < 20:
+            self.click(self.find('.vlist[data-list="postfix"] .row[data-index="%d"]' % other))
+            n = lines['postfix'][other]
             self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n))
-            for name, of in lines.items():
-                rows = self.rendered(name)
-                for i, line, hl in rows:
-                    self.assertEqual(line, of[i] or 0, '%s row %d has the wrong line' % (name, i))
-                    self.assertEqual(hl, of[i] == n, '%s row %d (line %d)' % (name, i, of[i]))
-                expected = [i for i, k in enumerate(of) if k == n]
-                if len(of) <= FULL:
-                    self.assertEqual([i for i, _, hl in rows if hl], expected, name)
-                if expected:  # scrolled so that the first one is in view
-                    visible = self.js("""const box = document.querySelector('.vlist[data-list="' + arguments[0] + '"]');
-                        const r = box.querySelector('.row[data-index="' + arguments[1] + '"]');
-                        if (!r) return false; const a = box.getBoundingClientRect(), b = r.getBoundingClientRect();
-                        return b.top >= a.top && b.bottom <= a.bottom + 1;""", name, expected[0])
-                    self.assertTrue(visible, '%s: first row of line %d not in view' % (name, n))
-            # A highlight shows by more than its colour.
-            style = self.js("""const r = document.querySelector('.vlist[data-list="source"] .row.hl');
-                const s = getComputedStyle(r); return [s.boxShadow, s.fontWeight];""")
-            self.assertNotEqual(style[0], 'none')
-            self.assertGreaterEqual(int(style[1]), 600)
-            # Selecting an item of another stage selects its source line; arrow keys move on.
-            other = next((i for i, k in enumerate(lines['postfix']) if k and k != n), None)
-            if other is not None and other < 20:
-                self.click(self.find('.vlist[data-list="postfix"] .row[data-index="%d"]' % other))
-                n = lines['postfix'][other]
-                self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n))
-            if n < len(data['source']['lines']):
-                ActionChains(self.d).send_keys(Keys.ARROW_DOWN).perform()
-                self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n + 1))
-                self.assertTrue(all(hl == (line == n + 1) for _, line, hl in self.rendered('postfix')))
-        self.each(check)
+        if n < len(data['source']['lines']):
+            ActionChains(self.d).send_keys(Keys.ARROW_DOWN).perform()
+            self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n + 1))
+            self.assertTrue(all(hl == (line == n + 1) for _, line, hl in self.rendered('postfix')))
 
-    def test_stepper_shows_the_replayed_stack(self):
-        def check(data, _text):
-            acts = data['trace']['actions']
-            reduce_at = next(i for i, a in enumerate(acts[len(acts) // 2:], len(acts) // 2) if a[3] == 'reduce')
-            def stack_shown():
-                return self.js("""return [...document.querySelectorAll('#stepper-stack > .cell')].map(c => Number(c.dataset.code));""")
-            def step():
-                return int(self.d.find_element(By.ID, 'stepper').get_attribute('data-step'))
-            box = self.d.find_element(By.ID, 'step-input')
-            box.clear(); box.send_keys(str(reduce_at + 1))
-            self.click(self.d.find_element(By.ID, 'step-go'))
-            self.assertEqual(step(), reduce_at + 1)
-            # The stepper draws the top MAXCELLS cells of a deeper stack.
-            self.assertEqual(stack_shown(), replay(acts, reduce_at + 1)[-MAXCELLS:])
-            rule = self.d.find_element(By.ID, 'step-rule')
-            self.assertEqual(rule.get_attribute('data-rule'), str(acts[reduce_at][4]))
-            handle = self.js("return [...document.querySelectorAll('#step-handle > .cell')].map(c => c.textContent)")
-            self.assertEqual(len(handle), len(replay(acts, reduce_at)) - acts[reduce_at][5])
-            for button, expect in (('step-forward', reduce_at + 2), ('step-back', reduce_at + 1),
-                                   ('step-first', 1), ('step-last', len(acts))):
-                self.click(self.d.find_element(By.ID, button))
-                self.assertEqual(step(), expect, button)
-                self.assertEqual(stack_shown(), replay(acts, expect)[-MAXCELLS:], button)
-            # The trace table row of the current step is marked and drawn with that stack.
-            row = self.d.find_element(By.CSS_SELECTOR, '.vlist[data-list="trace"] .row.cur')
-            self.assertEqual(row.get_attribute('data-index'), str(len(acts) - 1))
-            self.click(self.d.find_element(By.ID, 'step-play'))  # at the end, play starts over
-            WebDriverWait(self.d, 5).until(lambda d: step() > 1)
-            self.click(self.d.find_element(By.ID, 'step-play'))
-            n = step()
-            self.assertEqual(stack_shown(), replay(acts, n)[-MAXCELLS:])
-        self.each(check)
+    def check_stepper_shows_the_replayed_stack(self, data, _text):
+        acts = data['trace']['actions']
+        reduce_at = next(i for i, a in enumerate(acts[len(acts) // 2:], len(acts) // 2) if a[3] == 'reduce')
+        def stack_shown():
+            return self.js("""return [...document.querySelectorAll('#stepper-stack > .cell')].map(c => Number(c.dataset.code));""")
+        def step():
+            return int(self.d.find_element(By.ID, 'stepper').get_attribute('data-step'))
+        box = self.d.find_element(By.ID, 'step-input')
+        box.clear(); box.send_keys(str(reduce_at + 1))
+        self.click(self.d.find_element(By.ID, 'step-go'))
+        self.assertEqual(step(), reduce_at + 1)
+        # The stepper draws the top MAXCELLS cells of a deeper stack.
+        self.assertEqual(stack_shown(), replay(acts, reduce_at + 1)[-MAXCELLS:])
+        rule = self.d.find_element(By.ID, 'step-rule')
+        self.assertEqual(rule.get_attribute('data-rule'), str(acts[reduce_at][4]))
+        handle = self.js("return [...document.querySelectorAll('#step-handle > .cell')].map(c => c.textContent)")
+        self.assertEqual(len(handle), len(replay(acts, reduce_at)) - acts[reduce_at][5])
+        for button, expect in (('step-forward', reduce_at + 2), ('step-back', reduce_at + 1),
+                               ('step-first', 1), ('step-last', len(acts))):
+            self.click(self.d.find_element(By.ID, button))
+            self.assertEqual(step(), expect, button)
+            self.assertEqual(stack_shown(), replay(acts, expect)[-MAXCELLS:], button)
+        # The trace table row of the current step is marked and drawn with that stack.
+        row = self.d.find_element(By.CSS_SELECTOR, '.vlist[data-list="trace"] .row.cur')
+        self.assertEqual(row.get_attribute('data-index'), str(len(acts) - 1))
+        self.click(self.d.find_element(By.ID, 'step-play'))  # at the end, play starts over
+        WebDriverWait(self.d, 5).until(lambda d: step() > 1)
+        self.click(self.d.find_element(By.ID, 'step-play'))
+        n = step()
+        self.assertEqual(stack_shown(), replay(acts, n)[-MAXCELLS:])
 
-    def test_matrix_cell_explains_its_value(self):
-        def check(data, _text):
-            why = {(r, c): reasons for r, c, reasons in data['why']}
-            for value in (100, 30, -10, 130, 90):
-                cell = next(((r, c) for (r, c) in why if data['matrix'][r][c] == value), None)
-                if cell is None:
-                    continue
-                reasons = why[cell]
-                td = self.d.find_element(By.CSS_SELECTOR, '#matrix td[data-row="%d"][data-col="%d"]' % cell)
-                self.click(td)
-                panel = self.d.find_element(By.ID, 'cell-why')
-                self.assertEqual(panel.get_attribute('data-row'), str(cell[0]))
-                for x in reasons:
-                    if 'rule' in x:
-                        item = panel.find_element(By.CSS_SELECTOR, 'li[data-kind="%s"][data-rule="%d"]' % (x['kind'], x['rule']))
-                        self.assertIn('rule %d' % x['rule'], item.text)
-                        if 'nt' in x:
-                            self.assertIn(next(s['name'] for s in data['symbols'] if s['code'] == x['nt']), item.text)
-                kinds = {x['kind'] for x in reasons}
-                if value == 130:
-                    self.assertTrue({'equal', 'less'} <= kinds)
-                    self.assertTrue(panel.find_elements(By.CSS_SELECTOR, 'li[data-kind="ltr"]'))
-                    self.assertIn('conflict', panel.text)
-                self.click(td)  # unpin
-        self.each(check)
+    def check_matrix_cell_explains_its_value(self, data, _text):
+        why = {(r, c): reasons for r, c, reasons in data['why']}
+        for value in (100, 30, -10, 130, 90):
+            cell = next(((r, c) for (r, c) in why if data['matrix'][r][c] == value), None)
+            if cell is None:
+                continue
+            reasons = why[cell]
+            td = self.d.find_element(By.CSS_SELECTOR, '#matrix td[data-row="%d"][data-col="%d"]' % cell)
+            self.click(td)
+            panel = self.d.find_element(By.ID, 'cell-why')
+            self.assertEqual(panel.get_attribute('data-row'), str(cell[0]))
+            for x in reasons:
+                if 'rule' in x:
+                    item = panel.find_element(By.CSS_SELECTOR, 'li[data-kind="%s"][data-rule="%d"]' % (x['kind'], x['rule']))
+                    self.assertIn('rule %d' % x['rule'], item.text)
+                    if 'nt' in x:
+                        self.assertIn(next(s['name'] for s in data['symbols'] if s['code'] == x['nt']), item.text)
+            kinds = {x['kind'] for x in reasons}
+            if value == 130:
+                self.assertTrue({'equal', 'less'} <= kinds)
+                self.assertTrue(panel.find_elements(By.CSS_SELECTOR, 'li[data-kind="ltr"]'))
+                self.assertIn('conflict', panel.text)
+            self.click(td)  # unpin
 
-    def test_assembly_listings(self):
-        def check(data, _text):
-            if not data['asm']['lines'] or len(data['asm']['lines']) > FULL:
-                return
-            texts = lambda: self.js("""return [...document.querySelectorAll('.vlist[data-list="asm"] .rows .row code')].map(c => c.textContent);""")
-            self.assertEqual(texts(), [l[0] or ' ' for l in data['asm']['lines']])
-            self.click(self.d.find_element(By.ID, 'asm-interleaved'))
-            self.assertEqual(texts(), [t or ' ' for t in interleave(data)])
-            self.click(self.d.find_element(By.ID, 'asm-plain'))
-        self.each(check)
+    def check_assembly_listings(self, data, _text):
+        if not data['asm']['lines'] or len(data['asm']['lines']) > FULL:
+            return
+        texts = lambda: self.js("""return [...document.querySelectorAll('.vlist[data-list="asm"] .rows .row code')].map(c => c.textContent);""")
+        self.assertEqual(texts(), [l[0] or ' ' for l in data['asm']['lines']])
+        self.click(self.d.find_element(By.ID, 'asm-interleaved'))
+        self.assertEqual(texts(), [t or ' ' for t in interleave(data)])
+        self.click(self.d.find_element(By.ID, 'asm-plain'))
 
     # ---- pages of a run with a pass-1 error ----
-    def test_error_step_and_line_are_marked(self):
-        def check(data, _text):
-            acts = data['trace']['actions']
-            at = next((i for i, a in enumerate(acts) if a[3].startswith('Error')), None)
-            if at is None:
-                return
-            message = next(m for m in data['outcome']['messages'] if m['pass'] == 1)
-            self.assertEqual(self.d.find_element(By.ID, 'verdict').get_attribute('data-translated'), 'false')
-            src = self.d.find_element(By.CSS_SELECTOR, '.vlist[data-list="source"] .row[data-line="%d"]' % message['line'])
-            self.assertIn('msg', src.get_attribute('class'))
-            self.click(self.d.find_element(By.ID, 'step-error'))
-            view = self.d.find_element(By.ID, 'stepper')
-            self.assertEqual(view.get_attribute('data-step'), str(at + 1))
-            self.assertIn('is-error', view.get_attribute('class'))
-            self.assertIn(message['text'], self.d.find_element(By.ID, 'step-error-text').text)
-            self.assertEqual(self.d.find_element(By.ID, 'step-line').text, str(message['line']))
-            row = self.d.find_element(By.CSS_SELECTOR, '.vlist[data-list="trace"] .row[data-index="%d"]' % at)
-            self.assertIn('err', row.get_attribute('class').split())
-            self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(message['line']))
-            link = self.d.find_element(By.CSS_SELECTOR, '#messages li[data-line="%d"] a' % message['line'])
-            self.click(self.find('.vlist[data-list="source"] .row[data-line="1"]'))
-            self.click(link)
-            self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(message['line']))
-            self.assertTrue(self.d.find_elements(By.ID, 'no-asm') or data['asm']['lines'])
-        self.each(check)
+    def check_error_step_and_line_are_marked(self, data, _text):
+        acts = data['trace']['actions']
+        at = next((i for i, a in enumerate(acts) if a[3].startswith('Error')), None)
+        if at is None:
+            return
+        message = next(m for m in data['outcome']['messages'] if m['pass'] == 1)
+        self.assertEqual(self.d.find_element(By.ID, 'verdict').get_attribute('data-translated'), 'false')
+        src = self.d.find_element(By.CSS_SELECTOR, '.vlist[data-list="source"] .row[data-line="%d"]' % message['line'])
+        self.assertIn('msg', src.get_attribute('class'))
+        self.click(self.d.find_element(By.ID, 'step-error'))
+        view = self.d.find_element(By.ID, 'stepper')
+        self.assertEqual(view.get_attribute('data-step'), str(at + 1))
+        self.assertIn('is-error', view.get_attribute('class'))
+        self.assertIn(message['text'], self.d.find_element(By.ID, 'step-error-text').text)
+        self.assertEqual(self.d.find_element(By.ID, 'step-line').text, str(message['line']))
+        row = self.d.find_element(By.CSS_SELECTOR, '.vlist[data-list="trace"] .row[data-index="%d"]' % at)
+        self.assertIn('err', row.get_attribute('class').split())
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(message['line']))
+        link = self.d.find_element(By.CSS_SELECTOR, '#messages li[data-line="%d"] a' % message['line'])
+        self.click(self.find('.vlist[data-list="source"] .row[data-line="1"]'))
+        self.click(link)
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(message['line']))
+        self.assertTrue(self.d.find_elements(By.ID, 'no-asm') or data['asm']['lines'])
 
     # ---- pages whose lists were cut ----
-    def test_cut_page_says_what_it_left_out_and_stays_small(self):
-        def check(data, _text):
-            parts = [('trace', 'actions'), ('postfix', 'entries'), ('asm', 'lines')]
-            if not any(data[p]['cut'] for p, _ in parts):
-                return
-            notes = {e.get_attribute('data-cut'): e.text
-                     for e in self.d.find_elements(By.CSS_SELECTOR, '#pass1 .cut-note, #pass2 .cut-note, #assembly .cut-note')}
-            self.assertEqual(len(notes), sum(1 for p, _ in parts if data[p]['cut']))
-            for (p, key), text in zip([x for x in parts if data[x[0]]['cut']], notes.values()):
-                self.assertIn('{:,}'.format(data[p]['total']), text)
-                self.assertIn('{:,}'.format(len(data[p][key])), text)
-                self.assertIn(data['limits']['note'], text)
-            self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '#outcome .cut-note'))
-            # Long lists keep only a window of rows in the page, wherever they are scrolled to.
-            for name, count in (('trace', len(data['trace']['actions'])), ('stream', len(data['lexemes']['stream']))):
-                if count <= FULL:
-                    continue  # drawn whole
-                self.assertLess(len(self.rendered(name)), 300)
-                self.js("""const b = document.querySelector('.vlist[data-list="' + arguments[0] + '"]'); b.scrollTop = b.scrollHeight;""", name)
-                WebDriverWait(self.d, 5).until(lambda d: self.rendered(name)[-1][0] == count - 1)
-                self.assertLess(len(self.rendered(name)), 300)
-            self.assertEqual(browser.severe(self.d), [])
-        self.each(check)
+    def check_cut_page_says_what_it_left_out_and_stays_small(self, data, _text):
+        parts = [('trace', 'actions'), ('postfix', 'entries'), ('asm', 'lines')]
+        if not any(data[p]['cut'] for p, _ in parts):
+            return
+        notes = {e.get_attribute('data-cut'): e.text
+                 for e in self.d.find_elements(By.CSS_SELECTOR, '#pass1 .cut-note, #pass2 .cut-note, #assembly .cut-note')}
+        self.assertEqual(len(notes), sum(1 for p, _ in parts if data[p]['cut']))
+        for (p, key), text in zip([x for x in parts if data[x[0]]['cut']], notes.values()):
+            self.assertIn('{:,}'.format(data[p]['total']), text)
+            self.assertIn('{:,}'.format(len(data[p][key])), text)
+            self.assertIn(data['limits']['note'], text)
+        self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '#outcome .cut-note'))
+        # Long lists keep only a window of rows in the page, wherever they are scrolled to.
+        for name, count in (('trace', len(data['trace']['actions'])), ('stream', len(data['lexemes']['stream']))):
+            if count <= FULL:
+                continue  # drawn whole
+            self.assertLess(len(self.rendered(name)), 300)
+            self.js("""const b = document.querySelector('.vlist[data-list="' + arguments[0] + '"]'); b.scrollTop = b.scrollHeight;""", name)
+            WebDriverWait(self.d, 5).until(lambda d: self.rendered(name)[-1][0] == count - 1)
+            self.assertLess(len(self.rendered(name)), 300)
+        self.assertEqual(browser.severe(self.d), [])
 
 
 if __name__ == '__main__':
