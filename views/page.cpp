@@ -179,16 +179,26 @@ void lexemes(Out& o, const Pass2& p, const LineTable& lines, std::size_t limit) 
 void scanmarks(Out& o, const RunRecord& r, std::span<const std::string_view> source,
                std::size_t limit) {
     const std::string_view text = r.source();
-    const std::size_t read = existing(r.pass2.lexemes, r.pass2.nlex);
+    const Pass2& p = r.pass2;
+    const std::size_t read = existing(p.lexemes, p.nlex);
+    // A temporary's entry stands in the stream behind the lexeme its operation was done at; no
+    // lexeme of the text is behind it.
+    std::vector<bool> temporary(read, false);
+    for (const triad& t : std::span(p.triads.data(), existing(p.triads, p.ntriads)))
+        if (t.result >= 0 && static_cast<std::size_t>(t.result) < read)
+            temporary[static_cast<std::size_t>(t.result)] = true;
     const std::size_t n = r.scan.size();
-    std::int64_t next = 0;
-    std::size_t stop = n;
+    std::size_t next = 0, stop = n;
     std::vector<std::int64_t> number(std::min(n, limit), -1);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n && stop == n; ++i) {
         const ScanMark& m = r.scan[i];
         if (m.code == 0 || m.joined) continue;
-        if (static_cast<std::size_t>(next) == read && stop == n) stop = i;
-        if (i < number.size()) number[i] = next;
+        while (next < read && temporary[next]) ++next;
+        if (next == read) {
+            stop = i;
+            break;
+        }
+        if (i < number.size()) number[i] = static_cast<std::int64_t>(next);
         ++next;
     }
     o.num("{{\"total\":{},\"cut\":{},\"stop\":{},\"marks\":", n, n > limit, stop);

@@ -99,6 +99,7 @@
     this.cells = opts.cells;
     this.line = opts.line || (() => 0);
     this.linked = Boolean(opts.line);   // rows that come from source lines follow the selection
+    this.follows = Boolean(opts.follows);  // rows marked by what the selected line uses
     this.rowClass = opts.rowClass || (() => '');
     this.onPick = opts.onPick;
     this.box = el('div', { class: 'vlist ' + (opts.cls || ''), 'data-list': opts.name, tabindex: '-1' });
@@ -150,26 +151,30 @@
     this.rows.replaceChildren(frag);
   };
   List.prototype.redraw = function () { this.draw(true); };
-  // Scrolls the list inside its own box so that row i is in view (near the top when it was not).
-  List.prototype.reveal = function (i) {
-    const y = i * ROW, box = this.box, headH = this.head.offsetHeight;
-    if (y < box.scrollTop || y + ROW > box.scrollTop + box.clientHeight - headH) {
-      box.scrollTop = Math.max(0, y - 2 * ROW);
+  // Scrolls the list inside its own box so that rows i..last are in view: the whole block when it
+  // fits (a little above it too), else its start near the top.
+  List.prototype.reveal = function (i, last) {
+    const box = this.box, view = box.clientHeight - this.head.offsetHeight;
+    const top = i * ROW, bottom = ((last !== undefined && last >= i ? last : i) + 1) * ROW;
+    if (top < box.scrollTop || bottom > box.scrollTop + view) {
+      box.scrollTop = bottom - top <= view - 2 * ROW ? Math.max(0, top - Math.min(2 * ROW, view - (bottom - top))) : Math.max(0, top - ROW);
     }
     this.draw(true);
   };
-  // The first row of each source line, found in one pass when first asked (and again after the
-  // rows change): a selection moves with every key and every move of the window's cursor.
-  List.prototype.firstOfLine = function (n) {
+  // The first and last row of each source line, found in one pass when first asked (and again
+  // after the rows change): a selection moves with every key and every move of the cursor.
+  List.prototype.spanOfLine = function (n) {
     if (!this.firsts) {
       this.firsts = new Int32Array(lineCount + 1).fill(-1);
+      this.lasts = new Int32Array(lineCount + 1).fill(-1);
       for (let i = this.count - 1; i >= 0; i--) {
         const l = this.line(i);
-        if (l >= 1 && l <= lineCount) this.firsts[l] = i;
+        if (l >= 1 && l <= lineCount) { this.firsts[l] = i; if (this.lasts[l] < 0) this.lasts[l] = i; }
       }
     }
-    return n >= 1 && n <= lineCount ? this.firsts[n] : -1;
+    return n >= 1 && n <= lineCount ? [this.firsts[n], this.lasts[n]] : [-1, -1];
   };
+  List.prototype.firstOfLine = function (n) { return this.spanOfLine(n)[0]; };
 
   // ---------- selection by source line ----------
   const state = { line: 0 };
@@ -189,9 +194,9 @@
     document.body.dataset.selectedLine = String(n);
     if (hosted && !fromHost) console.info('ctrans-select-line ' + n);
     for (const list of lists) {
-      if (!list.linked) continue;
-      const first = list === from ? -1 : list.firstOfLine(n);
-      if (first >= 0) list.reveal(first); else list.redraw();
+      if (!list.linked) { if (list.follows) list.redraw(); continue; }
+      const [first, last] = list === from ? [-1, -1] : list.spanOfLine(n);
+      if (first >= 0) list.reveal(first, last); else list.redraw();
     }
     const bar = document.getElementById('selection-bar');
     bar.replaceChildren(el('strong', { text: 'Line ' + n + ': ' }),
@@ -220,7 +225,7 @@
   }
 
   // ---------- notices of what a cut list leaves out ----------
-  const shownOf = (part) => (part.actions || part.entries || part.lines || part.stream).length;
+  const shownOf = (part) => (part.actions || part.entries || part.lines || part.marks || part.stream).length;
   function cutNote(part, what) {
     if (!part.cut) return null;
     const shown = shownOf(part);

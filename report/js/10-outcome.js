@@ -15,7 +15,9 @@
     b.append(el('p', { id: 'verdict', class: 'verdict ' + cls, 'data-translated': String(o.translated) }, verdict));
     const PASS = { 0: 'run', 1: 'pass 1', 2: 'pass 2' };
     const ol = el('ol', { id: 'messages', class: 'messages' });
-    for (const m of o.messages) {
+    const why = explanations();
+    let first = true;
+    o.messages.forEach((m, k) => {
       const li = el('li', { class: m.box ? 'box' : 'log', 'data-line': String(m.line || 0) },
         el('span', { class: 'pass', text: PASS[m.pass] || 'pass ' + m.pass }),
         el('span', { class: 'kind', text: m.box ? 'box' : 'log' }),
@@ -25,8 +27,28 @@
           onclick: (ev) => { ev.preventDefault(); selectLine(m.line);
             document.getElementById('source').scrollIntoView({ block: 'start' }); } }));
       }
+      const x = why[k];
+      if (x) {
+        li.classList.add('explained');
+        if (first) { li.id = 'first-error'; first = false; }
+        const box = el('div', { class: 'explain' }, el('p', { class: 'why' }, ...wordsOf(x)));
+        if (x.mark >= 0 && SM[x.mark][2] > 0) box.append(snippet(x.mark, x.bad));
+        const links = el('p', { class: 'where' });
+        if (x.step !== undefined) {
+          li.dataset.step = String(x.step + 1);
+          links.append(el('a', { href: '#pass1', class: 'step-link', text: 'the step where it arose: ' + fmt(x.step + 1),
+            onclick: (ev) => { ev.preventDefault(); stepper.open(x.step); } }), ' ');
+        }
+        if (x.mark >= 0) {
+          li.dataset.mark = String(x.mark);
+          links.append(el('a', { href: '#lexemes', class: 'lexeme-link', text: x.bad ? 'the character in the lexeme stream' : 'the lexeme in the stream',
+            onclick: (ev) => { ev.preventDefault(); showMark(x.mark); } }));
+        }
+        if (links.childNodes.length) box.append(links);
+        li.append(box);
+      }
       ol.append(li);
-    }
+    });
     if (!o.messages.length) ol.append(el('li', { class: 'none', text: 'No messages.' }));
     b.append(el('h3', { text: 'Messages, in order' }), ol);
     const s = o.sizes;

@@ -9,7 +9,7 @@
         const msgs = messagesOfLine.get(i + 1);
         return [el('span', { class: 'ln', text: String(i + 1) }),
           msgs ? el('span', { class: 'mark', title: msgs.join('\n'), text: '\u25B2' }) : '',
-          el('span', { class: 'src', text: D.source.lines[i] || ' ' })];
+          el('span', { class: 'src' }, ...markedLine(i + 1))];
       },
     });
     list.onPick = pickLine(list);

@@ -43,8 +43,44 @@
     const order = ['equal', 'less', 'greater', 'ltr', 'rtr'];
     const sorted = reasons.slice().sort((a, b) => order.indexOf(a.kind) - order.indexOf(b.kind));
     const ul = el('ul', { class: 'reasons' }, ...sorted.map((x) => reasonItem(x, rowCode, colCode)));
-    const none = v === 0 ? el('p', { class: 'hint', text: 'No rule relates these two symbols: the recognizer reports Error1 (or Error2 inside the stack) when it meets them.' }) : null;
-    panel.replaceChildren(...[head, none, ul].filter(Boolean));
+    const none = v === 0 ? el('p', { class: 'hint', text: 'No rule relates these two symbols: the recognizer reports Error1 when it meets them as the stack\u2019s top and the input, Error2 when it meets them stacked one on the other.' }) : null;
+    const rule = isConflict(v) ? el('p', { class: 'conflict-rule', text: CONFLICT_RULE[RELATION[v]] || '' }) : null;
+    const steps = cellsRead().get(r + ',' + c) || [];
+    const read = el('p', { class: 'cell-steps', 'data-steps': String(steps.length) }, steps.length
+      ? 'This run\u2019s pass 1 read this cell in ' + plural(steps.length, 'step', 'steps') + ': ' : 'No step of this run read this cell.');
+    for (const i of steps.slice(0, 8)) {
+      read.append(el('a', { href: '#pass1', class: 'step-link', text: fmt(i + 1), onclick: (ev) => { ev.preventDefault(); stepper.open(i); } }), ' ');
+    }
+    if (steps.length > 8) read.append('\u2026');
+    panel.replaceChildren(...[head, none, ul, rule, read].filter(Boolean));
+  }
+  let showCell = () => {};
+  // How the recognizer reads a cell that holds more than one relation.
+  const CONFLICT_RULE = {
+    'equal and less': 'How it is read: at the top of the stack both mean "shift the input". Inside the stack, while ' +
+      'looking for where the handle begins, it is read as less (the handle begins here) when an LTR triple holds for ' +
+      'the symbols around it, and as equal (the search goes on down) when none holds.',
+    'equal and greater': 'How it is read: greater (reduce the top) when an RTR triple holds for the symbol below the ' +
+      'top, the top and the input; when none holds, as equal (shift the input), except for IDENT followed by "=", ' +
+      'which is greater unless "{" or ";" stands below the IDENT.',
+    'equal, less and greater': 'All three relations: the recognizer has no way on and reports Error4.',
+  };
+  // The matrix cells this run's pass-1 steps read (stack top, input), each with its steps.
+  let readCells = null;
+  function cellsRead() {
+    if (readCells) return readCells;
+    readCells = new Map();
+    const s = [];
+    for (let i = 0; i < T.length; i++) {
+      const a = T[i];
+      if (a[2] !== null && a[1] !== null && s.length && symIndex.has(s[s.length - 1]) && symIndex.has(a[1])) {
+        const key = symIndex.get(s[s.length - 1]) + ',' + symIndex.get(a[1]);
+        if (!readCells.has(key)) readCells.set(key, []);
+        readCells.get(key).push(i);
+      }
+      apply(s, a);
+    }
+    return readCells;
   }
   function drawRelations() {
     const b = body('relations'), n = D.symbols.length;
@@ -66,7 +102,7 @@
     const headRow = el('tr', {}, el('th', { class: 'corner', text: 'left \\ right' }));
     for (let c = 0; c < n; c++) {
       headRow.append(el('th', { class: 'col', 'data-col': String(c), scope: 'col' },
-        el('span', { text: D.symbols[c].name })));
+        el('span', { class: D.symbols[c].name.length <= 2 ? 'short' : '', text: D.symbols[c].name })));
     }
     table.append(el('thead', {}, headRow));
     const tb = el('tbody');
@@ -80,28 +116,65 @@
       tb.append(tr);
     }
     table.append(tb);
-    let pinned = null;
+    let pinned = null, active = table.querySelector('td[data-row]');
     const mark = (td, on) => {
       const r = td.dataset.row, c = td.dataset.col;
       table.querySelectorAll('th[data-row="' + r + '"], th[data-col="' + c + '"]').forEach((h) => h.classList.toggle('axis-hl', on));
     };
-    table.addEventListener('mouseover', (ev) => {
-      const td = ev.target.closest('td[data-row]');
-      if (!td || pinned) return;
+    const point = (td) => {
       table.querySelectorAll('.axis-hl').forEach((h) => h.classList.remove('axis-hl'));
       mark(td, true);
       showWhy(Number(td.dataset.row), Number(td.dataset.col));
+    };
+    const pin = (td, toggle) => {
+      if (pinned) pinned.classList.remove('picked');
+      pinned = toggle && pinned === td ? null : td;
+      if (pinned) pinned.classList.add('picked');
+      point(td);
+    };
+    // One cell is the matrix's stop for Tab; the arrow keys move it, and focus explains it.
+    const focusCell = (td) => {
+      if (active) active.tabIndex = -1;
+      active = td; td.tabIndex = 0; td.focus();
+    };
+    if (active) active.tabIndex = 0;
+    table.addEventListener('mouseover', (ev) => {
+      const td = ev.target.closest('td[data-row]');
+      if (td && !pinned) point(td);
     });
     table.addEventListener('click', (ev) => {
       const td = ev.target.closest('td[data-row]');
-      if (!td) return;
-      if (pinned) pinned.classList.remove('picked');
-      table.querySelectorAll('.axis-hl').forEach((h) => h.classList.remove('axis-hl'));
-      pinned = pinned === td ? null : td;
-      mark(td, true);
-      if (pinned) pinned.classList.add('picked');
-      showWhy(Number(td.dataset.row), Number(td.dataset.col));
+      if (td) pin(td, true);
     });
+    table.addEventListener('focusin', (ev) => {
+      const td = ev.target.closest('td[data-row]');
+      if (td && !pinned) point(td);
+    });
+    table.addEventListener('keydown', (ev) => {
+      const td = ev.target.closest('td[data-row]');
+      const d = { ArrowLeft: [0, -1], ArrowRight: [0, 1], ArrowUp: [-1, 0], ArrowDown: [1, 0] }[ev.key];
+      if (!td) return;
+      if (ev.key === 'Enter' || ev.key === ' ') { ev.preventDefault(); pin(td, true); return; }
+      if (!d) return;
+      ev.preventDefault(); ev.stopPropagation();
+      const r = Math.max(0, Math.min(n - 1, Number(td.dataset.row) + d[0])), c = Math.max(0, Math.min(n - 1, Number(td.dataset.col) + d[1]));
+      const next = table.querySelector('td[data-row="' + r + '"][data-col="' + c + '"]');
+      if (pinned) pin(next, false);
+      focusCell(next);
+    });
+    showCell = (rowCode, colCode) => {
+      const r = symIndex.get(rowCode), c = symIndex.get(colCode);
+      const td = table.querySelector('td[data-row="' + r + '"][data-col="' + c + '"]');
+      if (!td) return;
+      document.getElementById('relations').scrollIntoView({ block: 'start' });
+      pin(td, false);
+      focusCell(td);
+    };
+    for (const [key, steps] of cellsRead()) {
+      const [r, c] = key.split(',');
+      const td = table.querySelector('td[data-row="' + r + '"][data-col="' + c + '"]');
+      if (td) { td.classList.add('read'); td.title += ' \u2014 read by ' + plural(steps.length, 'step', 'steps') + ' of this run'; }
+    }
     const panel = el('div', { id: 'cell-why', class: 'cell-why', 'aria-live': 'polite' },
       el('p', { class: 'hint', text: 'Point at a cell to see why it holds its value; click it to keep the explanation.' }));
     b.append(legend, el('div', { class: 'matrix-wrap' }, el('div', { class: 'matrix-scroll' }, table), panel));

@@ -13,6 +13,11 @@
       if (++since >= Math.max(CHECKPOINT, s.length)) { checkpoints.push([i + 1, s.slice()]); since = 0; }
     }
   })();
+  // inputAt[i]: how many input lexemes pass 1 had taken before step i (one per push and shift),
+  // so its input is the mark inputMarks[inputAt[i]].
+  const inputAt = new Int32Array(T.length);
+  for (let i = 0, k = 0; i < T.length; i++) { inputAt[i] = k; if (T[i][3] === 'push' || T[i][3] === 'shift') k++; }
+  const inputMark = (i) => (i < T.length && inputAt[i] < inputMarks.length ? inputMarks[inputAt[i]] : -1);
   // The stack after `n` actions (n = 0: before step 1).
   function stackAfter(n) {
     let lo = 0, hi = checkpoints.length - 1;
@@ -30,7 +35,8 @@
     push: 'pushed without a test (one of the first two lexemes)',
     shift: 'shifted the input symbol onto the stack',
     restore: 'put back the BLOCK that the reduction before took along',
-    end: 'end of the source: the pass is over',
+    end: 'end of the source, with no error: this recognizer accepts here as it stands. It does not reduce what is ' +
+      'left on the stack to PROGRAM; a source it read to the end without an error passes the syntax check.',
     Error1: 'no relation between the stack top and the input symbol',
     Error2: 'no relation between two stacked symbols met while looking for a handle',
     Error3: 'the search for a handle ran past the bottom of the stack',
@@ -62,7 +68,8 @@
       el('div', { class: 'step-facts' },
         fact('Step', 'step-now'), fact('Line', 'step-line'), fact('Input', 'step-in'),
         fact('Relation', 'step-rel'), fact('Action', 'step-action')),
-      el('div', { class: 'stack-label', text: 'Stack after this step (bottom at the left, top at the right):' }),
+      el('div', { id: 'step-why', class: 'step-why' }),
+      el('div', { class: 'stack-label', text: 'Stack after this step (bottom at the left, top at the right; under a cell, the lexeme it was read from):' }),
       el('div', { id: 'stepper-stack', class: 'stack' }),
       el('div', { id: 'step-detail', class: 'step-detail' }));
     b.append(ctl, view);
@@ -101,15 +108,15 @@
       view.classList.toggle('is-error', isError(a));
       document.getElementById('step-input').value = String(cur + 1);
       document.getElementById('step-now').textContent = fmt(cur + 1) + ' of ' + fmt(T.length);
-      document.getElementById('step-line').textContent = a[0] ? String(a[0]) : '\u2014';
+      document.getElementById('step-line').textContent = !a[0] ? '\u2014' : a[0] > lineCount ? 'end of the source' : String(a[0]);
       document.getElementById('step-in').replaceChildren(a[1] === null ? '\u2014' : symChip(a[1]));
       document.getElementById('step-rel').textContent = a[2] === null ? '\u2014' : a[2] + ' ' + relName(a[2]) + (GLYPH[a[2]] ? ' (' + GLYPH[a[2]] + ')' : '');
       document.getElementById('step-action').textContent = actionText(a);
       const stackBox = document.getElementById('stepper-stack');
       // A very deep stack is drawn from its top down to MAXCELLS cells, with a note of the rest.
       const from = Math.max(0, after.length - MAXCELLS);
-      const cells = after.slice(from).map((c, j) => el('span', {
-        class: 'cell' + (isNonterminal(c) ? ' nt' : ' t') + (from + j >= a[5] ? ' new' : ''), 'data-code': String(c), text: sym(c) }));
+      const origin = originsAfter(cur + 1);
+      const cells = after.slice(from).map((c, j) => cellOf2(c, origin[from + j], from + j >= a[5]));
       if (from > 0) cells.unshift(el('span', { class: 'below', text: fmt(from) + ' cells below \u2026' }));
       fill(stackBox, cells);
       if (!after.length) stackBox.append(el('span', { class: 'empty', text: '(empty)' }));
@@ -118,7 +125,7 @@
       if (a[3] === 'reduce') {
         const handle = before.slice(a[5]);
         detail.append(el('span', { class: 'handle-label', text: 'Reduced handle: ' }),
-          el('span', { id: 'step-handle', class: 'stack handle' }, ...handle.map((c) => el('span', { class: 'cell' + (isNonterminal(c) ? ' nt' : ' t'), text: sym(c) }))),
+          el('span', { id: 'step-handle', class: 'stack handle' }, ...handle.map((c, j) => cellOf2(c, originsAfter(cur)[a[5] + j], false))),
           el('span', { text: ' by ' }), el('a', { href: '#rule-' + a[4], id: 'step-rule', 'data-rule': String(a[4]), text: 'rule ' + a[4] }),
           ': ', ruleByNumber.has(a[4]) ? production(ruleByNumber.get(a[4])) : '');
       } else if (isError(a)) {
@@ -127,6 +134,7 @@
       } else {
         detail.append(ACTION_NOTE[a[3]] || '');
       }
+      document.getElementById('step-why').replaceChildren(...stepWhy(cur, before, after));
       if (reveal !== false) table.reveal(cur); else table.redraw();
     }
     const stop = () => { if (timer) { clearInterval(timer); timer = null; } const p = document.getElementById('step-play'); p.textContent = 'Play'; p.setAttribute('aria-pressed', 'false'); };
@@ -146,7 +154,11 @@
       timer = setInterval(() => { if (cur >= T.length - 1) stop(); else go(cur + 1); }, 400);
     };
     stepper.step = (d) => { stop(); go(cur + d); };
-    show(0, false);
+    stepper.to = (i) => { stop(); go(i); };
+    stepper.at = () => cur;
+    stepper.open = (i) => { stepper.to(i); document.getElementById('stepper').scrollIntoView({ block: 'start' }); };
+    // A run with a pass-1 error opens at the step where it arose.
+    show(errorStep >= 0 ? errorStep : 0, false);
   }
-  const stepper = { step: () => {} };
+  const stepper = { step: () => {}, to: () => {}, at: () => 0, open: () => {} };
 

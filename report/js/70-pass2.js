@@ -1,8 +1,30 @@
   // ---------- 7. Pass 2 ----------
+  // Pass 2's messages where they arose: the lexeme it had read, and where its stream stops.
+  function pass2Messages() {
+    const why = explanations(), out = [];
+    D.outcome.messages.forEach((m, k) => {
+      if (m.pass !== 2) return;
+      const x = why[k];
+      out.push(el('div', { class: 'explain pass2-message', 'data-line': String(m.line || 0) },
+        el('p', { class: 'why' }, el('code', { text: m.text }), ' \u2014 line ' + m.line + (x ? ': ' : '')), ...(x ? [el('p', { class: 'why' }, ...wordsOf(x))] : []),
+        ...(x && x.mark >= 0 && SM[x.mark][2] > 0 ? [snippet(x.mark, x.bad)] : [])));
+    });
+    if (pass2Last >= 0) {
+      const P = D.postfix.entries, m = SM[pass2Last];
+      out.push(el('p', { id: 'pass2-stop', class: 'stop-note' }, el('strong', { text: 'Pass 2 stopped here: ' }),
+        'its last lexeme read is ', el('code', { text: markText(pass2Last) }), ' on line ' + m[1] + ' (lexeme ' + fmt(m[4]) +
+        ' of ' + fmt(S.total) + ' scanned), and its stream ends at entry ' + fmt(D.postfix.total) + '. ',
+        el('a', { href: '#pass2', class: 'jump-link', text: 'Show the last entry', onclick: (ev) => { ev.preventDefault();
+          const list = listNamed('postfix'); if (list && P.length) list.reveal(P.length - 1); } }), ' \u00B7 ',
+        el('a', { href: '#lexemes', text: 'Show where in the lexeme stream', onclick: (ev) => { ev.preventDefault(); showMark(pass2Last); } })));
+    }
+    return out;
+  }
   function drawPass2() {
     const b = body('pass2'), P = D.postfix.entries;
     const note = cutNote(D.postfix, 'postfix entries');
     if (note) b.append(note);
+    b.append(...pass2Messages());
     const postfix = new List({
       name: 'postfix', count: P.length, columns: '4.5em 6.5em 3.5em 6em minmax(8em, 1fr) 4em',
       heads: ['Entry', 'Kind', 'Table', 'Index', 'Names', 'Line'], height: '26em',

@@ -123,20 +123,23 @@ class StagePage(unittest.TestCase):
 
     # ---- what depends on the run ----
     def check_lexeme_stream_shows_what_the_scanner_read(self, data, text):
-        # Every delimiter and operator of the stream as it stands on its source line ("{", "}"
-        # and "#" share rows with postfix operations or have none).
+        # One row per lexeme of the whole scan, its text as it stands on its line; the rows that
+        # pass 2 recorded carry its number, and a delimiter's text is what the scanner read.
         rows = self.js("""return [...document.querySelectorAll('.vlist[data-list="stream"] .rows .row')]
-            .map(r => [Number(r.dataset.index), r.children[3].textContent]);""")
+            .map(r => [Number(r.dataset.index), r.children[0].textContent, r.children[3].textContent]);""")
         self.assertTrue(rows)
-        lines = data['source']['lines']
-        for i, shown in rows:
-            table, _, line = data['lexemes']['stream'][i]
-            if table == 2:
-                self.assertTrue(shown, 'lexeme %d' % i)
-                self.assertIn(shown, lines[line - 1], 'lexeme %d on line %d' % (i, line))
+        lines, marks, stream = data['source']['lines'], data['scan']['marks'], data['lexemes']['stream']
+        for i, number, shown in rows:
+            code, line, column, length, lexeme = marks[i]
+            self.assertEqual(number, str(lexeme) if lexeme >= 0 else '', 'mark %d' % i)
+            if lexeme < 0 or stream[lexeme][0] == 2:
+                self.assertTrue(shown.strip(), 'mark %d' % i)
+                self.assertIn(shown, lines[line - 1], 'mark %d on line %d' % (i, line))
+            if lexeme < 0:
+                self.assertEqual(shown, lines[line - 1][column - 1:column - 1 + length])
 
     def check_selecting_a_line_highlights_what_came_from_it(self, data, _text):
-        lists = {'stream': lambda d: [e[2] for e in d['lexemes']['stream']],
+        lists = {'stream': lambda d: [m[1] for m in d['scan']['marks']],
                  'trace': lambda d: [a[0] for a in d['trace']['actions']],
                  'postfix': lambda d: [e[2] for e in d['postfix']['entries']],
                  'triads': lambda d: [t[4] for t in d['triads']],
