@@ -35,7 +35,7 @@
       x.pair = p;
     } else if (m.text === 'Error3') {
       x.words = ['Looking for where the handle begins, pass 1 went down past the bottom of its stack: no symbol in it ' +
-        'stands in the relation less (\u22D6) to the one above it.'];
+        'stands in the relation less (\u22D6) to the one above it. The input was ', ...input, '.'];
       if (SM.length && SM[0][0] !== C.hash) {
         x.words.push(' This source does not start with ', el('code', { text: sym(C.hash) }),
           ': a program begins with it, and it is the bottom the search stops at.');

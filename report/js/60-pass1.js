@@ -87,7 +87,7 @@
         const top = prevStack.slice(-14).map(sym).join(' ');
         const text = prevStack.length > 14 ? '\u2026 ' + top : top;
         const title = prevStack.length > 200 ? fmt(prevStack.length) + ' cells; the top: ' + top : prevStack.map(sym).join(' ');
-        return [String(i + 1), a[0] ? String(a[0]) : '', el('span', { class: 'stacktext', text: text, title: title }),
+        return [String(i + 1), a[0] ? String(a[0]) : '', el('span', { class: 'stacktext', title: title }, el('span', { text: text })),
           a[1] === null ? '' : sym(a[1]), a[2] === null ? '' : relName(a[2]) + (GLYPH[a[2]] ? ' ' + GLYPH[a[2]] : ''),
           actionText(a)];
       },

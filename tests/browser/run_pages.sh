@@ -9,7 +9,10 @@ root=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '#\r\nvoid main ( ) {\r\nint a ;\r\na = b c ;\r\n}\r\n' > "$work/error1.cpp"
-printf '#\nvoid main ( ) {\na = b ;\n5 ;\n}\n' > "$work/pass2.cpp"
+printf '#\nvoid main ( ) {\na = b ;\n5 ;\nif ( a <= b ) a = b + c ;\n}\n' > "$work/pass2.cpp"
+printf '# void main ( ) {\na ( b ) = c ;\n}\n' > "$work/error2.cpp"
+printf 'void main ( ) {\na = b ;\n}\n}\n' > "$work/nohash.cpp"
+printf '#\nvoid main ( ) {\na = b @ c ;\nif ( a <= b ) a = c ;\n}\n' > "$work/badchar.cpp"
 # Text that would end the page's data script early if it were not escaped.
 printf '#\nvoid main ( ) {\na = b ; </script><script>alert(1)</script>\n}\n' > "$work/script.cpp"
 # Cut: a source whose trace, postfix stream and assembly pass the page's limit (--html-limit
@@ -20,7 +23,7 @@ printf '#\nvoid main ( ) {\na = b ; </script><script>alert(1)</script>\n}\n' > "
     > "$work/deep.cpp"
 pages=()
 for src in "$root/examples/worked_example.cpp" "$root/examples/factorial.cpp" "$work/error1.cpp" \
-           "$work/pass2.cpp" "$work/script.cpp" "$work/cut.cpp" "$work/deep.cpp"; do
+           "$work/pass2.cpp" "$work/error2.cpp" "$work/nohash.cpp" "$work/badchar.cpp" "$work/script.cpp" "$work/cut.cpp" "$work/deep.cpp"; do
     name=$(basename "$src" .cpp)
     mkdir -p "$work/$name"
     limit=()

@@ -15,14 +15,20 @@ PAGES = []
 # The checks each page gets, by its source's name ('*': any other page). What is the same on
 # every page (the sections, the matrix) is checked on the first page only.
 CHECKS = {
-    'worked_example': ['sections_and_self_contained', 'matrix_cell_explains_its_value',
+    'worked_example': ['keyboard_reaches_every_part', 'sections_and_self_contained', 'matrix_cell_explains_its_value',
                        'lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it',
-                       'stepper_shows_the_replayed_stack', 'assembly_listings'],
+                       'stepper_shows_the_replayed_stack', 'assembly_listings', 'search_and_go_to'],
     'factorial': ['lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it',
                   'assembly_listings'],
-    'error1': ['error_step_and_line_are_marked', 'lexeme_stream_shows_what_the_scanner_read',
-               'selecting_a_line_highlights_what_came_from_it'],
-    'cut': ['cut_page_says_what_it_left_out_and_stays_small', 'selecting_a_line_highlights_what_came_from_it'],
+    'error1': ['stepper_opens_at_the_error', 'errors_explained_with_their_token', 'error_step_and_line_are_marked',
+               'lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it'],
+    'pass2': ['stepper_opens_at_the_error', 'errors_explained_with_their_token', 'stream_goes_past_where_pass2_stopped',
+              'lexeme_stream_shows_what_the_scanner_read'],
+    'error2': ['stepper_opens_at_the_error', 'errors_explained_with_their_token'],
+    'nohash': ['stepper_opens_at_the_error', 'errors_explained_with_their_token'],
+    'badchar': ['errors_explained_with_their_token', 'stream_goes_past_where_pass2_stopped'],
+    'cut': ['cut_page_says_what_it_left_out_and_stays_small', 'selecting_a_line_highlights_what_came_from_it',
+            'search_and_go_to'],
     'deep': ['stepper_shows_the_replayed_stack'],
     '*': ['lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it'],
 }
@@ -45,6 +51,22 @@ def replay(actions, n):
         del stack[a[5]:]
         stack.extend(a[6])
     return stack
+
+
+def error_step(data):
+    """The first error action of pass 1 and the scan mark of its input, found from the data."""
+    acts = data['trace']['actions']
+    at = next((i for i, a in enumerate(acts) if a[3].startswith('Error')), None)
+    if at is None:
+        return None, None
+    taken = sum(1 for a in acts[:at] if a[3] in ('push', 'shift'))
+    inputs = [i for i, m in enumerate(data['scan']['marks']) if m[0] != 0]
+    return at, inputs[taken] if taken < len(inputs) else None
+
+
+def mark_text(data, i):
+    code, line, column, length, _ = data['scan']['marks'][i]
+    return data['source']['lines'][line - 1][column - 1:column - 1 + length]
 
 
 def interleave(data):
@@ -291,6 +313,132 @@ class StagePage(unittest.TestCase):
             WebDriverWait(self.d, 5).until(lambda d: self.rendered(name)[-1][0] == count - 1)
             self.assertLess(len(self.rendered(name)), 300)
         self.assertEqual(browser.severe(self.d), [])
+
+
+    # ---- what the page explains ----
+    def check_stepper_opens_at_the_error(self, data, _text):
+        at, _ = error_step(data)
+        self.assertIsNotNone(at)
+        view = self.find('#stepper')
+        self.assertEqual(view.get_attribute('data-step'), str(at + 1))  # as loaded
+        self.click(self.find('#step-first'))
+        self.click(self.find('#messages li[data-step] .step-link'))
+        self.assertEqual(view.get_attribute('data-step'), str(at + 1))
+        self.assertTrue(self.js("const r = arguments[0].getBoundingClientRect(); return r.top >= 0 && r.top < innerHeight;", view))
+
+    def check_errors_explained_with_their_token(self, data, _text):
+        # Every message of a pass keeps its text and gains a sentence; the pass-1 error and the bad
+        # characters show the token they are about, in the Outcome and in the source.
+        names = {s['code']: s['name'] for s in data['symbols']}
+        items = self.d.find_elements(By.CSS_SELECTOR, '#messages > li')
+        for m, li in zip(data['outcome']['messages'], items):
+            self.assertEqual(li.find_element(By.CLASS_NAME, 'text').text, m['text'])
+            if m['pass'] == 0:
+                continue
+            why = li.find_element(By.CSS_SELECTOR, '.explain .why').text
+            self.assertTrue(why)
+            g = re.match(r'Ne sovpadaut lexsemi lex=(-?\d+) \S+ lx=(-?\d+)', m['text'])
+            if g:
+                self.assertIn('expected %s but found' % names.get(int(g.group(2)), g.group(2)), why)
+        at, mark = error_step(data)
+        marks = data['scan']['marks']
+        wanted = [(mark, 'pass 1')] if mark is not None else []
+        wanted += [(i, 'bad') for i, m in enumerate(marks) if m[0] == 0]
+        for i, kind in wanted:
+            code, line, column, length, _ = marks[i]
+            token = mark_text(data, i)
+            li = self.find('#messages > li[data-mark="%d"]' % i)
+            snip = li.find_element(By.CSS_SELECTOR, 'pre.snippet')
+            self.assertEqual(snip.get_attribute('data-column'), str(column))
+            self.assertEqual(snip.find_element(By.CSS_SELECTOR, 'mark.tok').text, token)
+            self.assertIn(token, li.find_element(By.CSS_SELECTOR, '.why').text)
+            # The caret stands under the token.
+            caret = snip.find_element(By.CLASS_NAME, 'caret').get_attribute('textContent')
+            self.assertEqual(caret, ' ' * (column - 1) + '^' * length)
+            row = self.find('.vlist[data-list="source"] .row[data-line="%d"]' % line)
+            shown = [e.text for e in row.find_elements(By.CSS_SELECTOR, 'mark.tok' + ('.bad' if kind == 'bad' else ''))]
+            self.assertIn(token, shown)
+        if at is not None:
+            text = self.find('#messages > li[data-step] .why').text
+            error = data['trace']['actions'][at][3]
+            if error == 'Error2':  # the two stacked symbols that have no relation, from the matrix
+                stack = replay(data['trace']['actions'], at)
+                index = {s['code']: k for k, s in enumerate(data['symbols'])}
+                pair = next((stack[h - 1], stack[h]) for h in range(len(stack) - 1, 0, -1)
+                            if data['matrix'][index[stack[h - 1]]][index[stack[h]]] == 0)
+                self.assertIn('%s right below %s' % (names[pair[0]], names[pair[1]]), text)
+            if error == 'Error3' and marks[0][0] != 35:
+                self.assertIn('does not start with #', text)
+
+    def check_stream_goes_past_where_pass2_stopped(self, data, _text):
+        # The stream lists the whole scan: the rows past pass 2's last lexeme are marked unread,
+        # and both the stream and pass 2's section say where it stopped.
+        scan = data['scan']
+        self.assertLess(scan['stop'], scan['total'])
+        rows = self.js("""return [...document.querySelectorAll('.vlist[data-list="stream"] .rows .row')]
+            .map(r => [Number(r.dataset.index), r.className]);""")
+        self.assertEqual([i for i, _ in rows], list(range(scan['total'])))
+        self.assertGreater(len(rows), len(data['lexemes']['stream']) - len(data['triads']))
+        for i, cls in rows:
+            self.assertEqual('unread' in cls.split(), i >= scan['stop'] and scan['marks'][i][0] != 0, 'row %d' % i)
+        self.assertEqual(self.find('#stream-stop').get_attribute('data-stop'), str(scan['stop']))
+        last = max(i for i, m in enumerate(scan['marks'][:scan['stop']]) if m[4] >= 0)
+        self.assertIn(mark_text(data, last), self.find('#pass2-stop').text)
+        self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '#pass2 .pass2-message'))
+
+    def check_keyboard_reaches_every_part(self, data, _text):
+        # Before anything is selected the arrow keys leave the page alone.
+        self.js('document.activeElement.blur(); window.scrollTo(0, 0)')
+        ActionChains(self.d).send_keys(Keys.ARROW_DOWN).perform()
+        self.assertIsNone(self.js('return document.body.dataset.selectedLine || null'))
+        # Tab reaches the source list, a matrix cell and the trace.
+        reached = set()
+        for _ in range(120):
+            ActionChains(self.d).send_keys(Keys.TAB).perform()
+            reached.add(self.js("""const e = document.activeElement;
+                return e.matches('.vlist') ? e.dataset.list : e.matches('#matrix td') ? 'cell' : e.id || e.tagName;"""))
+            if {'source', 'cell', 'trace'} <= reached:
+                break
+        self.assertTrue({'source', 'cell', 'trace'} <= reached, reached)
+        # The focused cell is explained, and the arrow keys move it.
+        cell = self.find('#matrix td[tabindex="0"]')
+        cell.send_keys(Keys.ARROW_RIGHT)
+        col = self.js("return document.activeElement.dataset.col")
+        self.assertEqual(col, str(int(cell.get_attribute('data-col')) + 1))
+        self.assertEqual(self.find('#cell-why').get_attribute('data-col'), col)
+        # In the trace, Home, End and PageUp step the stepper.
+        n = len(data['trace']['actions'])
+        self.find('.vlist[data-list="trace"]').send_keys(Keys.HOME)
+        self.assertEqual(self.find('#stepper').get_attribute('data-step'), '1')
+        for key, step in ((Keys.END, n), (Keys.PAGE_UP, n - 10), (Keys.ARROW_DOWN, n - 9)):
+            ActionChains(self.d).send_keys(key).perform()
+            self.assertEqual(self.find('#stepper').get_attribute('data-step'), str(step))
+
+    def check_search_and_go_to(self, data, _text):
+        box = self.find('#search')
+        def ask(text):
+            self.js('window.scrollTo(0, 0)')
+            box.clear(); box.send_keys(text + Keys.ENTER)
+        lines = data['source']['lines']
+        # Text found in a line of the source, also in rows the long lists keep out of the page.
+        n = len(lines) - 2
+        needle = lines[n].strip()
+        ask(needle)
+        hit = self.find('#search-results li[data-kind="source"] button')
+        self.click(hit)
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'),
+                         str(next(k + 1 for k, l in enumerate(lines) if needle in l)))
+        ask('line %d' % (n + 1))
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n + 1))
+        self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '.vlist[data-list="source"] .row.hl[data-index="%d"]' % n))
+        steps = len(data['trace']['actions'])
+        ask('step %d' % (steps - 1))
+        self.assertEqual(self.find('#stepper').get_attribute('data-step'), str(steps - 1))
+        entries = len(data['postfix']['entries'])
+        ask('entry %d' % entries)
+        self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '.vlist[data-list="postfix"] .row[data-index="%d"]' % (entries - 1)))
+        ask('step %d' % (steps + 1))
+        self.assertIn('No step', self.find('#search-found').text)
 
 
 if __name__ == '__main__':
