@@ -1,11 +1,14 @@
   // ---------- 6b. Why the stepper's step did what it did ----------
-  // origins[k]: the mark of the lexeme stack cell k was read from (-1 for a reduced symbol).
+  // origins[k]: the mark of the lexeme stack cell k was read from (-1 for a symbol reduced from
+  // more than one cell).
   function originsAfter(n) {
     const o = [];
     for (let i = 0; i < n && i < T.length; i++) {
       const a = T[i];
+      // A symbol reduced from one cell keeps that cell's lexeme (IDENT from `sum`).
+      const one = a[3] === 'reduce' && o.length === a[5] + 1 ? o[a[5]] : -1;
       o.length = Math.min(o.length, a[5]);
-      const read = a[3] === 'push' || a[3] === 'shift' ? inputMark(i) : -1;
+      const read = a[3] === 'push' || a[3] === 'shift' ? inputMark(i) : one;
       for (let k = 0; k < a[6].length; k++) o.push(read);
     }
     return o;
