@@ -71,7 +71,10 @@
       el('div', { id: 'step-why', class: 'step-why' }),
       el('div', { class: 'stack-label', text: 'Stack after this step (bottom at the left, top at the right; under a cell, the lexeme it was read from):' }),
       el('div', { id: 'stepper-stack', class: 'stack' }),
-      el('div', { id: 'step-detail', class: 'step-detail' }));
+      el('div', { id: 'step-detail', class: 'step-detail' }),
+      el('details', { id: 'forest-box', class: 'forest-box', open: '' },
+        el('summary', { text: 'The parse forest so far (one tree per stack cell; each reduce joins its handle under the rule\u2019s left side)' }),
+        el('div', { id: 'step-forest' })));
     b.append(ctl, view);
 
     let prevDrawnFrom = -1, prevStack = null;
@@ -135,6 +138,7 @@
         detail.append(ACTION_NOTE[a[3]] || '');
       }
       document.getElementById('step-why').replaceChildren(...stepWhy(cur, before, after));
+      drawForest(cur);
       if (reveal !== false) table.reveal(cur); else table.redraw();
     }
     const stop = () => { if (timer) { clearInterval(timer); timer = null; } const p = document.getElementById('step-play'); p.textContent = 'Play'; p.setAttribute('aria-pressed', 'false'); };

@@ -13,11 +13,13 @@
     }
     return o;
   }
-  // One stack cell: the symbol, and under it the lexeme's own text when it was read from one.
+  // One stack cell: the symbol, and under it the lexeme's own text when it was read from one
+  // that the symbol does not already name (an identifier, a number).
   function cellOf2(code, origin, fresh) {
     const c = el('span', { class: 'cell' + (isNonterminal(code) ? ' nt' : ' t') + (fresh ? ' new' : ''),
       'data-code': String(code) }, el('span', { class: 'cell-sym', text: sym(code) }));
-    if (origin >= 0) c.append(el('span', { class: 'cell-lex', text: markText(origin) }));
+    const own = origin >= 0 ? markText(origin) : '';
+    if (own && own !== sym(code)) c.append(el('span', { class: 'cell-lex', text: own }));
     return c;
   }
   const INPUT_AHEAD = 6;  // the stepper shows this many lexemes of the rest of the input

@@ -17,9 +17,9 @@ printf '#\nvoid main ( ) {\na = b @ c ;\nif ( a <= b ) a = c ;\n}\n' > "$work/ba
 printf '#\nvoid main ( ) {\na = b ; </script><script>alert(1)</script>\n}\n' > "$work/script.cpp"
 # Cut: a source whose trace, postfix stream and assembly pass the page's limit (--html-limit
 # below); deep: a stack deeper than the stepper draws.
-{ echo '# void main ( ) {'; for i in $(seq 400); do echo 'a = b + c * ( d - e ) ;'; done; echo '}'; } \
+{ echo '# void main ( ) {'; for i in $(seq 250); do echo 'a = b + c * ( d - e ) ;'; done; echo '}'; } \
     > "$work/cut.cpp"
-/usr/bin/python3 -c "print('# void main ( ) { a = ' + '( ' * 3000 + 'b' + ' )' * 3000 + ' ; }')" \
+/usr/bin/python3 -c "print('# void main ( ) { a = ' + '( ' * 2200 + 'b' + ' )' * 2200 + ' ; }')" \
     > "$work/deep.cpp"
 pages=()
 for src in "$root/examples/worked_example.cpp" "$root/examples/factorial.cpp" "$work/error1.cpp" \

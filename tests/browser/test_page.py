@@ -180,17 +180,33 @@ class StagePage(unittest.TestCase):
             expected = [i for i, k in enumerate(of) if k == n]
             if len(of) <= FULL:
                 self.assertEqual([i for i, _, hl in rows if hl], expected, name)
-            if expected:  # scrolled so that the first one is in view
-                visible = self.js("""const box = document.querySelector('.vlist[data-list="' + arguments[0] + '"]');
-                    const r = box.querySelector('.row[data-index="' + arguments[1] + '"]');
-                    if (!r) return false; const a = box.getBoundingClientRect(), b = r.getBoundingClientRect();
-                    return b.top >= a.top && b.bottom <= a.bottom + 1;""", name, expected[0])
-                self.assertTrue(visible, '%s: first row of line %d not in view' % (name, n))
-        # A highlight shows by more than its colour.
-        style = self.js("""const r = document.querySelector('.vlist[data-list="source"] .row.hl');
-            const s = getComputedStyle(r); return [s.boxShadow, s.fontWeight];""")
-        self.assertNotEqual(style[0], 'none')
-        self.assertGreaterEqual(int(style[1]), 600)
+            # Scrolled so that the block is in view: all of it when it fits, else its first row.
+            visible = lambda i: self.js("""const box = document.querySelector('.vlist[data-list="' + arguments[0] + '"]');
+                const r = box.querySelector('.row[data-index="' + arguments[1] + '"]');
+                if (!r) return false; const a = box.getBoundingClientRect(), b = r.getBoundingClientRect();
+                return b.top >= a.top + box.querySelector('.head').offsetHeight - 1 && b.bottom <= a.bottom + 1;""", name, i)
+            if expected:
+                self.assertTrue(visible(expected[0]), '%s: first row of line %d not in view' % (name, n))
+                fits = self.js("""const box = document.querySelector('.vlist[data-list="' + arguments[0] + '"]');
+                    return (arguments[1] + 3) * 22 <= box.clientHeight - box.querySelector('.head').offsetHeight;""",
+                               name, expected[-1] - expected[0] + 1)
+                if fits:
+                    self.assertTrue(visible(expected[-1]), '%s: last row of line %d not in view' % (name, n))
+        # The table rows the line's lexemes name are marked (identifiers in table 3, numbers in 4).
+        named = {(e[0], e[1]) for e in data['lexemes']['stream'] if e[2] == n and e[0] in (3, 4)}
+        for table in (3, 4):
+            marked = {int(r.get_attribute('data-index')) for r in
+                      self.d.find_elements(By.CSS_SELECTOR, '.vlist[data-list="tab%d"] .row.uses' % table)}
+            self.assertEqual(marked, {i for t, i in named if t == table}, 'table %d' % table)
+        # A highlight shows by more than its colour, and the pointer over it leaves it so.
+        source_hl = '.vlist[data-list="source"] .row.hl'
+        style = lambda: self.js("""const s = getComputedStyle(document.querySelector(arguments[0]));
+            return [s.boxShadow, s.fontWeight, s.backgroundColor];""", source_hl)
+        before = style()
+        self.assertNotEqual(before[0], 'none')
+        self.assertGreaterEqual(int(before[1]), 600)
+        ActionChains(self.d).move_to_element(self.find(source_hl)).perform()
+        self.assertEqual(style()[2], before[2])
         # Selecting an item of another stage selects its source line; arrow keys move on.
         other = next((i for i, k in enumerate(lines['postfix']) if k and k != n), None)
         if other is not None and other < 20:
@@ -219,6 +235,12 @@ class StagePage(unittest.TestCase):
         self.assertEqual(rule.get_attribute('data-rule'), str(acts[reduce_at][4]))
         handle = self.js("return [...document.querySelectorAll('#step-handle > .cell')].map(c => c.textContent)")
         self.assertEqual(len(handle), len(replay(acts, reduce_at)) - acts[reduce_at][5])
+        # The forest joins the handle's trees under the rule's left side (traces of moderate length).
+        if len(acts) <= 50000:
+            lhs = next(r['lhs'] for r in data['grammar']['rules'] if r['number'] == acts[reduce_at][4])
+            tree = self.js("""const n = document.querySelector('#step-forest .tree-node.new'), ul = n && n.nextElementSibling;
+                return n ? [Number(n.dataset.code), ul ? ul.children.length : 0] : null;""")
+            self.assertEqual(tree, [lhs, len(handle)])
         for button, expect in (('step-forward', reduce_at + 2), ('step-back', reduce_at + 1),
                                ('step-first', 1), ('step-last', len(acts))):
             self.click(self.d.find_element(By.ID, button))
