@@ -273,7 +273,8 @@ TEST(Page, ScanMarksStandWhereTheirLexemesAre) {
         bool stops;  // pass 2 stops before the end
     };
     const Case cases[] = {
-        {"#\r\nvoid main ( ) {\r\nint a ;\r\na = b + c * ( d - e ) ;\r\nif ( a <= b ) a = a ;\r\n}\r\n",
+        {"#\r\nvoid main ( ) {\r\nint a ;\r\na = b + c * ( d - e ) ;\r\nif ( a <= b ) a = a "
+         ";\r\n}\r\n",
          false},
         {"#\rvoid main ( ) {\ra = b @ c ;\r}\r", true},
         {"#\nvoid main ( ) {\na = b ;\n5 ;\nif ( a == b ) print ( a ) ;\n}\n", true},

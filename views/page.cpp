@@ -297,34 +297,39 @@ std::size_t assembly(Out& o, const RunRecord& r, std::size_t limit) {
 
 // The codes the page tells symbols apart by, so that the script repeats none of them.
 json codes() {
-    return {{"nonterminals", {PROGRAM, IDENT}}, {"keywords", {LEX_INT, LEX_NUMBER - 1}},
-            {"number", LEX_NUMBER},         {"identifier", LEX_IDENT},
-            {"end", LEX_END},               {"hash", '#'}};
+    return {{"nonterminals", {PROGRAM, IDENT}},
+            {"keywords", {LEX_INT, LEX_NUMBER - 1}},
+            {"number", LEX_NUMBER},
+            {"identifier", LEX_IDENT},
+            {"end", LEX_END},
+            {"hash", '#'}};
 }
 
 // The relation weights, and every sum of them a matrix cell can hold, by name.
 json relationnames() {
-    return {{"weights", {{"none", kNone}, {"equal", kEqual}, {"less", kLess}, {"greater", kGreater}}},
-            {"values",
-             {{{"value", kNone}, {"name", "none"}},
-              {{"value", kEqual}, {"name", "equal"}},
-              {{"value", kLess}, {"name", "less"}},
-              {{"value", kGreater}, {"name", "greater"}},
-              {{"value", kEqualLess}, {"name", "equal and less"}},
-              {{"value", kEqualGreater}, {"name", "equal and greater"}},
-              {{"value", kEqual + kLess + kGreater}, {"name", "equal, less and greater"}}}}};
+    return {
+        {"weights", {{"none", kNone}, {"equal", kEqual}, {"less", kLess}, {"greater", kGreater}}},
+        {"values",
+         {{{"value", kNone}, {"name", "none"}},
+          {{"value", kEqual}, {"name", "equal"}},
+          {{"value", kLess}, {"name", "less"}},
+          {{"value", kGreater}, {"name", "greater"}},
+          {{"value", kEqualLess}, {"name", "equal and less"}},
+          {{"value", kEqualGreater}, {"name", "equal and greater"}},
+          {{"value", kEqual + kLess + kGreater}, {"name", "equal, less and greater"}}}}};
 }
 
 // What a reference's table number means: in the lexeme stream (1..4) and the postfix stream.
 json tablekinds() {
-    return {{"stream", {{"1", "keyword"}, {"2", "delimiter"}, {"3", "identifier"}, {"4", "number"}}},
-            {"postfix",
-             {{"0", "jump"},
-              {"1", "keyword"},
-              {"2", "operation"},
-              {"3", "operand"},
-              {"4", "number"},
-              {"5", "target"}}}};
+    return {
+        {"stream", {{"1", "keyword"}, {"2", "delimiter"}, {"3", "identifier"}, {"4", "number"}}},
+        {"postfix",
+         {{"0", "jump"},
+          {"1", "keyword"},
+          {"2", "operation"},
+          {"3", "operand"},
+          {"4", "number"},
+          {"5", "target"}}}};
 }
 
 void writedata(Out& o, const RunRecord& r, std::size_t limit) {
