@@ -290,6 +290,17 @@ std::size_t assembly(Out& o, const RunRecord& r, std::size_t limit) {
         if (i) o.raw(",");
         o.raw("[").value(std::string(line)).num(",{}]", lineof(r.lines.asmlines, i));
     });
+    // The listing's comment lines, each with the asm line it stands before.
+    o.raw("],").key("comments").raw("[");
+    bool first = true;
+    eachlisting(
+        text, r.lines.asmlines, r.source(),
+        [&](std::size_t k, const std::string& comment) {
+            if (k >= limit) return;
+            o.raw(first ? "[" : ",[").num("{},", k).value(comment).raw("]");
+            first = false;
+        },
+        [](std::size_t, std::string_view) {});
     o.raw("]");
     o.raw("}");
     return total;

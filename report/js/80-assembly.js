@@ -1,11 +1,12 @@
   // ---------- 8. Assembly ----------
+  // The listing as ctrans writes it (--listing): asm.asm's lines with the record's comment lines
+  // ("; N: TEXT") before the first line of each source line.
   function interleaved() {
-    const out = [];
-    let last = 0;
+    const out = [], comments = D.asm.comments || [];
+    let c = 0;
     D.asm.lines.forEach(([text, line], k) => {
-      if (line !== 0 && line !== last) {
-        out.push({ comment: true, text: '; ' + line + ': ' + (D.source.lines[line - 1] || ''), line: line });
-        last = line;
+      for (; c < comments.length && comments[c][0] === k; c++) {
+        out.push({ comment: true, text: comments[c][1], line: line });
       }
       out.push({ comment: false, text: text, line: line, number: k + 1 });
     });
