@@ -18,6 +18,38 @@
   const inputAt = new Int32Array(T.length);
   for (let i = 0, k = 0; i < T.length; i++) { inputAt[i] = k; if (T[i][3] === 'push' || T[i][3] === 'shift') k++; }
   const inputMark = (i) => (i < T.length && inputAt[i] < inputMarks.length ? inputMarks[inputAt[i]] : -1);
+  // The top of a stack as runs of equal cells ([code, count], bottom first), at most `groups` of
+  // them, and whether cells are left below.
+  function topRuns(stack, groups) {
+    const out = [];
+    let h = stack.length - 1;
+    while (h >= 0 && out.length < groups) {
+      let k = 1;
+      while (h - k >= 0 && stack[h - k] === stack[h]) k++;
+      out.push([stack[h], k]);
+      h -= k;
+    }
+    return [out.reverse(), h >= 0];
+  }
+  // The stack's cells from `from` up: a run of three or more equal cells that look alike is drawn
+  // as one cell with its count ("FUNCLIST \u00D73,421"); the cells this step pushed stand alone.
+  function stackCells(stack, origin, from, keep) {
+    const cells = [];
+    const look = (j) => stack[j] + '|' + (origin[j] >= 0 && markText(origin[j]) !== sym(stack[j]) ? markText(origin[j]) : '');
+    for (let j = from; j < stack.length;) {
+      let k = 1;
+      while (j + k < stack.length && j + k < keep && j < keep && look(j + k) === look(j)) k++;
+      if (k < 3) k = 1;
+      const cell = cellOf2(stack[j], origin[j], j >= keep);
+      if (k > 1) {
+        cell.dataset.count = String(k);
+        cell.querySelector('.cell-sym').append(el('span', { class: 'count', text: ' \u00D7' + fmt(k) }));
+      }
+      cells.push(cell);
+      j += k;
+    }
+    return cells;
+  }
   // The stack after `n` actions (n = 0: before step 1).
   function stackAfter(n) {
     let lo = 0, hi = checkpoints.length - 1;
@@ -87,8 +119,9 @@
         if (i !== prevDrawnFrom + 1 || !prevStack) prevStack = stackAfter(i);
         apply(prevStack, T[i]); prevDrawnFrom = i;
         const a = T[i];
-        const top = prevStack.slice(-14).map(sym).join(' ');
-        const text = prevStack.length > 14 ? '\u2026 ' + top : top;
+        const [groups, rest] = topRuns(prevStack, 14);
+        const top = groups.map(([c, k]) => sym(c) + (k > 1 ? '\u00D7' + fmt(k) : '')).join(' ');
+        const text = rest ? '\u2026 ' + top : top;
         const title = prevStack.length > 200 ? fmt(prevStack.length) + ' cells; the top: ' + top : prevStack.map(sym).join(' ');
         return [String(i + 1), a[0] ? String(a[0]) : '', el('span', { class: 'stacktext', title: title }, el('span', { text: text })),
           a[1] === null ? '' : sym(a[1]), a[2] === null ? '' : relName(a[2]) + (GLYPH[a[2]] ? ' ' + GLYPH[a[2]] : ''),
@@ -119,7 +152,7 @@
       // A very deep stack is drawn from its top down to MAXCELLS cells, with a note of the rest.
       const from = Math.max(0, after.length - MAXCELLS);
       const origin = originsAfter(cur + 1);
-      const cells = after.slice(from).map((c, j) => cellOf2(c, origin[from + j], from + j >= a[5]));
+      const cells = stackCells(after, origin, from, a[5]);
       if (from > 0) cells.unshift(el('span', { class: 'below', text: fmt(from) + ' cells below \u2026' }));
       fill(stackBox, cells);
       if (!after.length) stackBox.append(el('span', { class: 'empty', text: '(empty)' }));

@@ -39,10 +39,19 @@
       }
       return li;
     };
-    const top = el('ul', { class: 'forest' });
+    // From the top down; a run of equal one-symbol trees is drawn once with its count.
     const items = [];
-    for (let k = roots.length - 1; k >= 0 && budget > 0; k--) items.unshift(node(roots[k]));
-    if (items.length < roots.length) top.append(el('li', { class: 'hint', text: fmt(roots.length - items.length) + ' trees below \u2026' }));
-    fill(top, items.length < roots.length ? [top.firstChild, ...items] : items);
-    box.replaceChildren(top);
+    let k = roots.length - 1;
+    while (k >= 0 && budget > 0) {
+      const t = roots[k];
+      let n = 1;
+      if (!t.kids.length) while (k - n >= 0 && !roots[k - n].kids.length && roots[k - n].code === t.code && roots[k - n].step !== cur) n++;
+      const li = node(t);
+      if (n > 2) li.firstChild.append(el('span', { class: 'count', text: ' \u00D7' + fmt(n) }));
+      else n = 1;
+      items.unshift(li);
+      k -= n;
+    }
+    if (k >= 0) items.unshift(el('li', { class: 'hint', text: fmt(k + 1) + ' trees below \u2026' }));
+    box.replaceChildren(fill(el('ul', { class: 'forest' }), items));
   }

@@ -57,8 +57,13 @@
       },
     });
     triads.onPick = pickLine(triads);
-    const temps = fill(el('p', { class: 'chips', id: 'temps' }),
-      D.temps.length ? D.temps.flatMap((t) => [el('span', { class: 'sym temp', text: t }), ' ']) : ['None: no arithmetic operation.']);
+    // Up to a line of chips; more go into a list that keeps only its visible rows.
+    const TEMP_CHIPS = 40;
+    const temps = D.temps.length <= TEMP_CHIPS
+      ? fill(el('p', { class: 'chips', id: 'temps' }),
+        D.temps.length ? D.temps.flatMap((t) => [el('span', { class: 'sym temp', text: t }), ' ']) : ['None: no arithmetic operation.'])
+      : el('div', { id: 'temps' }, new List({ name: 'temps', count: D.temps.length, columns: '6em 1fr', heads: ['No.', 'Temporary'],
+        height: '12em', cells: (i) => [fmt(i + 1), el('code', { text: D.temps[i] })] }).box);
     const right = el('div', {}, el('h3', { text: 'Triads (' + tri.length + ')' }),
       el('p', { class: 'hint', text: 'result = left op right; each names lexemes of the stream by number.' }), triads.box,
       el('h3', { text: 'Temporaries (' + D.temps.length + ')' }), temps);

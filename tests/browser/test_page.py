@@ -222,7 +222,9 @@ class StagePage(unittest.TestCase):
         acts = data['trace']['actions']
         reduce_at = next(i for i, a in enumerate(acts[len(acts) // 2:], len(acts) // 2) if a[3] == 'reduce')
         def stack_shown():
-            return self.js("""return [...document.querySelectorAll('#stepper-stack > .cell')].map(c => Number(c.dataset.code));""")
+            # A run of equal cells is drawn as one with its count.
+            return self.js("""return [...document.querySelectorAll('#stepper-stack > .cell')]
+                .flatMap(c => Array(Number(c.dataset.count || 1)).fill(Number(c.dataset.code)));""")
         def step():
             return int(self.d.find_element(By.ID, 'stepper').get_attribute('data-step'))
         box = self.d.find_element(By.ID, 'step-input')
