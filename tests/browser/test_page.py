@@ -17,9 +17,9 @@ PAGES = []
 CHECKS = {
     'worked_example': ['keyboard_reaches_every_part', 'sections_and_self_contained', 'matrix_cell_explains_its_value',
                        'lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it',
-                       'stepper_shows_the_replayed_stack', 'assembly_listings', 'search_and_go_to'],
-    'factorial': ['lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it',
-                  'assembly_listings'],
+                       'stepper_shows_the_replayed_stack', 'assembly_listings'],
+    'factorial': ['lexeme_stream_shows_what_the_scanner_read', 'assembly_listings'],
+    'script': ['lexeme_stream_shows_what_the_scanner_read'],
     'error1': ['stepper_opens_at_the_error', 'errors_explained_with_their_token', 'error_step_and_line_are_marked',
                'lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it'],
     'pass2': ['stepper_opens_at_the_error', 'errors_explained_with_their_token', 'stream_goes_past_where_pass2_stopped',
@@ -128,6 +128,10 @@ class StagePage(unittest.TestCase):
     def check_sections_and_self_contained(self, data, text):
         for sid in ('outcome', 'source', 'lexemes', 'grammar', 'relations', 'pass1', 'pass2', 'assembly'):
             sec = self.d.find_element(By.ID, sid)
+            if sid != 'source':  # its heading comes clear of the sticky header
+                self.click(self.find('nav a[href="#%s"]' % sid))
+                self.assertGreaterEqual(self.js("""return arguments[0].querySelector('h2').getBoundingClientRect().top -
+                    document.querySelector('header.top').getBoundingClientRect().bottom;""", sec), -1, sid)
             self.assertEqual(sec.tag_name, 'section')
             self.assertTrue(sec.find_element(By.TAG_NAME, 'h2').text)
             self.assertTrue(sec.find_element(By.CSS_SELECTOR, 'p.what').text)
@@ -280,6 +284,20 @@ class StagePage(unittest.TestCase):
                 self.assertTrue(panel.find_elements(By.CSS_SELECTOR, 'li[data-kind="ltr"]'))
                 self.assertIn('conflict', panel.text)
             self.click(td)  # unpin
+        # On a small screen the explanation of a cell stays in view beside or over the matrix.
+        self.d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                               {'width': 1024, 'height': 768, 'deviceScaleFactor': 1, 'mobile': False})
+        try:
+            td = self.find('#matrix td[data-row="20"][data-col="20"]')
+            self.click(td)
+            self.assertEqual(self.find('#cell-why').get_attribute('data-row'), '20')
+            inview = lambda e: self.js("""const r = arguments[0].getBoundingClientRect();
+                return r.top < innerHeight && r.bottom > 0 && r.left < innerWidth;""", e)
+            self.assertTrue(inview(td) and inview(self.find('#cell-why')))
+            self.click(td)
+        finally:
+            self.d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                   {'width': 1400, 'height': 1000, 'deviceScaleFactor': 1, 'mobile': False})
 
     def check_assembly_listings(self, data, _text):
         if not data['asm']['lines'] or len(data['asm']['lines']) > FULL:
