@@ -15,7 +15,7 @@
     b.append(el('p', { id: 'verdict', class: 'verdict ' + cls, 'data-translated': String(o.translated) }, verdict));
     const PASS = { 0: 'run', 1: 'pass 1', 2: 'pass 2' };
     const ol = el('ol', { id: 'messages', class: 'messages' });
-    const why = explanations();
+    const said = explanations();
     let first = true;
     o.messages.forEach((m, k) => {
       const li = el('li', { class: m.box ? 'box' : 'log', 'data-line': String(m.line || 0) },
@@ -27,7 +27,7 @@
           onclick: (ev) => { ev.preventDefault(); selectLine(m.line);
             document.getElementById('source').scrollIntoView({ block: 'start' }); } }));
       }
-      const x = why[k];
+      const x = said[k];
       if (x) {
         li.classList.add('explained');
         if (first) { li.id = 'first-error'; first = false; }

@@ -2,13 +2,12 @@
   // A message's own text stays as the run wrote it; this gives the sentence under it, the mark
   // of the token it is about and, for pass 1, the step where it arose.
   const symIndex = new Map(D.symbols.map((s, i) => [s.code, i]));
-  const cellOf = (a, b) => (symIndex.has(a) && symIndex.has(b) ? D.matrix[symIndex.get(a)][symIndex.get(b)] : null);
-  const pair = (a, b, v) => [el('code', { class: 'pair', text: sym(a) + ' ' + (GLYPH[v] || '?') + ' ' + sym(b) })];
+  const relationOf = (a, b) => (symIndex.has(a) && symIndex.has(b) ? D.matrix[symIndex.get(a)][symIndex.get(b)] : null);
 
   // Error2: going down from the top, the first two stacked symbols with no relation.
   function unrelatedPair(stack) {
     for (let h = stack.length - 1; h >= 1; h--) {
-      const v = cellOf(stack[h - 1], stack[h]);
+      const v = relationOf(stack[h - 1], stack[h]);
       if (v === W.none) return [stack[h - 1], stack[h]];
       if (v === W.less) break;
     }

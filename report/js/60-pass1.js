@@ -40,7 +40,7 @@
       let k = 1;
       while (j + k < stack.length && j + k < keep && j < keep && look(j + k) === look(j)) k++;
       if (k < 3) k = 1;
-      const cell = cellOf2(stack[j], origin[j], j >= keep);
+      const cell = stackCell(stack[j], origin[j], j >= keep);
       if (k > 1) {
         cell.dataset.count = String(k);
         cell.querySelector('.cell-sym').append(el('span', { class: 'count', text: ' \u00D7' + fmt(k) }));
@@ -159,9 +159,9 @@
       const detail = document.getElementById('step-detail');
       detail.replaceChildren();
       if (a[3] === 'reduce') {
-        const handle = before.slice(a[5]);
+        const handle = before.slice(a[5]), handleOrigin = originsAfter(cur);
         detail.append(el('span', { class: 'handle-label', text: 'Reduced handle: ' }),
-          el('span', { id: 'step-handle', class: 'stack handle' }, ...handle.map((c, j) => cellOf2(c, originsAfter(cur)[a[5] + j], false))),
+          el('span', { id: 'step-handle', class: 'stack handle' }, ...handle.map((c, j) => stackCell(c, handleOrigin[a[5] + j], false))),
           el('span', { text: ' by ' }), el('a', { href: '#rule-' + a[4], id: 'step-rule', 'data-rule': String(a[4]), text: 'rule ' + a[4] }),
           ': ', ruleByNumber.has(a[4]) ? production(ruleByNumber.get(a[4])) : '');
       } else if (isError(a)) {

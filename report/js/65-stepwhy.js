@@ -15,7 +15,7 @@
   }
   // One stack cell: the symbol, and under it the lexeme's own text when it was read from one
   // that the symbol does not already name (an identifier, a number).
-  function cellOf2(code, origin, fresh) {
+  function stackCell(code, origin, fresh) {
     const c = el('span', { class: 'cell' + (isNonterminal(code) ? ' nt' : ' t') + (fresh ? ' new' : ''),
       'data-code': String(code) }, el('span', { class: 'cell-sym', text: sym(code) }));
     const own = origin >= 0 ? markText(origin) : '';

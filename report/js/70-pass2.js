@@ -1,10 +1,10 @@
   // ---------- 7. Pass 2 ----------
   // Pass 2's messages where they arose: the lexeme it had read, and where its stream stops.
   function pass2Messages() {
-    const why = explanations(), out = [];
+    const said = explanations(), out = [];
     D.outcome.messages.forEach((m, k) => {
       if (m.pass !== 2) return;
-      const x = why[k];
+      const x = said[k];
       out.push(el('div', { class: 'explain pass2-message', 'data-line': String(m.line || 0) },
         el('p', { class: 'why' }, el('code', { text: m.text }), ' \u2014 line ' + m.line + (x ? ': ' : '')), ...(x ? [el('p', { class: 'why' }, ...wordsOf(x))] : []),
         ...(x && x.mark >= 0 && SM[x.mark][2] > 0 ? [snippet(x.mark, x.bad)] : [])));
