@@ -22,6 +22,28 @@
     if (own && own !== sym(code)) c.append(el('span', { class: 'cell-lex', text: own }));
     return c;
   }
+  // The cell a step read, among its neighbours in the matrix (a click opens the full one there).
+  const MINI = 3;  // rows and columns shown on each side of it
+  function miniMatrix(rowCode, colCode) {
+    const r = symIndex.get(rowCode), c = symIndex.get(colCode), n = D.symbols.length;
+    if (r === undefined || c === undefined) return null;
+    const span = (k) => { const a = Math.max(0, Math.min(n - 2 * MINI - 1, k - MINI)); return [a, Math.min(n, a + 2 * MINI + 1)]; };
+    const [r0, r1] = span(r), [c0, c1] = span(c);
+    const t = el('table', { id: 'step-mini', class: 'mini-matrix', title: 'The matrix around the cell this step read; click a cell to open it in the full matrix' });
+    const head = el('tr', {}, el('th'));
+    for (let j = c0; j < c1; j++) head.append(el('th', { class: j === c ? 'axis-hl' : '', text: D.symbols[j].name }));
+    t.append(head);
+    for (let i = r0; i < r1; i++) {
+      const tr = el('tr', {}, el('th', { class: i === r ? 'axis-hl' : '', text: D.symbols[i].name }));
+      for (let j = c0; j < c1; j++) {
+        const v = D.matrix[i][j];
+        tr.append(el('td', { class: cellClass(v, why.get(i + ',' + j)) + (i === r && j === c ? ' here' : ''), 'data-row': String(i),
+          'data-col': String(j), text: GLYPH[v] || '', onclick: () => showCell(D.symbols[i].code, D.symbols[j].code) }));
+      }
+      t.append(tr);
+    }
+    return t;
+  }
   const INPUT_AHEAD = 6;  // the stepper shows this many lexemes of the rest of the input
   function stepWhy(i, before, after) {
     const a = T[i], out = [];
@@ -32,7 +54,7 @@
         el('code', { class: 'pair', text: sym(top) + ' ' + (GLYPH[v] || '(none)') + ' ' + sym(a[1]) }),
         ' \u2014 the stack\u2019s top and the input: ' + relName(v) + '; ',
         el('a', { href: '#relations', id: 'step-cell', class: 'cell-link', text: 'matrix cell (' + sym(top) + ', ' + sym(a[1]) + ')',
-          onclick: (ev) => { ev.preventDefault(); showCell(top, a[1]); } })));
+          onclick: (ev) => { ev.preventDefault(); showCell(top, a[1]); } })), miniMatrix(top, a[1]));
     } else if (a[2] === null && (a[3] === 'shift' || a[3] === 'reduce' || a[3] === 'restore')) {
       out.push(el('p', { class: 'fixed-note' }, el('strong', { text: 'Relation \u2014: ' }),
         'part of the fixed sequence that closes a block at ', el('code', { text: '}' }),

@@ -237,6 +237,15 @@ class StagePage(unittest.TestCase):
         self.assertEqual(step(), reduce_at + 1)
         # The stepper draws the top MAXCELLS cells of a deeper stack.
         self.assertEqual(stack_shown(), replay(acts, reduce_at + 1)[-MAXCELLS:])
+        # The pair compared, its cell among its neighbours in a small matrix, the full one a click away.
+        index = {x['code']: k for k, x in enumerate(data['symbols'])}
+        top = replay(acts, reduce_at)[-1]
+        cell = [str(index[top]), str(index[acts[reduce_at][1]])]
+        here = self.find('#step-mini td.here')
+        self.assertEqual([here.get_attribute('data-row'), here.get_attribute('data-col')], cell)
+        self.assertEqual(self.find('#step-pair').get_attribute('data-value'), str(acts[reduce_at][2]))
+        self.click(here)
+        self.assertEqual([self.find('#cell-why').get_attribute(a) for a in ('data-row', 'data-col')], cell)
         rule = self.d.find_element(By.ID, 'step-rule')
         self.assertEqual(rule.get_attribute('data-rule'), str(acts[reduce_at][4]))
         handle = self.js("return [...document.querySelectorAll('#step-handle > .cell')].map(c => c.textContent)")
