@@ -49,7 +49,7 @@
     if (stopped) {
       const m = SM[pass2Last];
       b.append(el('p', { id: 'stream-stop', class: 'stop-note', 'data-stop': String(S.stop) },
-        el('strong', { text: 'Pass 2 stopped reading ' }), 'after lexeme ' + fmt(L.total - 1) +
+        el('strong', { text: 'Pass 2 stopped reading ' }), 'after lexeme ' + (m ? fmt(m[4]) : '?') +
         (m ? ' (line ' + m[1] + ', ' : ' ('), ...(m ? [el('code', { text: markText(pass2Last) }), ')'] : [')']),
         ' at its first fatal error; the rows after the mark were read by the scanner alone (pass 1 reads them all).'));
     }
