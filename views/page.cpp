@@ -1,5 +1,6 @@
 // The stage page's data from the run and its stage record, as JSON (see report/DATA.md), and
-// the page itself: page.html with page.css, the data and page.js put in at its markers.
+// the page itself: page.html with page.css, the data and the script (report/js/) put in at its
+// markers.
 #include "views/page.h"
 
 #include <fmt/format.h>
@@ -18,7 +19,7 @@
 #include "views/listing.h"
 #include "views/names.h"
 
-extern const std::string_view kPageAssets[];  // page.html, page.css, page.js
+extern const std::string_view kPageAssets[];  // page.html, page.css, the script
 
 namespace {
 

@@ -1,6 +1,9 @@
 // Draws the stage page from the run's data in <script id="ctrans-data">: every section, the
-// cross-links between them by source line, the pass-1 stepper and the relation matrix. It only
-// shows what the data holds; the one thing it rebuilds is each pass-1 stack, from the actions.
+// cross-links between them by source line, the pass-1 stepper and the relation matrix, and the
+// words that explain them. It only shows what the data holds; what it rebuilds is pass 1's stacks
+// (and their lexemes and trees) from the actions.
+// The script is the files of report/js/ joined in name order: this one opens the function they
+// all share, 99-main.js draws the page and closes it.
 'use strict';
 (function () {
   const D = JSON.parse(document.getElementById('ctrans-data').textContent);

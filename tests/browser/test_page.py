@@ -32,8 +32,8 @@ CHECKS = {
     'deep': ['stepper_shows_the_replayed_stack'],
     '*': ['lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it'],
 }
-FULL = 1500  # lists up to this many rows are drawn whole (page.js)
-MAXCELLS = 2000  # the stepper draws at most this many cells of a stack (page.js)
+FULL = 1500  # lists up to this many rows are drawn whole (report/js/00-base.js)
+MAXCELLS = 2000  # the stepper draws at most this many cells of a stack (report/js/00-base.js)
 
 
 @functools.lru_cache(maxsize=None)
