@@ -44,6 +44,11 @@
           links.append(el('a', { href: '#lexemes', class: 'lexeme-link', text: x.bad ? 'the character in the lexeme stream' : 'the lexeme in the stream',
             onclick: (ev) => { ev.preventDefault(); showMark(x.mark); } }));
         }
+        if (m.pass === 2) {
+          links.append(el('a', { href: '#pass2', class: 'pass2-link', text: 'where pass 2 stopped',
+            onclick: (ev) => { ev.preventDefault(); const at = document.getElementById('pass2-stop') || document.getElementById('pass2');
+              at.scrollIntoView({ block: 'start' }); } }));
+        }
         if (links.childNodes.length) box.append(links);
         li.append(box);
       }

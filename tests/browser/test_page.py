@@ -436,6 +436,10 @@ class StagePage(unittest.TestCase):
         last = max(i for i, m in enumerate(scan['marks'][:scan['stop']]) if m[4] >= 0)
         self.assertIn(mark_text(data, last), self.find('#pass2-stop').text)
         self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '#pass2 .pass2-message'))
+        # A pass-2 message in the Outcome links to where pass 2 stopped.
+        self.click(self.find('#messages .pass2-link'))
+        self.assertTrue(self.js("const r = arguments[0].getBoundingClientRect(); return r.top >= 0 && r.bottom <= innerHeight;",
+                                self.find('#pass2-stop')))
 
     def check_keyboard_reaches_every_part(self, data, _text):
         # Before anything is selected the arrow keys leave the page alone.
