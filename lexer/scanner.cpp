@@ -142,6 +142,7 @@ void lexeme(P& s) {
         return;
     }
     const auto begin = static_cast<std::uint32_t>(s.srcfile.position() - 1);
+    const bool joined = s.ch == '=' && s.foldeq;
     if (isdigitch(s.ch))
         number(s);
     else if (isletter(s.ch))
@@ -155,7 +156,7 @@ void lexeme(P& s) {
         if (s.marks) s.marks->push_back({0, s.nst, begin, begin + 1});
         return;
     }
-    if (s.marks) s.marks->push_back({s.lex, s.nst, begin, markend(s)});
+    if (s.marks) s.marks->push_back({s.lex, s.nst, begin, markend(s), joined});
 }
 
 }  // namespace

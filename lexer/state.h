@@ -121,11 +121,13 @@ struct Message {
 };
 
 // Where a lexeme stands in the text: its code (0 for a bad character, which yields none), its
-// line, and its first and past-the-end byte.
+// line, and its first and past-the-end byte. `joined`: an "=" read as the second character of
+// "==", "<=" or ">=", which pass 1 sees as a lexeme of its own and pass 2 does not record.
 struct ScanMark {
     std::int32_t code = 0;
     std::int32_t line = 0;
     std::uint32_t begin = 0, end = 0;
+    bool joined = false;
 };
 
 // What every pass has: the scanner's registers over its own reader of the source, and what the

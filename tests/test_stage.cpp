@@ -12,6 +12,7 @@
 #include "tests/support.h"
 #include "views/listing.h"
 #include "views/names.h"
+#include "views/page.h"
 #include "views/tracetext.h"
 
 using namespace testing_support;
@@ -251,4 +252,91 @@ TEST(Page, SourceTextCannotEndItsData) {
     EXPECT_EQ(data.find('<'), std::string::npos);
     const auto parsed = nlohmann::json::parse(data);
     EXPECT_EQ(parsed["source"]["lines"][2], line);
+}
+
+namespace {
+
+// The page data of a run of `text`, done in memory.
+nlohmann::json pagedata(const std::string& text) {
+    platform::MemoryStore store;
+    store.sources["source.cpp"] = std::make_shared<const std::string>(text);
+    platform::RecordingHost host;
+    auto run = std::make_unique<Run>();
+    run->host = &host;
+    run->store = &store;
+    run->want = pagerequest();
+    opensource(*run, "source.cpp");
+    translaterun(*run);
+    const std::string page = renderpage(run->record);
+    const std::string open = "<script id=\"ctrans-data\" type=\"application/json\">";
+    const std::size_t begin = page.find(open) + open.size();
+    return nlohmann::json::parse(page.substr(begin, page.find("</script>", begin) - begin));
+}
+
+}  // namespace
+
+// Every lexeme of the whole text stands at its line and column, whatever the line ends; pass 2's
+// number of it names the stream entry read from it, past the temporaries, the "=" of "<=" and
+// bad characters, and nothing past where pass 2 stopped.
+TEST(Page, ScanMarksStandWhereTheirLexemesAre) {
+    struct Case {
+        std::string text;
+        bool stops;  // pass 2 stops before the end
+    };
+    const Case cases[] = {
+        {"#\r\nvoid main ( ) {\r\nint a ;\r\na = b + c * ( d - e ) ;\r\nif ( a <= b ) a = a "
+         ";\r\n}\r\n",
+         false},
+        {"#\rvoid main ( ) {\ra = b @ c ;\r}\r", true},
+        {"#\nvoid main ( ) {\na = b ;\n5 ;\nif ( a == b ) print ( a ) ;\n}\n", true},
+    };
+    for (const Case& c : cases) {
+        const nlohmann::json d = pagedata(c.text);
+        const auto lines = platform::sourcelines(c.text);
+        const auto& marks = d["scan"]["marks"];
+        const auto& stream = d["lexemes"]["stream"];
+        const auto& idents = d["lexemes"]["identifiers"];
+        ASSERT_EQ(d["scan"]["total"], marks.size()) << c.text;
+        const std::size_t stop = d["scan"]["stop"];
+        EXPECT_EQ(stop < marks.size(), c.stops) << c.text;
+        std::int64_t last = -1;
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const auto& m = marks[i];
+            const std::int32_t code = m[0], line = m[1], column = m[2], length = m[3];
+            const std::int64_t lexeme = m[4];
+            const std::string text(lines.at(static_cast<std::size_t>(line - 1))
+                                       .substr(static_cast<std::size_t>(column - 1),
+                                               static_cast<std::size_t>(length)));
+            if (code == 0) EXPECT_EQ(text, "@");
+            if (code > 0 && code < 256) EXPECT_EQ(text, std::string(1, static_cast<char>(code)));
+            if (code == LEX_IDENT && lexeme >= 0) {
+                const auto& e = stream.at(static_cast<std::size_t>(lexeme));
+                EXPECT_EQ(e[0], 3);
+                EXPECT_EQ(idents.at(e[1].get<std::size_t>())["name"], text) << c.text << i;
+            }
+            if (lexeme >= 0) {
+                EXPECT_GT(lexeme, last) << c.text << i;
+                EXPECT_EQ(stream.at(static_cast<std::size_t>(lexeme))[2], line) << c.text << i;
+                last = lexeme;
+            }
+            if (i >= stop || code == 0) EXPECT_EQ(lexeme, -1) << c.text << i;
+        }
+    }
+}
+
+// The page names the codes, relation weights and table kinds the script tells things apart by.
+TEST(Page, DataNamesItsCodes) {
+    const nlohmann::json d = pagedata(workedsource());
+    EXPECT_EQ(d["codes"]["nonterminals"], (std::vector<int>{PROGRAM, IDENT}));
+    EXPECT_EQ(d["codes"]["keywords"], (std::vector<int>{LEX_INT, LEX_RETURN}));
+    EXPECT_EQ(d["codes"]["identifier"], LEX_IDENT);
+    EXPECT_EQ(d["relations"]["weights"]["greater"], kGreater);
+    std::map<int, std::string> names;
+    for (const auto& v : d["relations"]["values"]) names[v["value"]] = v["name"];
+    EXPECT_EQ(names[kEqualLess], "equal and less");
+    EXPECT_EQ(names[kEqualGreater], "equal and greater");
+    for (const auto& row : d["matrix"])
+        for (const auto& cell : row) EXPECT_TRUE(names.count(cell.get<int>())) << cell;
+    EXPECT_EQ(d["tables"]["postfix"]["0"], "jump");
+    EXPECT_EQ(d["scan"]["stop"], d["scan"]["total"]);
 }

@@ -1,5 +1,6 @@
 // The stage page's data from the run and its stage record, as JSON (see report/DATA.md), and
-// the page itself: page.html with page.css, the data and page.js put in at its markers.
+// the page itself: page.html with page.css, the data and the script (report/js/) put in at its
+// markers.
 #include "views/page.h"
 
 #include <fmt/format.h>
@@ -18,7 +19,7 @@
 #include "views/listing.h"
 #include "views/names.h"
 
-extern const std::string_view kPageAssets[];  // page.html, page.css, page.js
+extern const std::string_view kPageAssets[];  // page.html, page.css, the script
 
 namespace {
 
@@ -185,6 +186,49 @@ void lexemes(Out& o, const Pass2& p, const LineTable& lines, std::size_t limit) 
     o.raw("}");
 }
 
+// Every lexeme the scanner read in the whole text, with its column (from 1, in bytes of its line)
+// and length, and the number pass 2 gave it in its stream (-1: none; pass 2 records no bad
+// character, no joined "=" and nothing past where it stopped).
+void scanmarks(Out& o, const RunRecord& r, std::span<const std::string_view> source,
+               std::size_t limit) {
+    const std::string_view text = r.source();
+    const Pass2& p = r.pass2;
+    const std::size_t read = existing(p.lexemes, p.nlex);
+    // A temporary's entry stands in the stream behind the lexeme its operation was done at; no
+    // lexeme of the text is behind it.
+    std::vector<bool> temporary(read, false);
+    for (const triad& t : std::span(p.triads.data(), existing(p.triads, p.ntriads)))
+        if (t.result >= 0 && static_cast<std::size_t>(t.result) < read)
+            temporary[static_cast<std::size_t>(t.result)] = true;
+    const std::size_t n = r.scan.size();
+    std::size_t next = 0, stop = n;
+    std::vector<std::int64_t> number(std::min(n, limit), -1);
+    for (std::size_t i = 0; i < n && stop == n; ++i) {
+        const ScanMark& m = r.scan[i];
+        if (m.code == 0 || m.joined) continue;
+        while (next < read && temporary[next]) ++next;
+        if (next == read) {
+            stop = i;
+            break;
+        }
+        if (i < number.size()) number[i] = static_cast<std::int64_t>(next);
+        ++next;
+    }
+    o.num("{{\"total\":{},\"cut\":{},\"stop\":{},\"marks\":", n, n > limit, stop);
+    o.list(number.size(), [&](std::size_t i) {
+        const ScanMark& m = r.scan[i];
+        const std::size_t line = at(m.line);
+        std::int64_t column = 0;
+        if (line >= 1 && line <= source.size()) {
+            const auto start = static_cast<std::size_t>(source[line - 1].data() - text.data());
+            if (m.begin >= start) column = static_cast<std::int64_t>(m.begin - start) + 1;
+        }
+        const std::int64_t lexeme = i < stop ? number[i] : -1;
+        o.num("[{},{},{},{},{}]", m.code, m.line, column, m.end - m.begin, lexeme);
+    });
+    o.raw("}");
+}
+
 void nullable(Out& o, bool present, std::int32_t v) {
     if (present)
         o.num("{}", v);
@@ -259,9 +303,57 @@ std::size_t assembly(Out& o, const RunRecord& r, std::size_t limit) {
         if (i) o.raw(",");
         o.raw("[").str(line).num(",{}]", lineof(r.lines.asmlines, i));
     });
+    // The listing's comment lines, each with the asm line it stands before.
+    o.raw("],").key("comments").raw("[");
+    bool first = true;
+    eachlisting(
+        text, r.lines.asmlines, r.source(),
+        [&](std::size_t k, const std::string& comment) {
+            if (k >= limit) return;
+            o.raw(first ? "[" : ",[").num("{},", k).value(comment).raw("]");
+            first = false;
+        },
+        [](std::size_t, std::string_view) {});
     o.raw("]");
     o.raw("}");
     return total;
+}
+
+// The codes the page tells symbols apart by, so that the script repeats none of them.
+json codes() {
+    return {{"nonterminals", {PROGRAM, IDENT}},
+            {"keywords", {LEX_INT, LEX_NUMBER - 1}},
+            {"number", LEX_NUMBER},
+            {"identifier", LEX_IDENT},
+            {"end", LEX_END},
+            {"hash", '#'}};
+}
+
+// The relation weights, and every sum of them a matrix cell can hold, by name.
+json relationnames() {
+    return {
+        {"weights", {{"none", kNone}, {"equal", kEqual}, {"less", kLess}, {"greater", kGreater}}},
+        {"values",
+         {{{"value", kNone}, {"name", "none"}},
+          {{"value", kEqual}, {"name", "equal"}},
+          {{"value", kLess}, {"name", "less"}},
+          {{"value", kGreater}, {"name", "greater"}},
+          {{"value", kEqualLess}, {"name", "equal and less"}},
+          {{"value", kEqualGreater}, {"name", "equal and greater"}},
+          {{"value", kEqual + kLess + kGreater}, {"name", "equal, less and greater"}}}}};
+}
+
+// What a reference's table number means: in the lexeme stream (1..4) and the postfix stream.
+json tablekinds() {
+    return {
+        {"stream", {{"1", "keyword"}, {"2", "delimiter"}, {"3", "identifier"}, {"4", "number"}}},
+        {"postfix",
+         {{"0", "jump"},
+          {"1", "keyword"},
+          {"2", "operation"},
+          {"3", "operand"},
+          {"4", "number"},
+          {"5", "target"}}}};
 }
 
 // The data of the grammar alone: its symbols, rules and sets, the matrix and why each cell holds
@@ -274,6 +366,9 @@ std::string grammardata(const Grammar& g) {
     const json matrix = relations(g, why);
     Out o;
     o.raw(",").key("symbols").value(symbols);
+    o.raw(",").key("codes").value(codes());
+    o.raw(",").key("relations").value(relationnames());
+    o.raw(",").key("tables").value(tablekinds());
     o.raw(",").key("grammar").value(grammar(g));
     o.raw(",").key("matrix").value(matrix);
     o.raw(",").key("why").value(why);
@@ -325,6 +420,8 @@ void writedata(Out& o, const RunRecord& r, std::size_t limit) {
     putgrammar(o, r.grammar);
     o.raw(",").key("lexemes");
     lexemes(o, p, r.lines, limit);
+    o.raw(",").key("scan");
+    scanmarks(o, r, source, limit);
     o.raw(",").key("trace");
     trace(o, r);
     o.raw(",").key("postfix");
@@ -364,7 +461,7 @@ void writedata(Out& o, const RunRecord& r, std::size_t limit) {
 
 RecordRequest pagerequest(std::size_t limit) {
     RecordRequest want;
-    want.lines = want.asmtext = true;
+    want.lines = want.asmtext = want.scan = true;
     want.actions = limit;
     return want;
 }

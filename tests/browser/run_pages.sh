@@ -9,20 +9,26 @@ root=$(cd "$here/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '#\r\nvoid main ( ) {\r\nint a ;\r\na = b c ;\r\n}\r\n' > "$work/error1.cpp"
-printf '#\nvoid main ( ) {\na = b ;\n5 ;\n}\n' > "$work/pass2.cpp"
+printf '#\nvoid main ( ) {\na = b ;\n5 ;\nif ( a <= b ) a = b + c ;\n}\n' > "$work/pass2.cpp"
+printf '# void main ( ) {\na ( b ) = c ;\n}\n' > "$work/error2.cpp"
+printf 'void main ( ) {\na = b ;\n}\n}\n' > "$work/nohash.cpp"
+printf '#\nvoid main ( ) {\na = b @ c ;\nif ( a <= b ) a = c ;\n}\n' > "$work/badchar.cpp"
 # Text that would end the page's data script early if it were not escaped.
 printf '#\nvoid main ( ) {\na = b ; </script><script>alert(1)</script>\n}\n' > "$work/script.cpp"
-# Cut: a source whose trace and assembly pass the page's limit; deep: a stack of 100,000 cells.
-{ echo '# void main ( ) {'; for i in $(seq 20000); do echo 'a = b + c * ( d - e ) ;'; done; echo '}'; } \
+# Cut: a source whose trace, postfix stream and assembly pass the page's limit (--html-limit
+# below); deep: a stack deeper than the stepper draws.
+{ echo '# void main ( ) {'; for i in $(seq 250); do echo 'a = b + c * ( d - e ) ;'; done; echo '}'; } \
     > "$work/cut.cpp"
-/usr/bin/python3 -c "print('# void main ( ) { a = ' + '( ' * 100000 + 'b' + ' )' * 100000 + ' ; }')" \
+/usr/bin/python3 -c "print('# void main ( ) { a = ' + '( ' * 2200 + 'b' + ' )' * 2200 + ' ; }')" \
     > "$work/deep.cpp"
 pages=()
 for src in "$root/examples/worked_example.cpp" "$root/examples/factorial.cpp" "$work/error1.cpp" \
-           "$work/pass2.cpp" "$work/script.cpp" "$work/cut.cpp" "$work/deep.cpp"; do
+           "$work/pass2.cpp" "$work/error2.cpp" "$work/nohash.cpp" "$work/badchar.cpp" "$work/script.cpp" "$work/cut.cpp" "$work/deep.cpp"; do
     name=$(basename "$src" .cpp)
     mkdir -p "$work/$name"
-    "$ctrans" -C "$work/$name" --html "$work/$name.html" "$src" 2>/dev/null || true
+    limit=()
+    [ "$name" = cut ] && limit=(--html-limit 2000)
+    "$ctrans" -C "$work/$name" --html "$work/$name.html" "${limit[@]}" "$src" 2>/dev/null || true
     pages+=("$work/$name.html")
 done
 /usr/bin/python3 "$here/test_page.py" "${pages[@]}"

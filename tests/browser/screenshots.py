@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 # Writes docs/page-SECTION.png, a screenshot of each main section of the stage page of the worked
-# example with a line selected, and docs/page-error.png from a source with Error1.
+# example with a line selected (the stepper at a step that read a conflict cell), docs/page-split.png
+# (the source beside the assembly, at 1400x900), and docs/page-error.png: a source with Error1 as
+# its page opens.
 # Usage: CTRANS=path/to/ctrans screenshots.py
 import subprocess, os, sys, tempfile, time
 
@@ -32,26 +34,33 @@ def show(d, url):
 
 def main():
     docs = os.path.join(ROOT, 'docs')
-    d = browser.start(1300, 1000)
+    d = browser.start(1400, 900)
     try:
         with tempfile.TemporaryDirectory() as tmp:
             bad = os.path.join(tmp, 'error1.cpp')
             with open(bad, 'w') as f:
                 f.write('#\r\nvoid main ( ) {\r\nint a ;\r\na = b c ;\r\n}\r\n')
+            # As a page with an error opens: the Outcome explains it beside the source.
+            d.get(realpage(tmp, 'error', bad))
+            while d.execute_script('return document.body.dataset.ready') != '1':
+                time.sleep(0.05)
+            d.save_screenshot(os.path.join(docs, 'page-error.png'))
             show(d, realpage(tmp, 'small', os.path.join(ROOT, 'examples', 'worked_example.cpp')))
             d.find_element(By.CSS_SELECTOR, '.vlist[data-list="source"] .row[data-line="5"]').click()
+            conflict = d.execute_script("""const T = JSON.parse(document.getElementById('ctrans-data').textContent).trace.actions;
+                return T.findIndex((a) => a[2] === 130 || a[2] === 90) + 1;""")
             step = d.find_element(By.ID, 'step-input')
-            step.clear(); step.send_keys('30')
+            step.clear(); step.send_keys(str(conflict))
             d.find_element(By.ID, 'step-go').click()
             d.find_element(By.CSS_SELECTOR, '#matrix td[data-row="14"][data-col="32"]').click()
             d.find_element(By.ID, 'asm-interleaved').click()
             d.execute_script('window.scrollTo(0, 0)')
             for s in SECTIONS:
                 d.find_element(By.ID, s).screenshot(os.path.join(docs, 'page-%s.png' % s))
-            show(d, realpage(tmp, 'error', bad))
-            d.find_element(By.ID, 'step-error').click()
-            d.execute_script('window.scrollTo(0, 0)')
-            d.find_element(By.ID, 'main').screenshot(os.path.join(docs, 'page-error.png'))
+            d.execute_script("document.querySelector('header.top').style.position = ''")
+            d.execute_script("document.getElementById('assembly').scrollIntoView({block: 'start'})")
+            time.sleep(0.2)
+            d.save_screenshot(os.path.join(docs, 'page-split.png'))
     finally:
         browser.stop(d)
 

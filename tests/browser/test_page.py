@@ -12,8 +12,28 @@ from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 PAGES = []
-FULL = 1500  # lists up to this many rows are drawn whole (page.js)
-MAXCELLS = 2000  # the stepper draws at most this many cells of a stack (page.js)
+# The checks each page gets, by its source's name ('*': any other page). What is the same on
+# every page (the sections, the matrix) is checked on the first page only.
+CHECKS = {
+    'worked_example': ['keyboard_reaches_every_part', 'sections_and_self_contained', 'matrix_cell_explains_its_value',
+                       'lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it',
+                       'stepper_shows_the_replayed_stack', 'assembly_listings'],
+    'factorial': ['lexeme_stream_shows_what_the_scanner_read', 'assembly_listings'],
+    'script': ['lexeme_stream_shows_what_the_scanner_read'],
+    'error1': ['stepper_opens_at_the_error', 'errors_explained_with_their_token', 'error_step_and_line_are_marked',
+               'lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it'],
+    'pass2': ['stepper_opens_at_the_error', 'errors_explained_with_their_token', 'stream_goes_past_where_pass2_stopped',
+              'lexeme_stream_shows_what_the_scanner_read'],
+    'error2': ['stepper_opens_at_the_error', 'errors_explained_with_their_token'],
+    'nohash': ['stepper_opens_at_the_error', 'errors_explained_with_their_token'],
+    'badchar': ['errors_explained_with_their_token', 'stream_goes_past_where_pass2_stopped'],
+    'cut': ['cut_page_says_what_it_left_out_and_stays_small', 'selecting_a_line_highlights_what_came_from_it',
+            'search_and_go_to'],
+    'deep': ['stepper_shows_the_replayed_stack'],
+    '*': ['lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it'],
+}
+FULL = 1500  # lists up to this many rows are drawn whole (report/js/00-base.js)
+MAXCELLS = 2000  # the stepper draws at most this many cells of a stack (report/js/00-base.js)
 
 
 @functools.lru_cache(maxsize=None)
@@ -31,6 +51,22 @@ def replay(actions, n):
         del stack[a[5]:]
         stack.extend(a[6])
     return stack
+
+
+def error_step(data):
+    """The first error action of pass 1 and the scan mark of its input, found from the data."""
+    acts = data['trace']['actions']
+    at = next((i for i, a in enumerate(acts) if a[3].startswith('Error')), None)
+    if at is None:
+        return None, None
+    taken = sum(1 for a in acts[:at] if a[3] in ('push', 'shift'))
+    inputs = [i for i, m in enumerate(data['scan']['marks']) if m[0] != 0]
+    return at, inputs[taken] if taken < len(inputs) else None
+
+
+def mark_text(data, i):
+    code, line, column, length, _ = data['scan']['marks'][i]
+    return data['source']['lines'][line - 1][column - 1:column - 1 + length]
 
 
 def interleave(data):
@@ -53,8 +89,8 @@ class StagePage(unittest.TestCase):
     def tearDownClass(cls):
         browser.stop(cls.d)
 
-    def open(self, path, fresh=False):
-        if fresh or self.current != path:
+    def open(self, path):
+        if self.current != path:
             self.d.get('file://' + os.path.abspath(path))
             WebDriverWait(self.d, 60).until(lambda d: d.execute_script('return document.body.dataset.ready') == '1')
             self.current = path
@@ -70,12 +106,6 @@ class StagePage(unittest.TestCase):
         return self.js("""return [...document.querySelectorAll('.vlist[data-list="' + arguments[0] + '"] .rows .row')]
             .map(r => [Number(r.dataset.index), Number(r.dataset.line || 0), r.classList.contains('hl')]);""", name)
 
-    def each(self, check):
-        """Runs check(data, page text) on every page, each as a subtest."""
-        for path in PAGES:
-            with self.subTest(page=os.path.basename(path)):
-                check(*self.open(path))
-
     def click(self, element):
         # Into the middle of the view first, away from the sticky header.
         self.js('arguments[0].scrollIntoView({block: "center"})', element)
@@ -84,207 +114,386 @@ class StagePage(unittest.TestCase):
     def find(self, css):
         return self.d.find_element(By.CSS_SELECTOR, css)
 
-    # ---- every page ----
-    def test_sections_and_self_contained(self):
-        def check(data, text):
-            for sid in ('outcome', 'source', 'lexemes', 'grammar', 'relations', 'pass1', 'pass2', 'assembly'):
-                sec = self.d.find_element(By.ID, sid)
-                self.assertEqual(sec.tag_name, 'section')
-                self.assertTrue(sec.find_element(By.TAG_NAME, 'h2').text)
-                self.assertTrue(sec.find_element(By.CSS_SELECTOR, 'p.what').text)
-                self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, 'nav a[href="#%s"]' % sid))
-            self.assertEqual(self.js("return document.querySelectorAll('[src], link[href], iframe, object').length"), 0)
-            self.assertIn('needs JavaScript', re.search(r'<noscript>(.*?)</noscript>', text, re.S).group(1))
-            self.assertEqual(self.js("return document.querySelectorAll('#matrix td[data-row]').length"),
-                             len(data['symbols']) ** 2)
-            sizes = self.d.find_element(By.ID, 'sizes').text
-            for n in data['outcome']['sizes'].values():
-                self.assertIn('{:,}'.format(n), sizes)
-            msgs = self.d.find_elements(By.CSS_SELECTOR, '#messages li')
-            self.assertEqual([m.find_element(By.CLASS_NAME, 'text').text for m in msgs],
-                             [m['text'] for m in data['outcome']['messages']] or [''] * len(msgs))
-        self.each(check)
+    def test_pages(self):
+        """Each page loaded once, then the checks that its source calls for, each a subtest."""
+        for path in PAGES:
+            name = os.path.splitext(os.path.basename(path))[0]
+            data, text = self.open(path)
+            for check in CHECKS.get(name, CHECKS['*']):
+                with self.subTest(page=name, check=check):
+                    getattr(self, 'check_' + check)(data, text)
+            self.assertEqual(browser.severe(self.d), [], 'console errors on ' + name)
 
-    def test_lexeme_stream_shows_what_the_scanner_read(self):
-        # Every delimiter and operator of the stream as it stands on its source line ("{", "}"
-        # and "#" share rows with postfix operations or have none).
-        def check(data, text):
-            rows = self.js("""return [...document.querySelectorAll('.vlist[data-list="stream"] .rows .row')]
-                .map(r => [Number(r.dataset.index), r.children[3].textContent]);""")
-            self.assertTrue(rows)
-            lines = data['source']['lines']
-            for i, shown in rows:
-                table, _, line = data['lexemes']['stream'][i]
-                if table == 2:
-                    self.assertTrue(shown, 'lexeme %d' % i)
-                    self.assertIn(shown, lines[line - 1], 'lexeme %d on line %d' % (i, line))
-        self.each(check)
+    # ---- what holds on every page: checked on one ----
+    def check_sections_and_self_contained(self, data, text):
+        for sid in ('outcome', 'source', 'lexemes', 'grammar', 'relations', 'pass1', 'pass2', 'assembly'):
+            sec = self.d.find_element(By.ID, sid)
+            if sid != 'source':  # its heading comes clear of the sticky header
+                self.click(self.find('nav a[href="#%s"]' % sid))
+                self.assertGreaterEqual(self.js("""return arguments[0].querySelector('h2').getBoundingClientRect().top -
+                    document.querySelector('header.top').getBoundingClientRect().bottom;""", sec), -1, sid)
+            self.assertEqual(sec.tag_name, 'section')
+            self.assertTrue(sec.find_element(By.TAG_NAME, 'h2').text)
+            self.assertTrue(sec.find_element(By.CSS_SELECTOR, 'p.what').text)
+            self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, 'nav a[href="#%s"]' % sid))
+        self.assertEqual(self.js("return document.querySelectorAll('[src], link[href], iframe, object').length"), 0)
+        self.assertIn('needs JavaScript', re.search(r'<noscript>(.*?)</noscript>', text, re.S).group(1))
+        self.assertEqual(self.js("return document.querySelectorAll('#matrix td[data-row]').length"),
+                         len(data['symbols']) ** 2)
+        sizes = self.d.find_element(By.ID, 'sizes').text
+        for n in data['outcome']['sizes'].values():
+            self.assertIn('{:,}'.format(n), sizes)
+        msgs = self.d.find_elements(By.CSS_SELECTOR, '#messages li')
+        self.assertEqual([m.find_element(By.CLASS_NAME, 'text').text for m in msgs],
+                         [m['text'] for m in data['outcome']['messages']] or [''] * len(msgs))
 
-    def test_selecting_a_line_highlights_what_came_from_it(self):
-        lists = {'stream': lambda d: [e[2] for e in d['lexemes']['stream']],
+    # ---- what depends on the run ----
+    def check_lexeme_stream_shows_what_the_scanner_read(self, data, text):
+        # One row per lexeme of the whole scan, its text as it stands on its line; the rows that
+        # pass 2 recorded carry its number, and a delimiter's text is what the scanner read.
+        rows = self.js("""return [...document.querySelectorAll('.vlist[data-list="stream"] .rows .row')]
+            .map(r => [Number(r.dataset.index), r.children[0].textContent, r.children[3].textContent]);""")
+        self.assertTrue(rows)
+        lines, marks, stream = data['source']['lines'], data['scan']['marks'], data['lexemes']['stream']
+        for i, number, shown in rows:
+            code, line, column, length, lexeme = marks[i]
+            self.assertEqual(number, str(lexeme) if lexeme >= 0 else '', 'mark %d' % i)
+            if lexeme < 0 or stream[lexeme][0] == 2:
+                self.assertTrue(shown.strip(), 'mark %d' % i)
+                self.assertIn(shown, lines[line - 1], 'mark %d on line %d' % (i, line))
+            if lexeme < 0:
+                self.assertEqual(shown, lines[line - 1][column - 1:column - 1 + length])
+
+    def check_selecting_a_line_highlights_what_came_from_it(self, data, _text):
+        lists = {'stream': lambda d: [m[1] for m in d['scan']['marks']],
                  'trace': lambda d: [a[0] for a in d['trace']['actions']],
                  'postfix': lambda d: [e[2] for e in d['postfix']['entries']],
                  'triads': lambda d: [t[4] for t in d['triads']],
                  'asm': lambda d: [l[1] for l in d['asm']['lines']]}
-        def check(data, _text):
-            lines = {k: f(data) for k, f in lists.items()}
-            # The line among the first few with the most postfix entries and asm lines.
-            first = range(1, min(len(data['source']['lines']), 12) + 1)
-            n = max(first, key=lambda k: lines['postfix'].count(k) + lines['asm'].count(k))
-            self.click(self.find('.vlist[data-list="source"] .row[data-line="%d"]' % n))
+        lines = {k: f(data) for k, f in lists.items()}
+        # The line among the first few with the most postfix entries and asm lines.
+        first = range(1, min(len(data['source']['lines']), 12) + 1)
+        n = max(first, key=lambda k: lines['postfix'].count(k) + lines['asm'].count(k))
+        self.click(self.find('.vlist[data-list="source"] .row[data-line="%d"]' % n))
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n))
+        for name, of in lines.items():
+            rows = self.rendered(name)
+            for i, line, hl in rows:
+                self.assertEqual(line, of[i] or 0, '%s row %d has the wrong line' % (name, i))
+                self.assertEqual(hl, of[i] == n, '%s row %d (line %d)' % (name, i, of[i]))
+            expected = [i for i, k in enumerate(of) if k == n]
+            if len(of) <= FULL:
+                self.assertEqual([i for i, _, hl in rows if hl], expected, name)
+            # Scrolled so that the block is in view: all of it when it fits, else its first row.
+            visible = lambda i: self.js("""const box = document.querySelector('.vlist[data-list="' + arguments[0] + '"]');
+                const r = box.querySelector('.row[data-index="' + arguments[1] + '"]');
+                if (!r) return false; const a = box.getBoundingClientRect(), b = r.getBoundingClientRect();
+                return b.top >= a.top + box.querySelector('.head').offsetHeight - 1 && b.bottom <= a.bottom + 1;""", name, i)
+            if expected:
+                self.assertTrue(visible(expected[0]), '%s: first row of line %d not in view' % (name, n))
+                fits = self.js("""const box = document.querySelector('.vlist[data-list="' + arguments[0] + '"]');
+                    return (arguments[1] + 3) * 22 <= box.clientHeight - box.querySelector('.head').offsetHeight;""",
+                               name, expected[-1] - expected[0] + 1)
+                if fits:
+                    self.assertTrue(visible(expected[-1]), '%s: last row of line %d not in view' % (name, n))
+        # The table rows the line's lexemes name are marked (identifiers in table 3, numbers in 4).
+        named = {(e[0], e[1]) for e in data['lexemes']['stream'] if e[2] == n and e[0] in (3, 4)}
+        for table in (3, 4):
+            marked = {int(r.get_attribute('data-index')) for r in
+                      self.d.find_elements(By.CSS_SELECTOR, '.vlist[data-list="tab%d"] .row.uses' % table)}
+            self.assertEqual(marked, {i for t, i in named if t == table}, 'table %d' % table)
+        # A highlight shows by more than its colour, and the pointer over it leaves it so.
+        source_hl = '.vlist[data-list="source"] .row.hl'
+        style = lambda: self.js("""const s = getComputedStyle(document.querySelector(arguments[0]));
+            return [s.boxShadow, s.fontWeight, s.backgroundColor];""", source_hl)
+        before = style()
+        self.assertNotEqual(before[0], 'none')
+        self.assertGreaterEqual(int(before[1]), 600)
+        ActionChains(self.d).move_to_element(self.find(source_hl)).perform()
+        self.assertEqual(style()[2], before[2])
+        # Selecting an item of another stage selects its source line; arrow keys move on.
+        other = next((i for i, k in enumerate(lines['postfix']) if k and k != n), None)
+        if other is not None and other < 20:
+            self.click(self.find('.vlist[data-list="postfix"] .row[data-index="%d"]' % other))
+            n = lines['postfix'][other]
             self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n))
-            for name, of in lines.items():
-                rows = self.rendered(name)
-                for i, line, hl in rows:
-                    self.assertEqual(line, of[i] or 0, '%s row %d has the wrong line' % (name, i))
-                    self.assertEqual(hl, of[i] == n, '%s row %d (line %d)' % (name, i, of[i]))
-                expected = [i for i, k in enumerate(of) if k == n]
-                if len(of) <= FULL:
-                    self.assertEqual([i for i, _, hl in rows if hl], expected, name)
-                if expected:  # scrolled so that the first one is in view
-                    visible = self.js("""const box = document.querySelector('.vlist[data-list="' + arguments[0] + '"]');
-                        const r = box.querySelector('.row[data-index="' + arguments[1] + '"]');
-                        if (!r) return false; const a = box.getBoundingClientRect(), b = r.getBoundingClientRect();
-                        return b.top >= a.top && b.bottom <= a.bottom + 1;""", name, expected[0])
-                    self.assertTrue(visible, '%s: first row of line %d not in view' % (name, n))
-            # A highlight shows by more than its colour.
-            style = self.js("""const r = document.querySelector('.vlist[data-list="source"] .row.hl');
-                const s = getComputedStyle(r); return [s.boxShadow, s.fontWeight];""")
-            self.assertNotEqual(style[0], 'none')
-            self.assertGreaterEqual(int(style[1]), 600)
-            # Selecting an item of another stage selects its source line; arrow keys move on.
-            other = next((i for i, k in enumerate(lines['postfix']) if k and k != n), None)
-            if other is not None and other < 20:
-                self.click(self.find('.vlist[data-list="postfix"] .row[data-index="%d"]' % other))
-                n = lines['postfix'][other]
-                self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n))
-            if n < len(data['source']['lines']):
-                ActionChains(self.d).send_keys(Keys.ARROW_DOWN).perform()
-                self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n + 1))
-                self.assertTrue(all(hl == (line == n + 1) for _, line, hl in self.rendered('postfix')))
-        self.each(check)
+        if n < len(data['source']['lines']):
+            ActionChains(self.d).send_keys(Keys.ARROW_DOWN).perform()
+            self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n + 1))
+            self.assertTrue(all(hl == (line == n + 1) for _, line, hl in self.rendered('postfix')))
 
-    def test_stepper_shows_the_replayed_stack(self):
-        def check(data, _text):
-            acts = data['trace']['actions']
-            reduce_at = next(i for i, a in enumerate(acts[len(acts) // 2:], len(acts) // 2) if a[3] == 'reduce')
-            def stack_shown():
-                return self.js("""return [...document.querySelectorAll('#stepper-stack > .cell')].map(c => Number(c.dataset.code));""")
-            def step():
-                return int(self.d.find_element(By.ID, 'stepper').get_attribute('data-step'))
-            box = self.d.find_element(By.ID, 'step-input')
-            box.clear(); box.send_keys(str(reduce_at + 1))
-            self.click(self.d.find_element(By.ID, 'step-go'))
-            self.assertEqual(step(), reduce_at + 1)
-            # The stepper draws the top MAXCELLS cells of a deeper stack.
-            self.assertEqual(stack_shown(), replay(acts, reduce_at + 1)[-MAXCELLS:])
-            rule = self.d.find_element(By.ID, 'step-rule')
-            self.assertEqual(rule.get_attribute('data-rule'), str(acts[reduce_at][4]))
-            handle = self.js("return [...document.querySelectorAll('#step-handle > .cell')].map(c => c.textContent)")
-            self.assertEqual(len(handle), len(replay(acts, reduce_at)) - acts[reduce_at][5])
-            for button, expect in (('step-forward', reduce_at + 2), ('step-back', reduce_at + 1),
-                                   ('step-first', 1), ('step-last', len(acts))):
-                self.click(self.d.find_element(By.ID, button))
-                self.assertEqual(step(), expect, button)
-                self.assertEqual(stack_shown(), replay(acts, expect)[-MAXCELLS:], button)
-            # The trace table row of the current step is marked and drawn with that stack.
-            row = self.d.find_element(By.CSS_SELECTOR, '.vlist[data-list="trace"] .row.cur')
-            self.assertEqual(row.get_attribute('data-index'), str(len(acts) - 1))
-            self.click(self.d.find_element(By.ID, 'step-play'))  # at the end, play starts over
-            WebDriverWait(self.d, 5).until(lambda d: step() > 1)
-            self.click(self.d.find_element(By.ID, 'step-play'))
-            n = step()
-            self.assertEqual(stack_shown(), replay(acts, n)[-MAXCELLS:])
-        self.each(check)
+    def check_stepper_shows_the_replayed_stack(self, data, _text):
+        acts = data['trace']['actions']
+        reduce_at = next(i for i, a in enumerate(acts[len(acts) // 2:], len(acts) // 2) if a[3] == 'reduce')
+        def stack_shown():
+            # A run of equal cells is drawn as one with its count.
+            return self.js("""return [...document.querySelectorAll('#stepper-stack > .cell')]
+                .flatMap(c => Array(Number(c.dataset.count || 1)).fill(Number(c.dataset.code)));""")
+        def step():
+            return int(self.d.find_element(By.ID, 'stepper').get_attribute('data-step'))
+        box = self.d.find_element(By.ID, 'step-input')
+        box.clear(); box.send_keys(str(reduce_at + 1))
+        self.click(self.d.find_element(By.ID, 'step-go'))
+        self.assertEqual(step(), reduce_at + 1)
+        # The stepper draws the top MAXCELLS cells of a deeper stack.
+        self.assertEqual(stack_shown(), replay(acts, reduce_at + 1)[-MAXCELLS:])
+        # The pair compared, its cell among its neighbours in a small matrix, the full one a click away.
+        index = {x['code']: k for k, x in enumerate(data['symbols'])}
+        top = replay(acts, reduce_at)[-1]
+        cell = [str(index[top]), str(index[acts[reduce_at][1]])]
+        here = self.find('#step-mini td.here')
+        self.assertEqual([here.get_attribute('data-row'), here.get_attribute('data-col')], cell)
+        self.assertEqual(self.find('#step-pair').get_attribute('data-value'), str(acts[reduce_at][2]))
+        self.click(here)
+        self.assertEqual([self.find('#cell-why').get_attribute(a) for a in ('data-row', 'data-col')], cell)
+        rule = self.d.find_element(By.ID, 'step-rule')
+        self.assertEqual(rule.get_attribute('data-rule'), str(acts[reduce_at][4]))
+        handle = self.js("return [...document.querySelectorAll('#step-handle > .cell')].map(c => c.textContent)")
+        self.assertEqual(len(handle), len(replay(acts, reduce_at)) - acts[reduce_at][5])
+        # The forest joins the handle's trees under the rule's left side (traces of moderate length).
+        if len(acts) <= 50000:
+            lhs = next(r['lhs'] for r in data['grammar']['rules'] if r['number'] == acts[reduce_at][4])
+            tree = self.js("""const n = document.querySelector('#step-forest .tree-node.new'), ul = n && n.nextElementSibling;
+                return n ? [Number(n.dataset.code), ul ? ul.children.length : 0] : null;""")
+            self.assertEqual(tree, [lhs, len(handle)])
+        for button, expect in (('step-forward', reduce_at + 2), ('step-back', reduce_at + 1),
+                               ('step-first', 1), ('step-last', len(acts))):
+            self.click(self.d.find_element(By.ID, button))
+            self.assertEqual(step(), expect, button)
+            self.assertEqual(stack_shown(), replay(acts, expect)[-MAXCELLS:], button)
+        # The trace table row of the current step is marked and drawn with that stack.
+        row = self.d.find_element(By.CSS_SELECTOR, '.vlist[data-list="trace"] .row.cur')
+        self.assertEqual(row.get_attribute('data-index'), str(len(acts) - 1))
+        self.click(self.d.find_element(By.ID, 'step-play'))  # at the end, play starts over
+        WebDriverWait(self.d, 5).until(lambda d: step() > 1)
+        self.click(self.d.find_element(By.ID, 'step-play'))
+        n = step()
+        self.assertEqual(stack_shown(), replay(acts, n)[-MAXCELLS:])
 
-    def test_matrix_cell_explains_its_value(self):
-        def check(data, _text):
-            why = {(r, c): reasons for r, c, reasons in data['why']}
-            for value in (100, 30, -10, 130, 90):
-                cell = next(((r, c) for (r, c) in why if data['matrix'][r][c] == value), None)
-                if cell is None:
-                    continue
-                reasons = why[cell]
-                td = self.d.find_element(By.CSS_SELECTOR, '#matrix td[data-row="%d"][data-col="%d"]' % cell)
-                self.click(td)
-                panel = self.d.find_element(By.ID, 'cell-why')
-                self.assertEqual(panel.get_attribute('data-row'), str(cell[0]))
-                for x in reasons:
-                    if 'rule' in x:
-                        item = panel.find_element(By.CSS_SELECTOR, 'li[data-kind="%s"][data-rule="%d"]' % (x['kind'], x['rule']))
-                        self.assertIn('rule %d' % x['rule'], item.text)
-                        if 'nt' in x:
-                            self.assertIn(next(s['name'] for s in data['symbols'] if s['code'] == x['nt']), item.text)
-                kinds = {x['kind'] for x in reasons}
-                if value == 130:
-                    self.assertTrue({'equal', 'less'} <= kinds)
-                    self.assertTrue(panel.find_elements(By.CSS_SELECTOR, 'li[data-kind="ltr"]'))
-                    self.assertIn('conflict', panel.text)
-                self.click(td)  # unpin
-        self.each(check)
+    def check_matrix_cell_explains_its_value(self, data, _text):
+        why = {(r, c): reasons for r, c, reasons in data['why']}
+        for value in (100, 30, -10, 130, 90):
+            cell = next(((r, c) for (r, c) in why if data['matrix'][r][c] == value), None)
+            if cell is None:
+                continue
+            reasons = why[cell]
+            td = self.d.find_element(By.CSS_SELECTOR, '#matrix td[data-row="%d"][data-col="%d"]' % cell)
+            self.click(td)
+            panel = self.d.find_element(By.ID, 'cell-why')
+            self.assertEqual(panel.get_attribute('data-row'), str(cell[0]))
+            for x in reasons:
+                if 'rule' in x:
+                    item = panel.find_element(By.CSS_SELECTOR, 'li[data-kind="%s"][data-rule="%d"]' % (x['kind'], x['rule']))
+                    self.assertIn('rule %d' % x['rule'], item.text)
+                    if 'nt' in x:
+                        self.assertIn(next(s['name'] for s in data['symbols'] if s['code'] == x['nt']), item.text)
+            kinds = {x['kind'] for x in reasons}
+            if value == 130:
+                self.assertTrue({'equal', 'less'} <= kinds)
+                self.assertTrue(panel.find_elements(By.CSS_SELECTOR, 'li[data-kind="ltr"]'))
+                self.assertIn('conflict', panel.text)
+            self.click(td)  # unpin
+        # On a small screen the explanation of a cell stays in view beside or over the matrix.
+        self.d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                               {'width': 1024, 'height': 768, 'deviceScaleFactor': 1, 'mobile': False})
+        try:
+            td = self.find('#matrix td[data-row="20"][data-col="20"]')
+            self.click(td)
+            self.assertEqual(self.find('#cell-why').get_attribute('data-row'), '20')
+            inview = lambda e: self.js("""const r = arguments[0].getBoundingClientRect();
+                return r.top < innerHeight && r.bottom > 0 && r.left < innerWidth;""", e)
+            self.assertTrue(inview(td) and inview(self.find('#cell-why')))
+            self.click(td)
+        finally:
+            self.d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                   {'width': 1400, 'height': 1000, 'deviceScaleFactor': 1, 'mobile': False})
 
-    def test_assembly_listings(self):
-        def check(data, _text):
-            if not data['asm']['lines'] or len(data['asm']['lines']) > FULL:
-                return
-            texts = lambda: self.js("""return [...document.querySelectorAll('.vlist[data-list="asm"] .rows .row code')].map(c => c.textContent);""")
-            self.assertEqual(texts(), [l[0] or ' ' for l in data['asm']['lines']])
-            self.click(self.d.find_element(By.ID, 'asm-interleaved'))
-            self.assertEqual(texts(), [t or ' ' for t in interleave(data)])
-            self.click(self.d.find_element(By.ID, 'asm-plain'))
-        self.each(check)
+    def check_assembly_listings(self, data, _text):
+        if not data['asm']['lines'] or len(data['asm']['lines']) > FULL:
+            return
+        texts = lambda: self.js("""return [...document.querySelectorAll('.vlist[data-list="asm"] .rows .row code')].map(c => c.textContent);""")
+        self.assertEqual(texts(), [l[0] or ' ' for l in data['asm']['lines']])
+        self.click(self.d.find_element(By.ID, 'asm-interleaved'))
+        self.assertEqual(texts(), [t or ' ' for t in interleave(data)])
+        self.click(self.d.find_element(By.ID, 'asm-plain'))
 
     # ---- pages of a run with a pass-1 error ----
-    def test_error_step_and_line_are_marked(self):
-        def check(data, _text):
-            acts = data['trace']['actions']
-            at = next((i for i, a in enumerate(acts) if a[3].startswith('Error')), None)
-            if at is None:
-                return
-            message = next(m for m in data['outcome']['messages'] if m['pass'] == 1)
-            self.assertEqual(self.d.find_element(By.ID, 'verdict').get_attribute('data-translated'), 'false')
-            src = self.d.find_element(By.CSS_SELECTOR, '.vlist[data-list="source"] .row[data-line="%d"]' % message['line'])
-            self.assertIn('msg', src.get_attribute('class'))
-            self.click(self.d.find_element(By.ID, 'step-error'))
-            view = self.d.find_element(By.ID, 'stepper')
-            self.assertEqual(view.get_attribute('data-step'), str(at + 1))
-            self.assertIn('is-error', view.get_attribute('class'))
-            self.assertIn(message['text'], self.d.find_element(By.ID, 'step-error-text').text)
-            self.assertEqual(self.d.find_element(By.ID, 'step-line').text, str(message['line']))
-            row = self.d.find_element(By.CSS_SELECTOR, '.vlist[data-list="trace"] .row[data-index="%d"]' % at)
-            self.assertIn('err', row.get_attribute('class').split())
-            self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(message['line']))
-            link = self.d.find_element(By.CSS_SELECTOR, '#messages li[data-line="%d"] a' % message['line'])
-            self.click(self.find('.vlist[data-list="source"] .row[data-line="1"]'))
-            self.click(link)
-            self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(message['line']))
-            self.assertTrue(self.d.find_elements(By.ID, 'no-asm') or data['asm']['lines'])
-        self.each(check)
+    def check_error_step_and_line_are_marked(self, data, _text):
+        acts = data['trace']['actions']
+        at = next((i for i, a in enumerate(acts) if a[3].startswith('Error')), None)
+        if at is None:
+            return
+        message = next(m for m in data['outcome']['messages'] if m['pass'] == 1)
+        self.assertEqual(self.d.find_element(By.ID, 'verdict').get_attribute('data-translated'), 'false')
+        src = self.d.find_element(By.CSS_SELECTOR, '.vlist[data-list="source"] .row[data-line="%d"]' % message['line'])
+        self.assertIn('msg', src.get_attribute('class'))
+        self.click(self.d.find_element(By.ID, 'step-error'))
+        view = self.d.find_element(By.ID, 'stepper')
+        self.assertEqual(view.get_attribute('data-step'), str(at + 1))
+        self.assertIn('is-error', view.get_attribute('class'))
+        self.assertIn(message['text'], self.d.find_element(By.ID, 'step-error-text').text)
+        self.assertEqual(self.d.find_element(By.ID, 'step-line').text, str(message['line']))
+        row = self.d.find_element(By.CSS_SELECTOR, '.vlist[data-list="trace"] .row[data-index="%d"]' % at)
+        self.assertIn('err', row.get_attribute('class').split())
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(message['line']))
+        link = self.d.find_element(By.CSS_SELECTOR, '#messages li[data-line="%d"] a' % message['line'])
+        self.click(self.find('.vlist[data-list="source"] .row[data-line="1"]'))
+        self.click(link)
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(message['line']))
+        self.assertTrue(self.d.find_elements(By.ID, 'no-asm') or data['asm']['lines'])
 
     # ---- pages whose lists were cut ----
-    def test_cut_page_says_what_it_left_out_and_stays_small(self):
-        def check(data, _text):
-            parts = [('trace', 'actions'), ('postfix', 'entries'), ('asm', 'lines')]
-            if not any(data[p]['cut'] for p, _ in parts):
-                return
-            notes = {e.get_attribute('data-cut'): e.text
-                     for e in self.d.find_elements(By.CSS_SELECTOR, '#pass1 .cut-note, #pass2 .cut-note, #assembly .cut-note')}
-            self.assertEqual(len(notes), sum(1 for p, _ in parts if data[p]['cut']))
-            for (p, key), text in zip([x for x in parts if data[x[0]]['cut']], notes.values()):
-                self.assertIn('{:,}'.format(data[p]['total']), text)
-                self.assertIn('{:,}'.format(len(data[p][key])), text)
-                self.assertIn(data['limits']['note'], text)
-            self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '#outcome .cut-note'))
-            # Long lists keep only a window of rows in the page, wherever they are scrolled to.
-            for name, count in (('trace', len(data['trace']['actions'])), ('stream', len(data['lexemes']['stream']))):
-                if count <= FULL:
-                    continue  # drawn whole
-                self.assertLess(len(self.rendered(name)), 300)
-                self.js("""const b = document.querySelector('.vlist[data-list="' + arguments[0] + '"]'); b.scrollTop = b.scrollHeight;""", name)
-                WebDriverWait(self.d, 5).until(lambda d: self.rendered(name)[-1][0] == count - 1)
-                self.assertLess(len(self.rendered(name)), 300)
-            self.assertEqual(browser.severe(self.d), [])
-        self.each(check)
+    def check_cut_page_says_what_it_left_out_and_stays_small(self, data, _text):
+        parts = [('trace', 'actions'), ('postfix', 'entries'), ('asm', 'lines')]
+        if not any(data[p]['cut'] for p, _ in parts):
+            return
+        notes = {e.get_attribute('data-cut'): e.text
+                 for e in self.d.find_elements(By.CSS_SELECTOR, '#pass1 .cut-note, #pass2 .cut-note, #assembly .cut-note')}
+        self.assertEqual(len(notes), sum(1 for p, _ in parts if data[p]['cut']))
+        for (p, key), text in zip([x for x in parts if data[x[0]]['cut']], notes.values()):
+            self.assertIn('{:,}'.format(data[p]['total']), text)
+            self.assertIn('{:,}'.format(len(data[p][key])), text)
+            self.assertIn(data['limits']['note'], text)
+        self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '#outcome .cut-note'))
+        # Long lists keep only a window of rows in the page, wherever they are scrolled to.
+        for name, count in (('trace', len(data['trace']['actions'])), ('stream', len(data['lexemes']['stream']))):
+            if count <= FULL:
+                continue  # drawn whole
+            self.assertLess(len(self.rendered(name)), 300)
+            self.js("""const b = document.querySelector('.vlist[data-list="' + arguments[0] + '"]'); b.scrollTop = b.scrollHeight;""", name)
+            WebDriverWait(self.d, 5).until(lambda d: self.rendered(name)[-1][0] == count - 1)
+            self.assertLess(len(self.rendered(name)), 300)
+        self.assertEqual(browser.severe(self.d), [])
+
+
+    # ---- what the page explains ----
+    def check_stepper_opens_at_the_error(self, data, _text):
+        at, _ = error_step(data)
+        self.assertIsNotNone(at)
+        view = self.find('#stepper')
+        self.assertEqual(view.get_attribute('data-step'), str(at + 1))  # as loaded
+        self.click(self.find('#step-first'))
+        self.click(self.find('#messages li[data-step] .step-link'))
+        self.assertEqual(view.get_attribute('data-step'), str(at + 1))
+        self.assertTrue(self.js("const r = arguments[0].getBoundingClientRect(); return r.top >= 0 && r.top < innerHeight;", view))
+
+    def check_errors_explained_with_their_token(self, data, _text):
+        # Every message of a pass keeps its text and gains a sentence; the pass-1 error and the bad
+        # characters show the token they are about, in the Outcome and in the source.
+        names = {s['code']: s['name'] for s in data['symbols']}
+        items = self.d.find_elements(By.CSS_SELECTOR, '#messages > li')
+        for m, li in zip(data['outcome']['messages'], items):
+            self.assertEqual(li.find_element(By.CLASS_NAME, 'text').text, m['text'])
+            if m['pass'] == 0:
+                continue
+            why = li.find_element(By.CSS_SELECTOR, '.explain .why').text
+            self.assertTrue(why)
+            g = re.match(r'Ne sovpadaut lexsemi lex=(-?\d+) \S+ lx=(-?\d+)', m['text'])
+            if g:
+                self.assertIn('expected %s but found' % names.get(int(g.group(2)), g.group(2)), why)
+        at, mark = error_step(data)
+        marks = data['scan']['marks']
+        wanted = [(mark, 'pass 1')] if mark is not None else []
+        wanted += [(i, 'bad') for i, m in enumerate(marks) if m[0] == 0]
+        for i, kind in wanted:
+            code, line, column, length, _ = marks[i]
+            token = mark_text(data, i)
+            li = self.find('#messages > li[data-mark="%d"]' % i)
+            snip = li.find_element(By.CSS_SELECTOR, 'pre.snippet')
+            self.assertEqual(snip.get_attribute('data-column'), str(column))
+            self.assertEqual(snip.find_element(By.CSS_SELECTOR, 'mark.tok').text, token)
+            self.assertIn(token, li.find_element(By.CSS_SELECTOR, '.why').text)
+            # The caret stands under the token.
+            caret = snip.find_element(By.CLASS_NAME, 'caret').get_attribute('textContent')
+            self.assertEqual(caret, ' ' * (column - 1) + '^' * length)
+            row = self.find('.vlist[data-list="source"] .row[data-line="%d"]' % line)
+            shown = [e.text for e in row.find_elements(By.CSS_SELECTOR, 'mark.tok' + ('.bad' if kind == 'bad' else ''))]
+            self.assertIn(token, shown)
+        if at is not None:
+            text = self.find('#messages > li[data-step] .why').text
+            error = data['trace']['actions'][at][3]
+            if error == 'Error2':  # the two stacked symbols that have no relation, from the matrix
+                stack = replay(data['trace']['actions'], at)
+                index = {s['code']: k for k, s in enumerate(data['symbols'])}
+                pair = next((stack[h - 1], stack[h]) for h in range(len(stack) - 1, 0, -1)
+                            if data['matrix'][index[stack[h - 1]]][index[stack[h]]] == 0)
+                self.assertIn('%s right below %s' % (names[pair[0]], names[pair[1]]), text)
+            if error == 'Error3' and marks[0][0] != 35:
+                self.assertIn('does not start with #', text)
+
+    def check_stream_goes_past_where_pass2_stopped(self, data, _text):
+        # The stream lists the whole scan: the rows past pass 2's last lexeme are marked unread,
+        # and both the stream and pass 2's section say where it stopped.
+        scan = data['scan']
+        self.assertLess(scan['stop'], scan['total'])
+        rows = self.js("""return [...document.querySelectorAll('.vlist[data-list="stream"] .rows .row')]
+            .map(r => [Number(r.dataset.index), r.className]);""")
+        self.assertEqual([i for i, _ in rows], list(range(scan['total'])))
+        self.assertGreater(len(rows), len(data['lexemes']['stream']) - len(data['triads']))
+        for i, cls in rows:
+            self.assertEqual('unread' in cls.split(), i >= scan['stop'] and scan['marks'][i][0] != 0, 'row %d' % i)
+        self.assertEqual(self.find('#stream-stop').get_attribute('data-stop'), str(scan['stop']))
+        last = max(i for i, m in enumerate(scan['marks'][:scan['stop']]) if m[4] >= 0)
+        self.assertIn(mark_text(data, last), self.find('#pass2-stop').text)
+        self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '#pass2 .pass2-message'))
+        # A pass-2 message in the Outcome links to where pass 2 stopped.
+        self.click(self.find('#messages .pass2-link'))
+        self.assertTrue(self.js("const r = arguments[0].getBoundingClientRect(); return r.top >= 0 && r.bottom <= innerHeight;",
+                                self.find('#pass2-stop')))
+
+    def check_keyboard_reaches_every_part(self, data, _text):
+        # Before anything is selected the arrow keys leave the page alone.
+        self.js('document.activeElement.blur(); window.scrollTo(0, 0)')
+        ActionChains(self.d).send_keys(Keys.ARROW_DOWN).perform()
+        self.assertIsNone(self.js('return document.body.dataset.selectedLine || null'))
+        # Tab reaches the source list, a matrix cell and the trace.
+        reached = set()
+        for _ in range(120):
+            ActionChains(self.d).send_keys(Keys.TAB).perform()
+            reached.add(self.js("""const e = document.activeElement;
+                return e.matches('.vlist') ? e.dataset.list : e.matches('#matrix td') ? 'cell' : e.id || e.tagName;"""))
+            if {'source', 'cell', 'trace'} <= reached:
+                break
+        self.assertTrue({'source', 'cell', 'trace'} <= reached, reached)
+        # The focused cell is explained, and the arrow keys move it.
+        cell = self.find('#matrix td[tabindex="0"]')
+        cell.send_keys(Keys.ARROW_RIGHT)
+        col = self.js("return document.activeElement.dataset.col")
+        self.assertEqual(col, str(int(cell.get_attribute('data-col')) + 1))
+        self.assertEqual(self.find('#cell-why').get_attribute('data-col'), col)
+        # In the trace, Home, End and PageUp step the stepper.
+        n = len(data['trace']['actions'])
+        self.find('.vlist[data-list="trace"]').send_keys(Keys.HOME)
+        self.assertEqual(self.find('#stepper').get_attribute('data-step'), '1')
+        for key, step in ((Keys.END, n), (Keys.PAGE_UP, n - 10), (Keys.ARROW_DOWN, n - 9)):
+            ActionChains(self.d).send_keys(key).perform()
+            self.assertEqual(self.find('#stepper').get_attribute('data-step'), str(step))
+
+    def check_search_and_go_to(self, data, _text):
+        box = self.find('#search')
+        def ask(text):
+            self.js('window.scrollTo(0, 0)')
+            box.clear(); box.send_keys(text + Keys.ENTER)
+        lines = data['source']['lines']
+        # Text found in a line of the source, also in rows the long lists keep out of the page.
+        n = len(lines) - 2
+        needle = lines[n].strip()
+        ask(needle)
+        hit = self.find('#search-results li[data-kind="source"] button')
+        self.click(hit)
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'),
+                         str(next(k + 1 for k, l in enumerate(lines) if needle in l)))
+        ask('line %d' % (n + 1))
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n + 1))
+        self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '.vlist[data-list="source"] .row.hl[data-index="%d"]' % n))
+        steps = len(data['trace']['actions'])
+        ask('step %d' % (steps - 1))
+        self.assertEqual(self.find('#stepper').get_attribute('data-step'), str(steps - 1))
+        entries = len(data['postfix']['entries'])
+        ask('entry %d' % entries)
+        self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '.vlist[data-list="postfix"] .row[data-index="%d"]' % (entries - 1)))
+        ask('step %d' % (steps + 1))
+        self.assertIn('No step', self.find('#search-found').text)
 
 
 if __name__ == '__main__':

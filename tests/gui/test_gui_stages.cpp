@@ -148,6 +148,9 @@ class StagesTest : public QObject {
         QCOMPARE(t.data("outcome.translated").toBool(), false);
         QCOMPARE(t.js("document.getElementById('verdict').dataset.translated").toString(),
                  QStringLiteral("false"));
+        // A run with errors opens at its first one, in the page and in Memo1.
+        QTRY_COMPARE_WITH_TIMEOUT(t.selected(), QStringLiteral("3"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(t.form.Memo1.textCursor().blockNumber(), 2, kWait);
         QCOMPARE(t.data("postfix.total").toInt(), t.form.run.record.pass2.npostfix);
         // Memo1's lines are the page's source lines, whatever the line ends.
         QCOMPARE(t.data("source.lines").toStringList(),
