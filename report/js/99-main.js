@@ -28,7 +28,7 @@
   // ---------- draw everything ----------
   document.getElementById('run-name').textContent = D.source.name;
   document.getElementById('footer').textContent = 'Written by ' + D.tool + ' for ' + D.source.name + '.';
-  drawOutcome(); drawSource(); drawLexemes(); drawGrammar(); drawRelations(); drawPass1(); drawPass2(); drawAssembly();
+  drawOutcome(); drawSource(); drawLexemes(); drawGrammar(); drawRelations(); drawPass1(); drawPass2(); drawAssembly(); drawExecution();
   drawFinder();
   // Every list is a stop for Tab, named for a screen reader.
   for (const list of lists) {

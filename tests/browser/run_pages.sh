@@ -21,13 +21,22 @@ printf '#\nvoid main ( ) {\na = b ; </script><script>alert(1)</script>\n}\n' > "
     > "$work/cut.cpp"
 /usr/bin/python3 -c "print('# void main ( ) { a = ' + '( ' * 2200 + 'b' + ' )' * 2200 + ' ; }')" \
     > "$work/deep.cpp"
+# The program's run shown step by step: sums an input; divides by what it reads (zero: fails).
+printf '4 1 2 3 4\n' > "$work/sum.in"
+printf '#\nint half ( int x ) {\nreturn ( x / 2 ) ;\n}\nvoid main ( ) {\nint a , int b ;\nscan a ;\nb = half ( a ) ;\nprint ( b ) ;\nprint ( a / b ) ;\n}\n' \
+    > "$work/divzero.cpp"
+printf '1\n' > "$work/divzero.in"
+cp "$root/examples/sum.cpp" "$work/sum_run.cpp"
 pages=()
 for src in "$root/examples/worked_example.cpp" "$root/examples/factorial.cpp" "$work/error1.cpp" \
-           "$work/pass2.cpp" "$work/error2.cpp" "$work/nohash.cpp" "$work/badchar.cpp" "$work/script.cpp" "$work/cut.cpp" "$work/deep.cpp"; do
+           "$work/pass2.cpp" "$work/error2.cpp" "$work/nohash.cpp" "$work/badchar.cpp" "$work/script.cpp" "$work/cut.cpp" "$work/deep.cpp" \
+           "$work/sum_run.cpp" "$work/divzero.cpp"; do
     name=$(basename "$src" .cpp)
     mkdir -p "$work/$name"
     limit=()
     [ "$name" = cut ] && limit=(--html-limit 2000)
+    [ "$name" = sum_run ] && limit=(--input "$work/sum.in")
+    [ "$name" = divzero ] && limit=(--input "$work/divzero.in")
     "$ctrans" -C "$work/$name" --html "$work/$name.html" "${limit[@]}" "$src" 2>/dev/null || true
     pages+=("$work/$name.html")
 done

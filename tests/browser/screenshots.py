@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 # Writes docs/page-SECTION.png, a screenshot of each main section of the stage page of the worked
 # example with a line selected (the stepper at a step that read a conflict cell), docs/page-split.png
-# (the source beside the assembly, at 1400x900), and docs/page-error.png: a source with Error1 as
-# its page opens.
+# (the source beside the assembly, at 1400x900), docs/page-error.png: a source with Error1 as
+# its page opens, and docs/page-execution.png: the program's run on an input, stepped into a call.
 # Usage: CTRANS=path/to/ctrans screenshots.py
 import subprocess, os, sys, tempfile, time
 
@@ -15,11 +15,11 @@ from selenium.webdriver.common.by import By  # noqa: E402
 SECTIONS = ['outcome', 'source', 'lexemes', 'grammar', 'relations', 'pass1', 'pass2', 'assembly']
 
 
-def realpage(tmp, name, source):
+def realpage(tmp, name, source, extra=()):
     """The page ctrans itself writes for `source` (CTRANS names the program)."""
     out = os.path.join(tmp, name + '.html')
     os.makedirs(os.path.join(tmp, name), exist_ok=True)
-    subprocess.run([os.environ['CTRANS'], '-C', os.path.join(tmp, name), '--html', out, source],
+    subprocess.run([os.environ['CTRANS'], '-C', os.path.join(tmp, name), '--html', out, *extra, source],
                    stderr=subprocess.DEVNULL)
     return 'file://' + out
 
@@ -61,6 +61,16 @@ def main():
             d.execute_script("document.getElementById('assembly').scrollIntoView({block: 'start'})")
             time.sleep(0.2)
             d.save_screenshot(os.path.join(docs, 'page-split.png'))
+            # The program's run on an input, a few steps in, inside a call.
+            given = os.path.join(tmp, 'sum.in')
+            with open(given, 'w') as f:
+                f.write('4 1 2 3 4\n')
+            show(d, realpage(tmp, 'run', os.path.join(ROOT, 'examples', 'sum.cpp'), ('--input', given)))
+            for _ in range(6):
+                d.find_element(By.ID, 'exec-step').click()
+            d.execute_script("document.getElementById('execution').scrollIntoView({block: 'start'})")
+            time.sleep(0.2)
+            d.save_screenshot(os.path.join(docs, 'page-execution.png'))
     finally:
         browser.stop(d)
 

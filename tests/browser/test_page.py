@@ -17,7 +17,7 @@ PAGES = []
 CHECKS = {
     'worked_example': ['keyboard_reaches_every_part', 'sections_and_self_contained', 'matrix_cell_explains_its_value',
                        'lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it',
-                       'stepper_shows_the_replayed_stack', 'assembly_listings'],
+                       'stepper_shows_the_replayed_stack', 'assembly_listings', 'execution_needs_an_input'],
     'factorial': ['lexeme_stream_shows_what_the_scanner_read', 'assembly_listings'],
     'script': ['lexeme_stream_shows_what_the_scanner_read'],
     'error1': ['stepper_opens_at_the_error', 'errors_explained_with_their_token', 'error_step_and_line_are_marked',
@@ -30,6 +30,8 @@ CHECKS = {
     'cut': ['cut_page_says_what_it_left_out_and_stays_small', 'selecting_a_line_highlights_what_came_from_it',
             'search_and_go_to'],
     'deep': ['stepper_shows_the_replayed_stack'],
+    'sum_run': ['execution_steps_back_and_forth'],
+    'divzero': ['execution_shows_the_failing_step'],
     '*': ['lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it'],
 }
 FULL = 1500  # lists up to this many rows are drawn whole (report/js/00-base.js)
@@ -146,6 +148,80 @@ class StagePage(unittest.TestCase):
         msgs = self.d.find_elements(By.CSS_SELECTOR, '#messages li')
         self.assertEqual([m.find_element(By.CLASS_NAME, 'text').text for m in msgs],
                          [m['text'] for m in data['outcome']['messages']] or [''] * len(msgs))
+
+    # ---- the program's run ----
+    def exec_state(self):
+        step = int(self.find('#exec-stepper').get_attribute('data-step'))
+        rows = self.js("""return [...document.querySelectorAll('#exec-vars tr[data-variable]')]
+            .map(r => [r.dataset.variable, Number(r.cells[1].textContent), r.classList.contains('changed')]);""")
+        return step, rows, self.find('#exec-output').get_attribute('textContent')
+
+    def expected_at(self, data, k):
+        """The variables after step k (from 0), their values and the one changed, from the data."""
+        names = [i['name'] for i in data['lexemes']['identifiers']]
+        values = {}
+        for s in data['execution']['steps'][:k + 1]:
+            if s[3] >= 0:
+                values[names[s[3]]] = s[5]
+        s = data['execution']['steps'][k]
+        changed = names[s[3]] if s[3] >= 0 else None
+        return sorted([n, v, n == changed] for n, v in values.items()), data['execution']['output'][:s[6] + s[7]]
+
+    def check_execution_needs_an_input(self, data, text):
+        self.assertIsNone(data['execution'])
+        self.assertIn('--input', self.find('#no-execution').text)
+
+    def check_execution_steps_back_and_forth(self, data, text):
+        X = data['execution']
+        S = X['steps']
+        self.assertEqual((X['ending'], X['status'], X['output']), ('finished', 0, '10\n'))
+        self.assertIn(X['input'].strip(), self.find('#exec-input').text)
+        self.assertEqual(self.exec_state()[0], 1)
+        for _ in range(3):
+            self.click(self.find('#exec-step'))
+        self.click(self.find('#exec-back'))
+        step, rows, out = self.exec_state()
+        self.assertEqual(step, 3)
+        self.assertEqual((sorted(rows), out), self.expected_at(data, 2))
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(S[2][1]))
+        # Over a call: the next step is no deeper than this one; out of it: shallower.
+        call = next(k for k in range(len(S) - 1) if S[k + 1][2] > S[k][2])
+        self.find('#exec-input-step').clear()
+        self.find('#exec-input-step').send_keys(str(call + 1))
+        self.click(self.find('#exec-go'))
+        self.click(self.find('#exec-over'))
+        step = self.exec_state()[0]
+        self.assertLessEqual(S[step - 1][2], S[call][2])
+        self.assertGreater(step, call + 2)
+        self.find('#exec-input-step').clear()
+        self.find('#exec-input-step').send_keys(str(call + 2))
+        self.click(self.find('#exec-go'))
+        self.click(self.find('#exec-out'))
+        self.assertLess(S[self.exec_state()[0] - 1][2], S[call + 1][2])
+        # Run to a line chosen in the source: the next step of that line.
+        self.click(self.find('#exec-first'))
+        target = S[-1][1]
+        self.js('window.ctransSelectLine(arguments[0])', target)
+        self.click(self.find('#exec-to-line'))
+        step = self.exec_state()[0]
+        self.assertEqual(step - 1, next(k for k in range(1, len(S)) if S[k][1] == target))
+        self.click(self.find('#exec-last'))
+        step, rows, out = self.exec_state()
+        self.assertEqual((step, out), (len(S), X['output']))
+        self.assertEqual(sorted(rows), self.expected_at(data, len(S) - 1)[0])
+
+    def check_execution_shows_the_failing_step(self, data, text):
+        X = data['execution']
+        self.assertEqual((X['ending'], X['status']), ('runtime error', 3))
+        self.assertIn('division by zero', X['message'])
+        self.assertIn(X['message'], self.find('#exec-outcome').text)
+        self.click(self.find('#exec-error-step'))
+        box = self.find('#exec-stepper')
+        self.assertIn('is-error', box.get_attribute('class'))
+        self.assertEqual(int(box.get_attribute('data-step')), len(X['steps']))
+        self.assertIn(X['message'], self.find('#exec-error').text)
+        self.assertEqual(self.find('#exec-output').get_attribute('textContent'), X['output'])
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(X['line']))
 
     # ---- what depends on the run ----
     def check_lexeme_stream_shows_what_the_scanner_read(self, data, text):
