@@ -196,6 +196,25 @@ class Playground(unittest.TestCase):
         want, _ = self.native(decoded, 'gcd_copy.cpp')
         self.assertEqual(self.offered(), want)
 
+    def test_the_scan_input_runs_the_program_in_the_page(self):
+        self.fresh()
+        self.assertIsNone(self.stage_data()['execution'])
+        src = os.path.join(self.tmp.name, 'sum.cpp')
+        with open(os.path.join(ARGS['root'], 'examples', 'sum.cpp'), 'rb') as f:
+            text = f.read()
+        with open(src, 'wb') as f:
+            f.write(text)
+        before = self.runs()
+        self.d.find_element(By.ID, 'file').send_keys(src)
+        self.wait_runs(before + 1)
+        before = self.runs()
+        self.d.find_element(By.ID, 'scan').send_keys('4 1 2 3 4')
+        WebDriverWait(self.d, 60).until(
+            lambda d: self.runs() > before and (self.stage_data()['execution'] or {}).get('input') == '4 1 2 3 4')
+        run = self.stage_data()['execution']
+        self.assertEqual((run['ending'], run['status'], run['output']), ('finished', 0, '10\n'))
+        self.assertEqual(self.stage("return document.getElementById('exec-stepper').dataset.step"), '1')
+
     def test_time_from_the_last_keystroke_to_the_updated_page(self):
         # Logged, not judged: the pause before a run (300 ms) is part of it.
         self.fresh()
