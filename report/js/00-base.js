@@ -214,7 +214,7 @@
         return { c, one, many };
       };
       perLine = [
-        tally(L.stream, (e) => e[2], 'lexeme', 'lexemes'),
+        tally(SM, (m) => m[1], 'lexeme', 'lexemes'),
         tally(D.trace.actions, (a) => a[0], 'pass-1 step', 'pass-1 steps'),
         tally(D.postfix.entries, (e) => e[2], 'postfix entry', 'postfix entries'),
         tally(D.triads, (t) => t[4], 'triad', 'triads'),
