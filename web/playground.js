@@ -26,6 +26,8 @@
 
   // ---------- the editor: line numbers and marks follow the text and its scrolling ----------
   let shownLines = 0, errorLines = new Map();
+  // The tokens the messages are about (from the stage page), each drawn as a box in the text.
+  let tokens = [];
   const lineHeight = () => parseFloat(getComputedStyle(editor).lineHeight) || 18;
 
   function drawGutter() {
@@ -50,8 +52,29 @@
     follow();
   }
 
+  // The width of one character of the editor's (monospaced) font.
+  function charWidth() {
+    const probe = document.createElement('span');
+    probe.style.font = getComputedStyle(editor).font;
+    probe.style.position = 'absolute';
+    probe.style.visibility = 'hidden';
+    probe.style.whiteSpace = 'pre';
+    probe.textContent = 'x'.repeat(64);
+    document.body.append(probe);
+    const w = probe.getBoundingClientRect().width / 64;
+    probe.remove();
+    return w;
+  }
+  // The column where character `column` (from 1) of `text` is drawn, tabs expanded.
+  function visualColumn(text, column) {
+    const tab = Number(getComputedStyle(editor).tabSize) || 4;
+    let v = 0;
+    for (let i = 0; i < column - 1 && i < text.length; ++i) v = text[i] === '\t' ? (Math.floor(v / tab) + 1) * tab : v + 1;
+    return v;
+  }
   function drawMarks() {
-    const h = lineHeight(), pad = parseFloat(getComputedStyle(editor).paddingTop) || 0;
+    const h = lineHeight(), style = getComputedStyle(editor);
+    const pad = parseFloat(style.paddingTop) || 0, left = parseFloat(style.paddingLeft) || 0;
     const inner = document.createElement('div');
     inner.style.position = 'absolute';
     inner.style.inset = '0';
@@ -63,6 +86,19 @@
       bar.dataset.line = line;
       inner.append(bar);
     }
+    const w = charWidth(), lines = editor.value.split('\n');
+    for (const t of tokens) {
+      const text = lines[t.line - 1];
+      if (text === undefined) continue;
+      const box = document.createElement('div');
+      box.className = 'token';
+      box.dataset.line = t.line;
+      box.dataset.column = t.column;
+      box.style.top = pad + (t.line - 1) * h + 'px';
+      box.style.left = left + visualColumn(text, t.column) * w + 'px';
+      box.style.width = Math.max(1, t.length) * w + 'px';
+      inner.append(box);
+    }
     marks.replaceChildren(inner);
     follow();
   }
@@ -73,7 +109,13 @@
     if (inner) inner.style.transform = 'translate(' + -editor.scrollLeft + 'px,' + -editor.scrollTop + 'px)';
   }
 
+  function setTokens(list) {
+    tokens = list.filter((t) => t.line > 0 && t.column > 0);
+    drawMarks();
+  }
+
   function setMarks(list) {
+    tokens = [];
     errorLines = new Map();
     for (const m of list) {
       if (m.line <= 0) continue;
@@ -157,10 +199,14 @@
   let scrolled = [0, 0];
   window.addEventListener('message', (e) => {
     const shown = stages.querySelector('iframe:not(.pending)');
-    if (shown && e.source === shown.contentWindow && Array.isArray(e.data && e.data.ctransScrolled))
-      scrolled = e.data.ctransScrolled.map(Number);
+    const from = [...stages.querySelectorAll('iframe')].find((f) => e.source === f.contentWindow);
+    if (!from || !e.data) return;
+    if (from === shown && Array.isArray(e.data.ctransScrolled)) scrolled = e.data.ctransScrolled.map(Number);
+    if (Array.isArray(e.data.ctransTokens)) setTokens(e.data.ctransTokens);
   });
-  const FOLLOW = "addEventListener('scroll', () => parent.postMessage({ ctransScrolled: [scrollX, scrollY] }, '*'), { passive: true });";
+  // The frame tells where it is scrolled to and, once drawn, the tokens its messages are about.
+  const FOLLOW = "addEventListener('scroll', () => parent.postMessage({ ctransScrolled: [scrollX, scrollY] }, '*'), { passive: true });\n" +
+    "parent.postMessage({ ctransTokens: window.ctransTokens || [] }, '*');";
 
   function showPage(html, edited) {
     const old = stages.querySelector('iframe:not(.pending)');

@@ -44,5 +44,9 @@
   // A run with errors opens at its first one: its line selected (the Outcome shows it first).
   const firstError = D.outcome.messages.find((m, k) => m.line > 0 && explanations()[k]);
   if (firstError) selectLine(firstError.line);
+  // The token each explained message is about, for a host that marks them (the playground's
+  // editor): its line, its column (from 1) and its length, by the message's place.
+  window.ctransTokens = explanations().map((x, k) => (x && x.mark >= 0 && SM[x.mark] ?
+    { message: k, line: SM[x.mark][1], column: SM[x.mark][2], length: SM[x.mark][3] } : null)).filter(Boolean);
   document.body.dataset.ready = '1';
 })();

@@ -138,11 +138,19 @@ class Playground(unittest.TestCase):
         self.assertTrue(set(lines) <= {12, 13}, lines)
         for line in lines:
             self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '#marks .bar[data-line="%d"]' % line))
+        # The token each explained message is about is boxed where it stands in the editor.
+        tokens = self.stage('return window.ctransTokens')
+        self.assertTrue(tokens)
+        WebDriverWait(self.d, 10).until(lambda d: d.find_elements(By.CSS_SELECTOR, '#marks .token'))
+        boxes = self.js("""return [...document.querySelectorAll('#marks .token')].map(b =>
+            [Number(b.dataset.line), Number(b.dataset.column), Math.round(b.getBoundingClientRect().width)]);""")
+        self.assertEqual([b[:2] for b in boxes], [[t['line'], t['column']] for t in tokens])
+        self.assertTrue(all(w > 0 for _, _, w in boxes))
         self.assertIn('errors', self.d.find_element(By.ID, 'status').get_attribute('class'))
         self.assertEqual(self.js("return [...document.querySelectorAll('#downloads a[href]')].map(a => a.dataset.file).sort()"),
                          sorted(['tab.txt', 'mp.txt', 'tr.txt', 'all.txt', 'tablex.txt']))
         self.type_at_line_end(12, Keys.BACKSPACE * 2)
-        self.assertEqual(self.d.find_elements(By.CSS_SELECTOR, '#gutter .error, #marks .bar'), [])
+        self.assertEqual(self.d.find_elements(By.CSS_SELECTOR, '#gutter .error, #marks .bar, #marks .token'), [])
         self.assertEqual([l[0] for l in self.stage_data()['asm']['lines']], asm)
         self.type_at_line_end(17, Keys.BACKSPACE * 3 + '7;')   # n = n / 7;
         after = [l[0] for l in self.stage_data()['asm']['lines']]
