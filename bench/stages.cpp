@@ -19,6 +19,7 @@
 #include "grammar/sets.h"
 #include "grammar/triples.h"
 #include "lexer/scanner.h"
+#include "platform/textwriter.h"
 #include "precedence/recognizer.h"
 #include "run/reports.h"
 #include "run/run.h"
