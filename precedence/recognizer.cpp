@@ -181,12 +181,12 @@ void learn(Pass1& s, const Grammar& g) {
     s.learned = &g;
 }
 
-// precstep's way from the cell below the top, the top and the input (see stepahead).
-std::int32_t knownstep(Pass1& s, const Grammar& g) {
+// precstep's way from the cell below the top, the top and the input, `in` its matrix index
+// (see stepahead).
+std::int32_t knownstep(Pass1& s, const Grammar& g, std::int32_t in) {
     const auto n = static_cast<std::size_t>(g.lastsym) + 2;
     const std::int32_t below = cell(s, s.sp - 1), top = cell(s, s.sp);
-    const std::size_t key =
-        (at(symnum(g, below)) * n + at(symnum(g, top))) * n + at(symnum(g, s.cursym));
+    const std::size_t key = (at(symnum(g, below)) * n + at(symnum(g, top))) * n + at(in);
     std::int16_t& known = s.steps[key];
     if (known == 0) known = static_cast<std::int16_t>(stepahead(g, below, top, s.cursym));
     return known;
@@ -230,9 +230,9 @@ void shift(Pass1& s) {
 }
 
 // Takes the step's way as far as it is looked up (see stepahead), when no trace wants to see
-// each action on it; true when that ended the step.
-bool stepknown(Pass1& s, const Grammar& g) {
-    const std::int32_t known = knownstep(s, g);
+// each action on it; true when that ended the step. `in`: the input's matrix index.
+bool stepknown(Pass1& s, const Grammar& g, std::int32_t in) {
+    const std::int32_t known = knownstep(s, g, in);
     if (const std::int32_t top = known & kTopMask) {  // as the last reduction leaves it
         s.stack[at(s.sp)] = top;
         forget(s, s.sp);
@@ -309,7 +309,7 @@ void precparse(Pass1& s, const Grammar& g) {
     const std::int32_t in = symnum(g, s.cursym);  // the input stays while the step reduces
     if (s.learned != &g) learn(s, g);
     for (;;) {
-        if (!s.trace && s.sp >= 1 && stepknown(s, g)) return;
+        if (!s.trace && s.sp >= 1 && stepknown(s, g, in)) return;
         if (cell(s, s.sp) == '}') {
             s.decided = kNoRelation;
             if ((s.cursym == LEX_INT || s.cursym == LEX_VOID) && !closefunction(s, g)) return;
