@@ -1,7 +1,7 @@
 // Micro-benchmarks, one per stage of a run, on a generated source held in memory (10,000 lines
-// unless CTRANS_BENCH_LINES says otherwise): the scanner alone, the grammar tables, pass 1,
-// pass 2, the assembly writer, the two pass reports and the whole run. Output files go to a
-// scratch directory that is removed at the end.
+// unless CTRANS_BENCH_LINES says otherwise): the scanner alone, the grammar tables, pass 1 (also
+// with its trace), pass 2, the assembly writer, the two pass reports and the whole run. Output
+// files go to a scratch directory that is removed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,10 +19,12 @@
 #include "grammar/sets.h"
 #include "grammar/triples.h"
 #include "lexer/scanner.h"
+#include "platform/textwriter.h"
 #include "precedence/recognizer.h"
 #include "run/reports.h"
 #include "run/run.h"
 #include "translator/program.h"
+#include "views/tracetext.h"
 
 namespace {
 
@@ -109,6 +111,24 @@ void BM_Pass1(benchmark::State& st) {
     perline(st);
 }
 BENCHMARK(BM_Pass1)->Unit(benchmark::kMillisecond);
+
+// Pass 1 with the --trace text made and dropped: what the trace view costs, and its size.
+void BM_Pass1Traced(benchmark::State& st) {
+    std::size_t bytes = 0;
+    for (auto _ : st) {
+        bytes = 0;
+        TraceText text([&bytes](std::string_view piece) { bytes += piece.size(); });
+        Pass1 p;
+        p.trace = &text;
+        startpass(p);
+        precparse(p, fixture().grammar);
+        text.flush();
+        benchmark::DoNotOptimize(p.errflag);
+    }
+    perline(st);
+    st.counters["trace bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_Pass1Traced)->Unit(benchmark::kMillisecond);
 
 void BM_Pass2(benchmark::State& st) {
     auto p = std::make_unique<Pass2>();

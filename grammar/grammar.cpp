@@ -1,7 +1,7 @@
 // The built-in grammar (39 rules over 15 nonterminals) as rule rows, and the dense numbering of
 // its 39 symbols as matrix indices. Takes nothing; gives rules, rulelen, lastrule, maxrhs, the
-// nonterminal codes of nterms, lastnt and lastkw, the rules grouped by first symbol, and the
-// maps symidx and idxsym.
+// nonterminal codes of nterms, lastnt and lastkw, the rules indexed by first symbol and
+// length, and the maps symidx and idxsym.
 #include "grammar/grammar.h"
 
 #include <array>
@@ -106,24 +106,28 @@ static_assert(wellformed(), "a rule row holds grammar symbols only");
 // The row (12 cells) holds the longest rule with its end marker, and the less and greater
 // passes, which look up to position maxrhs + 1, always meet the end marker first.
 static_assert(kLongest + 2 <= 12 && kLongest < static_cast<std::size_t>(kMaxRhs));
+static_assert(static_cast<std::int32_t>(kLongest) + 1 == kShapes, "the index has every length");
 
-// Groups the rules by the matrix index of their first symbol; needs lastnt and lastkw.
+// Indexes the rules by the matrix index of their first symbol and the handle sizes they may
+// fit; needs lastnt and lastkw. Within a slot the rules keep table order, the order the
+// recognizer tries them in.
 void indexrules(Grammar& g) {
-    // Counting sort by first symbol keeps table order within each group.
-    const std::size_t width = g.mp.size();
-    g.firstrule.assign(width + 1, 0);
-    auto first = [&g](std::int32_t r) {
-        return symidx(g, g.rules[static_cast<std::size_t>(r)][1]);
-    };
-    for (std::int32_t r = 0; r <= g.lastrule; ++r)
-        if (first(r) >= 0) ++g.firstrule[static_cast<std::size_t>(first(r)) + 1];
-    for (std::size_t i = 1; i <= width; ++i) g.firstrule[i] += g.firstrule[i - 1];
-    std::vector<std::int32_t> next(g.firstrule.begin(), g.firstrule.end() - 1);
-    g.rulesbyfirst.assign(static_cast<std::size_t>(g.firstrule.back()), 0);
-    for (std::int32_t r = 0; r <= g.lastrule; ++r)
-        if (first(r) >= 0)
-            g.rulesbyfirst[static_cast<std::size_t>(next[static_cast<std::size_t>(first(r))]++)] =
-                r;
+    const auto shapes = static_cast<std::size_t>(kShapes);
+    const std::size_t slots = g.mp.size() * shapes;
+    g.shapes.assign(slots + 1, 0);
+    g.rulesbyshape.clear();
+    for (std::size_t n = 0; n < slots; ++n) {
+        g.shapes[n] = static_cast<std::int32_t>(g.rulesbyshape.size());
+        const auto first = static_cast<std::int32_t>(n / shapes);
+        const auto m = static_cast<std::int32_t>(n % shapes);
+        for (std::int32_t r = 0; m > 0 && r <= g.lastrule; ++r) {
+            const std::int32_t len = g.rulelen[static_cast<std::size_t>(r)];
+            if (symidx(g, g.rules[static_cast<std::size_t>(r)][1]) == first &&
+                (len == m || len == m + 1))
+                g.rulesbyshape.push_back(r);
+        }
+    }
+    g.shapes[slots] = static_cast<std::int32_t>(g.rulesbyshape.size());
 }
 
 }  // namespace

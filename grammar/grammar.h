@@ -31,6 +31,9 @@ struct triple {
     std::int32_t first = 0, second = 0, third = 0;
 };
 
+// Handle sizes the rule index tells apart: m from 1 to 5 (a rule is at most 5 symbols long).
+inline constexpr std::int32_t kShapes = 6;
+
 struct Grammar {
     std::array<std::array<std::int32_t, 12>, 101> rules{};
     std::array<std::int32_t, 101> rulelen{};
@@ -47,9 +50,10 @@ struct Grammar {
     // The triples again as byte tables over matrix indices 0..lastsym + 1 (the last one: no
     // symbol), for lookups in constant time.
     std::vector<std::uint8_t> ltrset, rtrset;
-    // Rules by the matrix index of their first symbol, in table order: those of index i are
-    // rulesbyfirst[firstrule[i] .. firstrule[i + 1] - 1]. Built by makegrammar.
-    std::vector<std::int32_t> firstrule, rulesbyfirst;
+    // The rules that may fit a handle of m + 1 cells (those m or m + 1 symbols long), by the
+    // matrix index i of their first symbol and m, in table order: rulesbyshape[shapes[n] ..
+    // shapes[n + 1] - 1] with n = i * kShapes + m. Built by makegrammar; see rulesforhandle.
+    std::vector<std::int32_t> shapes, rulesbyshape;
     // symnum of every code from -1 to 510, by code + 1: one read a cell on every step of pass 1.
     std::array<std::uint8_t, 512> numbers{};
 };
@@ -76,8 +80,19 @@ constexpr std::int32_t delimpos(std::int32_t code) {
 }  // namespace grammar_detail
 
 // Fills the rule rows, rulelen, lastrule, maxrhs, the nonterminal codes, lastnt and lastkw, and
-// groups the rules by their first symbol (firstrule, rulesbyfirst).
+// indexes the rules by their first symbol and length (shapes, rulesbyshape).
 void makegrammar(Grammar& g);
+
+// The rules, in table order, whose first symbol has matrix index `first` and whose length is m
+// or m + 1 (1 <= m < kShapes); none for any other m or a negative index.
+inline std::span<const std::int32_t> rulesforhandle(const Grammar& g, std::int32_t first,
+                                                    std::int32_t m) {
+    if (first < 0 || m < 1 || m >= kShapes) return {};
+    const auto n = static_cast<std::size_t>(first * kShapes + m);
+    if (n + 1 >= g.shapes.size()) return {};
+    const auto begin = static_cast<std::size_t>(g.shapes[n]);
+    return {g.rulesbyshape.data() + begin, static_cast<std::size_t>(g.shapes[n + 1]) - begin};
+}
 
 // The matrix index of a grammar symbol; -1 for a code that is none of the 39 symbols.
 inline std::int32_t symidx(const Grammar& g, std::int32_t code) {

@@ -35,9 +35,15 @@ inline void room(Pass1& s, std::int32_t i) {
     if (at(i) + kStackMargin >= s.stack.size()) grow(s, i);
 }
 
+// Cell i was written: the marks of cells i - 1 and up no longer hold.
+void forget(Pass1& s, std::int32_t i) {
+    if (i - 1 < s.marked) s.marked = std::max(i - 1, 1);
+}
+
 void put(Pass1& s, std::int32_t i, std::int32_t code) {
     room(s, i);
     s.stack[at(i)] = code;
+    forget(s, i);
 }
 
 bool failed(const Pass1& s) {
@@ -103,15 +109,83 @@ bool closeblock(Pass1& s, const Grammar& g) {
 
 // Settles equal-and-greater between the top and the input: greater where an RTR triple holds.
 // An identifier before "=" without a triple starts an assignment only after "{" or ";";
-// anywhere else it ends an operand of "==", ">=" or "<=" and is reduced.
-std::int32_t settle90(const Pass1& s, const Grammar& g) {
-    if (s.sp >= 1 && isrtr(g, num(s, g, s.sp - 1), num(s, g, s.sp), symnum(g, s.cursym)))
-        return kGreater;
-    if (cell(s, s.sp) == IDENT && s.cursym == '=') {
-        const std::int32_t below = s.sp >= 1 ? cell(s, s.sp - 1) : 0;
-        return below == '{' || below == ';' ? kEqual : kGreater;
+// anywhere else it ends an operand of "==", ">=" or "<=" and is reduced. `below`: the cell
+// under the top, null when the top is cell 0.
+std::int32_t settle90(const Grammar& g, const std::int32_t* below, std::int32_t top,
+                      std::int32_t in) {
+    if (below && isrtr(g, symnum(g, *below), symnum(g, top), symnum(g, in))) return kGreater;
+    if (top == IDENT && in == '=') {
+        const std::int32_t b = below ? *below : 0;
+        return b == '{' || b == ';' ? kEqual : kGreater;
     }
     return kEqual;
+}
+
+std::int32_t settle90(const Pass1& s, const Grammar& g) {
+    const std::int32_t* below = s.sp >= 1 ? &s.stack[at(s.sp - 1)] : nullptr;
+    return settle90(g, below, cell(s, s.sp), s.cursym);
+}
+
+// What precstep does over `below`, the top and the input until it needs a handle of more than
+// one cell, meets a "}" or an error: first the top, over `below`, reduced again and again as a
+// handle of its own (LEX_IDENT to IDENT to FACTOR to TERM to EXPR before a "+", say) wherever
+// the relation of the top and the input is greater (or settled so) and the one below the top
+// less, matchrule taking the first rule one symbol long (the empty cell above the top fails
+// every longer one); then the input shifted where the relation allows. Packed as a number: the
+// top the reductions leave (0: none, kTopMask bits), the index in kShiftRel of the relation
+// that shifts (0: none), and kKnown. Bounded, as a cycle of such rules would not end.
+constexpr std::int32_t kTopMask = 0x3ff, kShiftAt = 10, kKnown = 1 << 14;
+constexpr std::int32_t kShiftRel[] = {kNone, kEqual, kLess, kEqualLess, kEqualGreater};
+
+std::int32_t stepahead(const Grammar& g, std::int32_t below, std::int32_t top, std::int32_t in) {
+    std::int32_t runs = 0, shifted = 0;
+    for (; runs < 64 && top != '}'; ++runs) {
+        const std::int32_t raw = relation(g, symnum(g, top), symnum(g, in));
+        const std::int32_t rel = raw == kEqualGreater ? settle90(g, &below, top, in) : raw;
+        if (rel == kEqual || rel == kLess || rel == kEqualLess) {
+            shifted = static_cast<std::int32_t>(
+                std::find(std::begin(kShiftRel), std::end(kShiftRel), raw) - std::begin(kShiftRel));
+            break;
+        }
+        if (rel != kGreater || relation(g, symnum(g, below), symnum(g, top)) != kLess) break;
+        std::int32_t lhs = 0;
+        for (const std::int32_t r : rulesforhandle(g, symnum(g, top), 1)) {
+            if (g.rulelen[at(r)] == 1) {
+                lhs = g.rules[at(r)][0];
+                break;
+            }
+        }
+        if (lhs == 0) break;
+        top = lhs;
+    }
+    return kKnown | shifted << kShiftAt | (runs > 0 ? top : 0);
+}
+
+// The grammar's lookups of pass 1, made when a step first meets the grammar.
+void learn(Pass1& s, const Grammar& g) {
+    const auto n = static_cast<std::size_t>(g.lastsym) + 2;
+    s.steps.assign(n * n * n, 0);
+    s.stops.assign(n * n, 0);
+    for (std::size_t b = 0; b < n; ++b) {
+        for (std::size_t c = 0; c < n; ++c) {
+            const std::int32_t rel = g.mp[b][c];
+            s.stops[b * n + c] = rel == kEqual || rel == kEqualGreater ? kGoesOn
+                                 : rel == kEqualLess                   ? kByTriple
+                                                                       : kStops;
+        }
+    }
+    s.learned = &g;
+}
+
+// precstep's way from the cell below the top, the top and the input, `in` its matrix index
+// (see stepahead).
+std::int32_t knownstep(Pass1& s, const Grammar& g, std::int32_t in) {
+    const auto n = static_cast<std::size_t>(g.lastsym) + 2;
+    const std::int32_t below = cell(s, s.sp - 1), top = cell(s, s.sp);
+    const std::size_t key = (at(symnum(g, below)) * n + at(symnum(g, top))) * n + at(in);
+    std::int16_t& known = s.steps[key];
+    if (known == 0) known = static_cast<std::int16_t>(stepahead(g, below, top, s.cursym));
+    return known;
 }
 
 // Whether an LTR triple marks the start of the handle at h (0 < h < sp). IDENT "(" ")" is a
@@ -124,6 +198,24 @@ bool ltrholds(const Pass1& s, const Grammar& g, std::int32_t h) {
     return true;
 }
 
+// Whether a search come down to cell j below the top stops there: at the relation less, at
+// equal-and-less where an LTR triple holds, or at a dead end (Error2 or Error4).
+bool stopsat(const Pass1& s, const Grammar& g, std::int32_t j) {
+    const auto n = static_cast<std::size_t>(g.lastsym) + 2;
+    const std::uint8_t how = s.stops[at(num(s, g, j - 1)) * n + at(num(s, g, j))];
+    return how == kStops || (how == kByTriple && ltrholds(s, g, j));
+}
+
+// Brings the marks up to cell `top`, which lies below the stack's top.
+void mark(Pass1& s, const Grammar& g, std::int32_t top) {
+    if (s.marks.size() < s.stack.size()) s.marks.resize(s.stack.size(), 0);
+    for (; s.marked <= top; ++s.marked) {
+        const std::int32_t j = s.marked;
+        const std::int32_t below = s.marks[at(j - 1)];
+        s.marks[at(j)] = stopsat(s, g, j) ? j : below;
+    }
+}
+
 void shift(Pass1& s) {
     ++s.sp;
     put(s, s.sp, s.cursym);
@@ -133,16 +225,39 @@ void shift(Pass1& s) {
     s.inbufline = s.nst;
 }
 
-// Rule r's right-hand side equals the cells from hp upwards.
+// Takes the step's way as far as it is looked up (see stepahead), when no trace wants to see
+// each action on it; true when that ended the step. `in`: the input's matrix index.
+bool stepknown(Pass1& s, const Grammar& g, std::int32_t in) {
+    const std::int32_t known = knownstep(s, g, in);
+    if (const std::int32_t top = known & kTopMask) {  // as the last reduction leaves it
+        s.stack[at(s.sp)] = top;
+        forget(s, s.sp);
+        s.hp = s.sp;
+        s.hlen = 1;
+        s.rel = kLess;
+    }
+    const std::int32_t raw = kShiftRel[at((known >> kShiftAt) & 7)];
+    if (raw == kNone) return false;
+    s.decided = raw;
+    s.rel = raw == kEqualGreater ? kEqual : raw;
+    shift(s);
+    return true;
+}
+
+// Rule r's right-hand side equals the cells from hp upwards. Its first symbol is known to
+// equal cell hp (the rule index holds only such rules), so the comparison starts above it.
 bool rhsmatches(const Pass1& s, const Grammar& g, std::int32_t r) {
-    for (std::int32_t j = 1; j <= g.rulelen[at(r)]; ++j)
-        if (g.rules[at(r)][at(j)] != cell(s, s.hp + j - 1)) return false;
+    const std::int32_t* row = g.rules[at(r)].data() + 1;
+    const std::int32_t* c = s.stack.data() + s.hp;
+    for (std::int32_t j = 1, len = g.rulelen[at(r)]; j < len; ++j)
+        if (row[j] != c[j]) return false;
     return true;
 }
 
 void replacehandle(Pass1& s, std::int32_t lhs) {
-    std::fill(s.stack.begin() + s.hp, s.stack.begin() + std::max(s.sp, s.hp) + 1, 0);
+    for (std::int32_t i = s.hp + 1; i <= s.sp; ++i) s.stack[at(i)] = 0;  // a few cells at most
     s.stack[at(s.hp)] = lhs;
+    forget(s, s.hp);
     s.sp = s.hp;
 }
 
@@ -158,6 +273,8 @@ void traceend(Pass1& s) {
 
 void precparse(Pass1& s, const Grammar& g) {
     s.stack.assign(kStackMargin + 2, 0);
+    s.marked = 1;
+    s.learned = nullptr;
     s.rel = s.hp = s.hlen = 0;
     for (std::int32_t i = 0; i <= 1; ++i) {  // the first two lexemes go on without a test
         nextlex(s);
@@ -179,18 +296,22 @@ void precparse(Pass1& s, const Grammar& g) {
     traceend(s);
 }
 
-void precstep(Pass1& s, const Grammar& g) {
+// Flattened: the reductions of a step run inline, their state in registers.
+[[gnu::flatten]] void precstep(Pass1& s, const Grammar& g) {
     room(s, s.sp);
     s.cursym = s.inbuf;
     s.curline = s.inbufline;
     ++s.inpos;
+    const std::int32_t in = symnum(g, s.cursym);  // the input stays while the step reduces
+    if (s.learned != &g) learn(s, g);
     for (;;) {
+        if (!s.trace && s.sp >= 1 && stepknown(s, g, in)) return;
         if (cell(s, s.sp) == '}') {
             s.decided = kNoRelation;
             if ((s.cursym == LEX_INT || s.cursym == LEX_VOID) && !closefunction(s, g)) return;
             if (cell(s, s.sp) == '}' && !closeblock(s, g)) return;
         }
-        s.rel = relation(g, num(s, g, s.sp), symnum(g, s.cursym));
+        s.rel = relation(g, num(s, g, s.sp), in);
         s.decided = s.rel;
         if (s.rel == kNone) {
             fail(s, "Error1");
@@ -212,32 +333,29 @@ void precstep(Pass1& s, const Grammar& g) {
 
 void findhandle(Pass1& s, const Grammar& g) {
     room(s, s.sp);  // a stack set up by hand may lack the margin
+    if (s.learned != &g) learn(s, g);
     s.hp = s.sp;
     if (s.rel == kLess) return;
     std::int32_t h = s.sp, rel = s.rel;
-    const char* error = nullptr;
-    for (;;) {
-        if (h <= 0) {
-            error = "Error3";
-            break;
-        }
+    // At the top no triple is looked up: only a relation other than the three equal ones stops
+    // the search there. Below it the marks tell where it stops.
+    if (h > 0) {
         rel = relbelow(s, g, h);
-        if (rel == kNone) {
-            error = "Error2";
-            break;
+        if (rel == kEqual || rel == kEqualGreater || rel == kEqualLess) {
+            mark(s, g, h - 1);
+            h = s.marks[at(h - 1)];
+            rel = relbelow(s, g, std::max(h, 1));         // at 0: the last relation passed
+            if (h > 0 && rel == kEqualLess) rel = kLess;  // an LTR triple marks the start
         }
-        if (rel == kLess) break;
-        if (rel == kEqualLess && h < s.sp && ltrholds(s, g, h)) {
-            rel = kLess;
-            break;
-        }
-        if (rel != kEqual && rel != kEqualGreater && rel != kEqualLess) {
-            error = "Error4";  // greater inside the stack: the search would stand still
-            break;
-        }
-        --h;
     }
-    s.hlen += s.sp - h;  // one for every cell the search moved down
+    const char* error = nullptr;
+    if (h <= 0)
+        error = "Error3";
+    else if (rel == kNone)
+        error = "Error2";
+    else if (rel != kLess)
+        error = "Error4";  // greater inside the stack: the search would stand still
+    s.hlen += s.sp - h;    // one for every cell the search moved down
     s.hp = h;
     s.rel = rel;
     if (error) fail(s, error);
@@ -253,20 +371,16 @@ void matchrule(Pass1& s, const Grammar& g, std::int32_t m) {
         ++s.hp;
         if (s.sp == s.hp + 1 && cell(s, s.sp) == ')') {
             s.stack[at(s.hp)] = ARGLIST;
+            forget(s, s.hp);
             tell(s, TraceAction::reduce, s.hp, ARGLIST, kArgRule, nullptr, ')');
             return;
         }
     }
-    const std::int32_t first = symidx(g, cell(s, s.hp));
-    if (first >= 0 && at(first) + 1 < g.firstrule.size()) {
-        for (std::int32_t k = g.firstrule[at(first)]; k < g.firstrule[at(first) + 1]; ++k) {
-            const std::int32_t r = g.rulesbyfirst[at(k)];
-            const std::int32_t len = g.rulelen[at(r)];
-            if ((m == len || m == len - 1) && rhsmatches(s, g, r)) {
-                replacehandle(s, g.rules[at(r)][0]);
-                tell(s, TraceAction::reduce, s.hp, g.rules[at(r)][0], r);
-                return;
-            }
+    for (const std::int32_t r : rulesforhandle(g, num(s, g, s.hp), m)) {
+        if (rhsmatches(s, g, r)) {
+            replacehandle(s, g.rules[at(r)][0]);
+            tell(s, TraceAction::reduce, s.hp, g.rules[at(r)][0], r);
+            return;
         }
     }
     fail(s, "Error4");  // no rule fits the handle

@@ -21,7 +21,26 @@ struct Pass1 : Scan {
     TraceSink* trace = nullptr;
     std::int32_t inbufline = 0, curline = 0;
     std::int32_t decided = kNoRelation;
+
+    // Where a search for a handle's start stops, kept as the stack changes so that the search
+    // takes constant time: for 1 <= i < marked, marks[i] is the highest cell j <= i at which a
+    // search come down from above i stops (0: none, it runs off the bottom). Each write to a
+    // cell forgets the marks from the cell below it up; a stack set up by hand leaves
+    // `marked` at 1.
+    std::vector<std::int32_t> marks;
+    std::int32_t marked = 1;
+
+    // Lookups made from the grammar `learned` when a step first meets it: the steps met so far,
+    // by the matrix indices of the cell below the top, the top and the input (0: not yet
+    // met), and how a search for a handle's start fares at a cell, by the indices of the cell
+    // below it and its own (kGoesOn, ...).
+    const Grammar* learned = nullptr;
+    std::vector<std::int16_t> steps;
+    std::vector<std::uint8_t> stops;
 };
+
+// kByTriple: it stops where an LTR triple holds (see findhandle).
+inline constexpr std::uint8_t kGoesOn = 0, kStops = 1, kByTriple = 2;
 
 // A rule row is compared at most 11 cells above the handle's start.
 inline constexpr std::size_t kStackMargin = 16;

@@ -9,6 +9,7 @@
 
 std::string renderall(const Pass2& s);
 std::string rendertablex(const Pass2& s);
-// `threads`: how many render all.txt's blocks at once (0: a few, by the processors).
+// `threads`: how many render all.txt's blocks at once (0: a few, by the CPUs the process may
+// use).
 void writeall(const Pass2& s, platform::TextSink& out, unsigned threads = 0);
 void writetablex(const Pass2& s, platform::TextSink& out);

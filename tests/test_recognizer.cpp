@@ -486,11 +486,24 @@ Outcome stepwise(const Grammar& g, const std::string& text) {
     return outcome(s);
 }
 
+// The whole pass with a trace, which takes every action one by one where a plain pass looks
+// up runs of them.
+Outcome traced(const Grammar& g, const std::string& text) {
+    struct Quiet : TraceSink {
+        void step(const ::Pass1&, const TraceStep&) override {}
+    } quiet;
+    ::Pass1 s;
+    s.trace = &quiet;
+    startsource(s, text);
+    precparse(s, g);
+    return outcome(s);
+}
+
 }  // namespace
 
-TEST(Recognizer, TheWholePassAndSingleStepsAgree) {
-    // The pass runs its own loop; single steps run the routines one by one. Mangled programs
-    // reach the dead ends as well as the common paths.
+TEST(Recognizer, TheWholePassSingleStepsAndATracedPassAgree) {
+    // The pass runs its own loop; single steps run the routines one by one; a traced pass
+    // looks nothing up. Mangled programs reach the dead ends as well as the common paths.
     const std::string programs[] = {
         "# int f ( int x , int y ) { int t ; scan t ; return ( x + t ) ; } void main ( ) { int a , "
         "int b ; "
@@ -512,10 +525,13 @@ TEST(Recognizer, TheWholePassAndSingleStepsAgree) {
                 text.erase(at, 1 + rng() % 3);
         }
         Outcome whole = pass1().check(text);
-        Outcome steps = stepwise(pass1().grammar(), text);
-        EXPECT_EQ(whole.error, steps.error) << text;
-        EXPECT_EQ(whole.errflag, steps.errflag) << text;
-        EXPECT_EQ(whole.stack, steps.stack) << text;
-        EXPECT_EQ(whole.boxes, steps.boxes) << text;
+        for (const Outcome& other :
+             {stepwise(pass1().grammar(), text), traced(pass1().grammar(), text)}) {
+            EXPECT_EQ(whole.error, other.error) << text;
+            EXPECT_EQ(whole.lines, other.lines) << text;
+            EXPECT_EQ(whole.errflag, other.errflag) << text;
+            EXPECT_EQ(whole.stack, other.stack) << text;
+            EXPECT_EQ(whole.boxes, other.boxes) << text;
+        }
     }
 }

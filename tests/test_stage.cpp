@@ -145,6 +145,29 @@ TEST(Trace, LastStackIsTheFinalStack) {
     }
 }
 
+// Three or more equal neighbouring cells are written once as NAME×N, two stay two, and a run
+// cut short by a reduction is written again.
+TEST(Trace, EqualNeighboursAsRuns) {
+    const std::string f = "int f ( ) { a = b ; } ";
+    const struct {
+        std::string text;
+        const char* last;  // the stack column of the last line
+    } cases[] = {
+        {"# " + f + f + f + "int", "# FUNCLIST\u00d73 int"},
+        {"# " + f + f + "int", "# FUNCLIST FUNCLIST int"},
+        {"# " + f + f + f + f + f + f + f + f + f + f + "void", "# FUNCLIST\u00d710 void"},
+        {"# void main ( ) { a = ( ( ( b", "# void main ( ) { IDENT = (\u00d73 identifier"},
+        {"# void main ( ) { a = ( ( ( b ) )", "# void main ( ) { IDENT = ( ( EXPR )"},
+        {"# void main ( ) { a = ( ( ( ( b ) )", "# void main ( ) { IDENT = (\u00d73 EXPR )"},
+    };
+    for (const auto& c : cases) {
+        const Traced t = trace(c.text);
+        ASSERT_FALSE(t.lines.empty());
+        EXPECT_EQ(field(t.lines.back(), 2), c.last) << c.text;
+        EXPECT_EQ(field(t.lines.back(), 5), "end") << c.text;
+    }
+}
+
 // Messages name the line the scanner is on, whatever ends the source's lines.
 TEST(Lines, LineEndsOfEveryKind) {
     for (const char* eol : {"\n", "\r\n", "\r"}) {

@@ -1,5 +1,5 @@
-// The trace's lines. The stack column is kept as text and changed by each action's cut and
-// pushes, so a line costs its own length and no more.
+// The trace's lines. The stack column is kept as text, in runs of equal cells, and changed by
+// each action's cut and pushes, so a line costs its own length and no more.
 #include "views/tracetext.h"
 
 #include <fmt/format.h>
@@ -21,16 +21,47 @@ TraceText::TraceText(std::function<void(std::string_view)> out) : out_(std::move
 TraceText::~TraceText() = default;
 
 void TraceText::setstack(const TraceStep& t) {
-    const auto keep = static_cast<std::size_t>(t.keep);
-    if (keep < cells_.size()) {
-        stack_.resize(cells_[keep] == 0 ? 0 : cells_[keep] - 1);  // less the blank before it
-        cells_.resize(keep);
+    cut(static_cast<std::size_t>(t.keep));
+    for (std::int32_t code : t.pushed)
+        if (code != 0) push(code);
+}
+
+// The stack cut to `keep` cells; a run cut short is written again.
+void TraceText::cut(std::size_t keep) {
+    while (!runs_.empty() && cells_ - runs_.back().cells >= keep) {
+        cells_ -= runs_.back().cells;
+        stack_.resize(runs_.back().begin == 0 ? 0 : runs_.back().begin - 1);  // and its blank
+        runs_.pop_back();
     }
-    for (std::int32_t code : t.pushed) {
-        if (code == 0) continue;
-        if (!cells_.empty()) stack_.push_back(' ');
-        cells_.push_back(stack_.size());
-        stack_.append(symbolname(code));
+    if (cells_ > keep) {
+        runs_.back().cells -= cells_ - keep;
+        cells_ = keep;
+        writerun(runs_.back());
+    }
+}
+
+void TraceText::push(std::int32_t code) {
+    ++cells_;
+    if (!runs_.empty() && runs_.back().code == code) {
+        ++runs_.back().cells;
+        writerun(runs_.back());
+        return;
+    }
+    if (!runs_.empty()) stack_.push_back(' ');
+    runs_.push_back({code, 1, stack_.size()});
+    writerun(runs_.back());
+}
+
+// Run r, the last one, written anew at its place in stack_.
+void TraceText::writerun(const Run& r) {
+    stack_.resize(r.begin);
+    const std::string name = symbolname(r.code);
+    stack_.append(name);
+    if (r.cells == 2) {
+        stack_.push_back(' ');
+        stack_.append(name);
+    } else if (r.cells > 2) {
+        fmt::format_to(std::back_inserter(stack_), "\xC3\x97{}", r.cells);  // U+00D7 "×"
     }
 }
 

@@ -1,5 +1,7 @@
 // The pass-1 trace as text, written as it goes: UTF-8, LF line ends, tab-separated, the header
-// "step line stack input relation action", then one line per action of the recognizer.
+// "step line stack input relation action", then one line per action of the recognizer. In the
+// stack column three or more equal neighbouring cells are written once as NAME×N
+// ("# FUNCLIST×3 int"); two stay two.
 #pragma once
 
 #include <functional>
@@ -19,11 +21,22 @@ class TraceText : public TraceSink {
     void flush();
 
   private:
+    // Equal neighbouring cells, written together.
+    struct Run {
+        std::int32_t code = 0;
+        std::size_t cells = 0;
+        std::size_t begin = 0;  // where its text begins in stack_
+    };
+
     void setstack(const TraceStep& t);
+    void cut(std::size_t keep);
+    void push(std::int32_t code);
+    void writerun(const Run& r);
 
     std::function<void(std::string_view)> out_;
     std::string text_;
-    std::string stack_;               // the stack's column, kept as the actions change it
-    std::vector<std::size_t> cells_;  // where each cell's name begins in stack_
+    std::string stack_;      // the stack's column, kept as the actions change it
+    std::vector<Run> runs_;  // the stack's cells, bottom first
+    std::size_t cells_ = 0;  // how many cells the runs hold
     std::int64_t steps_ = 0;
 };
