@@ -1,7 +1,7 @@
 #!/bin/bash
-# Long check of the interpreter: generates COUNT programs (default 2000) of varied size, as
-# native_vs_gcc.sh does (the same sizes, divisors and inputs per seed), and runs each three
-# ways on random integers: in the interpreter (`ctrans --exec`),
+# Long check of the two ways of running a translated program: generates COUNT programs
+# (default 2000) of varied size, with variable divisors and random integer inputs per seed, and
+# runs each three ways: in the interpreter (`ctrans --exec`),
 # as the native program (`ctrans --run`) and as its C twin built by gcc -fwrapv. Reports every
 # program whose standard output, standard error or exit status differ between any two.
 # Usage: bench/exec_vs_native.sh [COUNT] [JOBS]; tools from $CTRANS_BENCH_BUILD (see run.sh).

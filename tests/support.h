@@ -75,6 +75,20 @@ CliOutcome runcli(const ScratchDir& dir, const std::vector<std::string>& args,
 CliOutcome runcliwithstdout(const ScratchDir& dir, const std::vector<std::string>& args,
                             int stdoutfd);
 
+// The examples that run to an end, with an input and what they print.
+struct ExampleRun {
+    const char* file;
+    const char* input;
+    const char* output;
+};
+inline constexpr ExampleRun kExampleRuns[] = {
+    {"factorial.cpp", "", "3628800\n"},
+    {"gcd.cpp", "", "21\n"},
+    {"sum.cpp", "4\n10 20\t-5\r\n+7", "32\n"},
+    {"awkward_names.cpp", "", "14\n42\n49\n"},
+    {"overview.cpp", "20", "41\n"},
+};
+
 // Lines of a CR LF text, without their line ends.
 std::vector<std::string> crlflines(const std::string& text);
 

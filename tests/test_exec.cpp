@@ -82,18 +82,7 @@ std::string tracetext(const native::Input& in, const exec::Record& rec, const ex
 }  // namespace
 
 TEST(Exec, ExamplesPrintWhatTheyCompute) {
-    struct Case {
-        const char* file;
-        const char* input;
-        const char* output;
-    } cases[] = {
-        {"factorial.cpp", "", "3628800\n"},
-        {"gcd.cpp", "", "21\n"},
-        {"sum.cpp", "4\n10 20\t-5\r\n+7", "32\n"},
-        {"awkward_names.cpp", "", "14\n42\n49\n"},
-        {"overview.cpp", "20", "41\n"},
-    };
-    for (const Case& c : cases) {
+    for (const ExampleRun& c : kExampleRuns) {
         Ran r = interpret(readfile(sourcetree(std::string("examples/") + c.file)), c.input);
         EXPECT_EQ(r.outcome.ending, exec::Ending::finished) << c.file << ": " << r.err;
         EXPECT_EQ(r.outcome.status, 0) << c.file;

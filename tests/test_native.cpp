@@ -42,18 +42,7 @@ bool hasgcc() {
 }  // namespace
 
 TEST(Native, ExamplesPrintWhatTheyCompute) {
-    struct Case {
-        const char* file;
-        const char* input;
-        const char* output;
-    } cases[] = {
-        {"factorial.cpp", "", "3628800\n"},
-        {"gcd.cpp", "", "21\n"},
-        {"sum.cpp", "4\n10 20\t-5\r\n+7", "32\n"},
-        {"awkward_names.cpp", "", "14\n42\n49\n"},
-        {"overview.cpp", "20", "41\n"},
-    };
-    for (const Case& c : cases) {
+    for (const ExampleRun& c : kExampleRuns) {
         ScratchDir dir;
         CliOutcome o =
             runnative(dir, readfile(sourcetree(std::string("examples/") + c.file)), c.input);
