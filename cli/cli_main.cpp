@@ -339,8 +339,8 @@ int parseandrun(int argc, char** argv) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
         return complain("output directory '" + dir + "' does not exist or is not a directory");
-    if (app.count("--html-limit") && views.html.empty())
-        return complain("--html-limit has no effect without --html");
+    if (app.count("--html-limit") && views.html.empty() && views.exectrace.empty())
+        return complain("--html-limit has no effect without --html or --exec-trace");
     if (sources.size() > 1) {
         if (!views.trace.empty() || !views.listing.empty() || !views.html.empty() ||
             native.wanted() || views.exec || !views.exectrace.empty() || !views.input.empty())
