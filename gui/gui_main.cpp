@@ -52,7 +52,6 @@ class LazyStages {
 };
 #endif
 
-
 int startwindow(int argc, char** argv) {
 #ifdef CTRANS_STAGES
     registerstagescheme();

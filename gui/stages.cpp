@@ -3,11 +3,15 @@
 // before the first run and after a run that a file error ended.
 #include "gui/stages.h"
 
+#include <QKeySequence>
+#include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "views/page.h"
 
@@ -15,8 +19,11 @@ TStages::TStages(TForm1& form) : form_(form) {
     prepare(form_);
     setObjectName(QStringLiteral("Stages"));
     setWindowTitle(QStringLiteral("Stages"));
-    move(840, 112);
     resize(740, 700);
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                &QWidget::close);  // Qt parent
 
     profile_.installUrlSchemeHandler(StageScheme::kName, &scheme_);
     view.setPage(&webpage_);
@@ -47,9 +54,32 @@ void TStages::prepare(TForm1& form) {
 
 void TStages::open() {
     if (form_.runs() > runs_) runfinished();
+    if (!placed_) place();
     show();
     raise();
     activateWindow();
+}
+
+// On the screen Form1 is on: beside it where there is room for a page at least kNarrowest
+// wide, else over its right part; never larger than the screen's free area.
+void TStages::place() {
+    placed_ = true;
+    const QScreen* screen = form_.screen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry(), form = form_.frameGeometry();
+    // The frame's own size is known only once a window was shown: Form1's stands for it.
+    const QSize frame = form.size() - form_.size();
+    const int beside = room.right() - form.right() - 8 - frame.width();  // width left of it
+    const int w =
+        beside >= kNarrowest ? std::min(900, beside) : std::min(900, room.width() - frame.width());
+    const int h = std::min(760, room.height() - frame.height());
+    const int x = beside >= kNarrowest
+                      ? form.right() + 8
+                      : std::max(room.left(), room.right() + 1 - w - frame.width());
+    const int y = std::clamp(form.top(), room.top(),
+                             std::max(room.top(), room.bottom() + 1 - h - frame.height()));
+    resize(w, h);
+    move(x, y);
 }
 
 // The page of the form's last run, from its record.
@@ -60,7 +90,8 @@ void TStages::runfinished() {
         scheme_.setpage({});
         stale_ = false;
         shownotice(QStringLiteral("The last run did not complete, so it has no stage page:\n") +
-                   QString::fromLocal8Bit(record.failure.c_str()));
+                   QString::fromLocal8Bit(record.failure.c_str()) +
+                   QStringLiteral("\n\nOpen the source again in Form1 and press Work."));
         return;
     }
     scheme_.setpage(QByteArray::fromStdString(renderpage(record)));
@@ -84,12 +115,18 @@ void TStages::load() {
     stale_ = false;
     ready_ = false;
     pageline_ = 0;
-    pages.setCurrentWidget(&view);
+    // A large page takes a while to draw: a notice says so until it is ready.
+    if (scheme_.pagesize() > kLargePage)
+        shownotice(QStringLiteral("Loading the stage page (%1 MB)...")
+                       .arg(static_cast<double>(scheme_.pagesize()) / (1 << 20), 0, 'f', 1));
+    else
+        pages.setCurrentWidget(&view);
     view.load(StageScheme::pageurl(runs_));
 }
 
 void TStages::loaded(bool ok) {
     ready_ = ok;
+    if (ok) pages.setCurrentWidget(&view);
     if (ok) selectinpage(form_.Memo1.textCursor().blockNumber() + 1);
     emit pageloaded(ok);
 }

@@ -40,6 +40,7 @@ class TStages : public QWidget {
 
   private:
     void runfinished();
+    void place();
     void shownotice(const QString& text);
     void load();
     void loaded(bool ok);
@@ -48,7 +49,10 @@ class TStages : public QWidget {
     void selectinpage(int line);
 
     TForm1& form_;
-    int runs_ = 0;        // runs shown so far (numbers the page URLs)
+    int runs_ = 0;         // runs shown so far (numbers the page URLs)
+    bool placed_ = false;  // placed on the screen once, at its first opening
+    static constexpr qsizetype kLargePage = 4 << 20;
+    static constexpr int kNarrowest = 640;
     bool stale_ = false;  // the view has not yet loaded the last run's page
     bool ready_ = false;
     int pageline_ = 0;  // the line last selected in the page, either way

@@ -19,6 +19,7 @@ class StageScheme : public QWebEngineUrlSchemeHandler {
     // The URL of the page for run number `run` (a new URL per run, so nothing is reused).
     static QUrl pageurl(int run);
     void setpage(QByteArray html) { html_ = std::move(html); }
+    qsizetype pagesize() const { return html_.size(); }
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
   private:

@@ -215,11 +215,39 @@ class StagesTest : public QObject {
         QVERIFY2(t.stages.notice.text().contains(QLatin1String("did not complete")),
                  qPrintable(t.stages.notice.text()));
         QVERIFY2(t.stages.notice.text().contains(path), qPrintable(t.stages.notice.text()));
+        QVERIFY2(t.stages.notice.text().contains(QLatin1String("Open the source again")),
+                 qPrintable(t.stages.notice.text()));
 
         // The next good run shows its page again.
         t.run(example());
         QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
         QCOMPARE(t.data("outcome.completed").toBool(), true);
+    }
+
+    // The window opens on Form1's screen, inside its free area; Esc and Ctrl+W close it.
+    void placedandclosedbykeys() {
+        Fixture t;
+        t.showform();
+        for (const QKeySequence& keys :
+             {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+            t.stages.open();
+            QTRY_VERIFY(t.stages.isVisible());
+            const QRect room = t.form.screen()->availableGeometry();
+            QVERIFY2(room.contains(t.stages.frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4 in %5,%6 %7x%8")
+                                    .arg(t.stages.x())
+                                    .arg(t.stages.y())
+                                    .arg(t.stages.width())
+                                    .arg(t.stages.height())
+                                    .arg(room.x())
+                                    .arg(room.y())
+                                    .arg(room.width())
+                                    .arg(room.height())));
+            QVERIFY(QTest::qWaitForWindowActive(&t.stages));
+            QTest::keySequence(&t.stages, keys);
+            QTRY_VERIFY(!t.stages.isVisible());
+            QVERIFY(t.form.isVisible());
+        }
     }
 
     // Closing Form1 closes Stages.
