@@ -237,12 +237,17 @@ TEST(Run, InMemoryOnOneThreadGivesTheSameAsOnTheDisk) {
     for (const std::string& text : sources) {
         ScratchDir dir;
         auto disk = runsource(text, dir.path());
-        auto memory = runinmemory(text, {true, true, true, 1000});
+        RecordRequest want;
+        want.lines = want.asmtext = want.scan = true;
+        want.actions = 1000;
+        auto memory = runinmemory(text, want);
         EXPECT_EQ(memory->host.events, disk->host.events) << text.substr(0, 40);
         for (const char* name : kRunFiles) {
             const bool ondisk = std::filesystem::exists(dir / name);
             ASSERT_EQ(memory->store.files.count(name) == 1, ondisk) << name;
-            if (ondisk) EXPECT_EQ(memory->store.files[name], readfile(dir / name)) << name;
+            if (ondisk) {
+                EXPECT_EQ(memory->store.files[name], readfile(dir / name)) << name;
+            }
         }
         const RunRecord& rec = memory->run.record;
         EXPECT_EQ(rec.asmtext, rec.asmwritten ? readfile(dir / "asm.asm") : "");

@@ -330,8 +330,12 @@ TEST(Page, ScanMarksStandWhereTheirLexemesAre) {
             const std::string text(lines.at(static_cast<std::size_t>(line - 1))
                                        .substr(static_cast<std::size_t>(column - 1),
                                                static_cast<std::size_t>(length)));
-            if (code == 0) EXPECT_EQ(text, "@");
-            if (code > 0 && code < 256) EXPECT_EQ(text, std::string(1, static_cast<char>(code)));
+            if (code == 0) {
+                EXPECT_EQ(text, "@");
+            }
+            if (code > 0 && code < 256) {
+                EXPECT_EQ(text, std::string(1, static_cast<char>(code)));
+            }
             if (code == LEX_IDENT && lexeme >= 0) {
                 const auto& e = stream.at(static_cast<std::size_t>(lexeme));
                 EXPECT_EQ(e[0], 3);
@@ -342,7 +346,9 @@ TEST(Page, ScanMarksStandWhereTheirLexemesAre) {
                 EXPECT_EQ(stream.at(static_cast<std::size_t>(lexeme))[2], line) << c.text << i;
                 last = lexeme;
             }
-            if (i >= stop || code == 0) EXPECT_EQ(lexeme, -1) << c.text << i;
+            if (i >= stop || code == 0) {
+                EXPECT_EQ(lexeme, -1) << c.text << i;
+            }
         }
     }
 }
