@@ -66,9 +66,8 @@ class TForm1 : public QWidget, public platform::Host {
     void showfile(const std::filesystem::path& file) override;
 
   signals:
-    // Around every run of Work: a view may set the run's stage record before it and read it
-    // after; `failure` is the error that ended the run, empty when it completed.
-    // After every run, complete or not; its record is run.record.
+    // After every run of Work, complete or not: its record is run.record (the failure that
+    // ended it in run.record.failure).
     void runfinished();
     // F2 or "Stages..." in a memo's menu asks for the stage window; the form has closed.
     void stagesrequested();

@@ -23,7 +23,6 @@ struct RecordRequest {
     // The translated program run by the interpreter on this input, up to this many steps kept.
     std::shared_ptr<const std::string> input;
     std::size_t steps = 0;
-    bool any() const { return lines || asmtext || scan || actions > 0 || input; }
 };
 
 // The translated program's run in the interpreter, when asked.

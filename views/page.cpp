@@ -1,4 +1,4 @@
-// The stage page's data from the run and its stage record, as JSON (see report/DATA.md), and
+// The stage page's data from the record of a run, as JSON (see report/DATA.md), and
 // the page itself: page.html with page.css, the data and the script (report/js/) put in at its
 // markers.
 #include "views/page.h"
