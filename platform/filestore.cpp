@@ -42,10 +42,11 @@ class MemoryFile : public OutputFile {
 
 }  // namespace
 
-std::shared_ptr<const std::string> DiskStore::read(const std::string& name) {
+std::shared_ptr<const std::string> DiskStore::read(const std::string& name, FileIdentity* seen) {
     TextReader reader;
     reader.assign(name);
     reader.reset();
+    if (seen) *seen = reader.identity();
     return reader.text();
 }
 
@@ -57,7 +58,7 @@ std::unique_ptr<OutputFile> DiskStore::create(const std::string& leaf, bool defe
     return file;
 }
 
-std::shared_ptr<const std::string> MemoryStore::read(const std::string& name) {
+std::shared_ptr<const std::string> MemoryStore::read(const std::string& name, FileIdentity*) {
     auto it = sources.find(name);
     if (it == sources.end()) throw IoError(name, "cannot open for reading: no such source");
     return it->second;

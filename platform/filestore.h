@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/textreader.h"
 #include "platform/textsink.h"
 
 namespace platform {
@@ -14,8 +15,16 @@ namespace platform {
 class FileStore {
   public:
     virtual ~FileStore() = default;
-    // The whole text of a source, by the name it was given (relative to the current directory).
-    virtual std::shared_ptr<const std::string> read(const std::string& name) = 0;
+    // The whole text of a source, by the name it was given (relative to the current directory),
+    // and, where known, the file it was read from.
+    virtual std::shared_ptr<const std::string> read(const std::string& name,
+                                                    FileIdentity* seen = nullptr) = 0;
+    // Whether source `name` is provably still the file `seen` (without reading it).
+    virtual bool unchanged(const std::string& name, const FileIdentity& seen) {
+        (void)name;
+        (void)seen;
+        return false;
+    }
     // Output file `leaf` of the run (in its output directory), created anew.
     virtual std::unique_ptr<OutputFile> create(const std::string& leaf, bool deferred) = 0;
 };
@@ -24,7 +33,11 @@ class FileStore {
 class DiskStore : public FileStore {
   public:
     explicit DiskStore(std::filesystem::path dir) : dir_(std::move(dir)) {}
-    std::shared_ptr<const std::string> read(const std::string& name) override;
+    std::shared_ptr<const std::string> read(const std::string& name,
+                                            FileIdentity* seen = nullptr) override;
+    bool unchanged(const std::string& name, const FileIdentity& seen) override {
+        return platform::unchanged(name, seen);
+    }
     std::unique_ptr<OutputFile> create(const std::string& leaf, bool deferred) override;
 
   private:
@@ -36,7 +49,8 @@ class MemoryStore : public FileStore {
   public:
     std::map<std::string, std::shared_ptr<const std::string>> sources;
     std::map<std::string, std::string> files;
-    std::shared_ptr<const std::string> read(const std::string& name) override;
+    std::shared_ptr<const std::string> read(const std::string& name,
+                                            FileIdentity* seen = nullptr) override;
     std::unique_ptr<OutputFile> create(const std::string& leaf, bool deferred) override;
 };
 

@@ -3,8 +3,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -38,7 +40,37 @@ std::string read_all(int fd, const std::string& name, std::size_t size) {
     return text;
 }
 
+std::int64_t ns(const struct timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+FileIdentity identityof(const struct stat& st) {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return {true,
+            static_cast<std::uint64_t>(st.st_dev),
+            static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            ns(st.st_mtim),
+            ns(st.st_ctim),
+            ns(now)};
+}
+
 }  // namespace
+
+bool unchanged(const std::string& name, const FileIdentity& seen) {
+    if (!seen.known) return false;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!stated || !S_ISREG(st.st_mode)) return false;
+    const FileIdentity now = identityof(st);
+    return now.device == seen.device && now.inode == seen.inode && now.size == seen.size &&
+           now.modified == seen.modified && now.changed == seen.changed &&
+           seen.read - std::max(seen.modified, seen.changed) > kRacyWindow;
+}
 
 void TextReader::reset() {
     close();
@@ -57,10 +89,12 @@ void TextReader::reset() {
         throw IoError(name_, "cannot read: not a regular file");
     }
     const auto size = static_cast<std::size_t>(st.st_size);  // never negative for a regular file
-    reset_from(std::make_shared<const std::string>(read_all(fd, name_, size)));
+    const FileIdentity seen = identityof(st);
+    reset_from(std::make_shared<const std::string>(read_all(fd, name_, size)), seen);
 }
 
-void TextReader::reset_from(std::shared_ptr<const std::string> text) {
+void TextReader::reset_from(std::shared_ptr<const std::string> text, const FileIdentity& seen) {
+    identity_ = seen;
     text_ = std::move(text);
     data_ = text_->data();
     pos_ = 0;

@@ -14,6 +14,21 @@ namespace platform {
 
 constexpr char kEof = 26;
 
+// What the file system says of a file when it was read: enough to prove it unchanged since.
+struct FileIdentity {
+    bool known = false;
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified = 0, changed = 0;  // ns since the epoch
+    std::int64_t read = 0;                   // when it was read, ns since the epoch
+};
+
+// Whether the file `name` is provably the one `seen` describes, unchanged: it is opened again
+// and its device, inode, size, modification and status-change times compared. A file whose
+// times fall within kRacyWindow of its reading may have changed within one tick of the clock:
+// it is never proved unchanged, nor is one that cannot be opened.
+inline constexpr std::int64_t kRacyWindow = 2'000'000'000;
+bool unchanged(const std::string& name, const FileIdentity& seen);
+
 class TextReader {
   public:
     TextReader() = default;
@@ -24,6 +39,7 @@ class TextReader {
     TextReader& operator=(TextReader&& other) noexcept {
         if (this == &other) return *this;
         name_ = other.name_;
+        identity_ = other.identity_;
         text_ = std::move(other.text_);
         data_ = other.data_;
         pos_ = other.pos_;
@@ -38,10 +54,13 @@ class TextReader {
 
     // Opens the assigned file for reading from its first character.
     void reset();
-    // Opens a text held in memory under the given name (tests, fuzzing, a second pass).
-    void reset_from(std::shared_ptr<const std::string> text);
+    // Opens a text held in memory under the given name (tests, fuzzing, a second pass); `seen`
+    // says what file it was read from, when it was.
+    void reset_from(std::shared_ptr<const std::string> text, const FileIdentity& seen = {});
     void close() noexcept;
     bool isopen() const { return open_; }
+    // The file as reset() found it (not known for a text from memory).
+    const FileIdentity& identity() const { return identity_; }
     // The whole text of the open file (shared, never copied).
     std::shared_ptr<const std::string> text() const { return text_; }
 
@@ -88,6 +107,7 @@ class TextReader {
     [[noreturn]] void fail_not_open() const;
 
     std::string name_;
+    FileIdentity identity_;
     std::shared_ptr<const std::string> text_;
     const char* data_ = nullptr;
     std::size_t pos_ = 0;

@@ -13,10 +13,10 @@
 
 #include "codegen/asmwriter.h"
 #include "exec/exec.h"
-#include "native/input.h"
 #include "grammar/matrix.h"
 #include "grammar/sets.h"
 #include "grammar/triples.h"
+#include "native/input.h"
 #include "run/reports.h"
 #include "translator/program.h"
 
@@ -99,18 +99,23 @@ struct Pass2Files {
     }
 };
 
-// The text read again is the one judged (the copy goes at once: a large source is held once).
-bool sametext(std::shared_ptr<const std::string> again,
-              const std::shared_ptr<const std::string>& judged) {
+// The source opened again is still the text judged: provably the same file, unchanged, or else
+// read again with the same bytes (the copy goes at once: a large source is held once).
+bool sametext(platform::FileStore& store, const std::string& name,
+              const std::shared_ptr<const std::string>& judged,
+              const platform::FileIdentity& seen) {
+    if (store.unchanged(name, seen)) return true;
+    const std::shared_ptr<const std::string> again = store.read(name);
     return again == judged || *again == *judged;
 }
 
 // Pass 2 over the text pass 1 judges, once the source read again by name proves still to be it.
 void secondpass(Run& r, platform::FileStore& store,
-                const std::shared_ptr<const std::string>& judged, Pass2Files& files) {
+                const std::shared_ptr<const std::string>& judged,
+                const platform::FileIdentity& seen, Pass2Files& files) {
     Pass2& p = r.record.pass2;
     p.srcfile.assign(r.srcname);
-    if (!sametext(store.read(r.srcname), judged))
+    if (!sametext(store, r.srcname, judged, seen))
         throw platform::IoError(r.srcname, "changed since it was opened",
                                 "'" + r.srcname + "' changed since it was opened; open it again");
     // The same bytes: drop the copy just read and share the judged text, which both passes only
@@ -150,7 +155,8 @@ void firstpass(Run& r, ActionRecorder* recorder) {
 
 // The translated program in the interpreter, on the input asked for, its steps recorded.
 void execute(RunRecord& rec) {
-    Execution& x = rec.execution.emplace(Execution{rec.asked.input, exec::Record(rec.asked.steps), {}, {}});
+    Execution& x =
+        rec.execution.emplace(Execution{rec.asked.input, exec::Record(rec.asked.steps), {}, {}});
     const native::Input in = native::nativeinput(rec.pass2, &rec.lines, rec.source());
     exec::TextScanInput input(*x.input);
     exec::StringPrintOutput output;
@@ -173,14 +179,15 @@ void runpasses(Run& r, platform::FileStore& store) {
         return;
     }
     const std::shared_ptr<const std::string> judged = r.srcfile.text();
+    const platform::FileIdentity seen = r.srcfile.identity();
     rec.text = judged;
     rec.textend = r.srcfile.readable().size();
     Pass2Files files;
     std::future<void> second;
     if (r.onethread)
-        secondpass(r, store, judged, files);
+        secondpass(r, store, judged, seen, files);
     else
-        second = std::async(std::launch::async, [&] { secondpass(r, store, judged, files); });
+        second = std::async(std::launch::async, [&] { secondpass(r, store, judged, seen, files); });
     try {
         firstpass(r, recorder ? &*recorder : nullptr);
     } catch (...) {
@@ -217,7 +224,9 @@ void runpasses(Run& r, platform::FileStore& store) {
 void opensource(Run& r, const std::string& name) {
     std::unique_ptr<platform::FileStore> disk;
     r.srcfile.assign(name);
-    r.srcfile.reset_from(storeof(r, disk).read(name));
+    platform::FileIdentity seen;
+    auto text = storeof(r, disk).read(name, &seen);
+    r.srcfile.reset_from(std::move(text), seen);
     r.srcname = name;
 }
 

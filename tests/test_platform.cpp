@@ -1,5 +1,10 @@
 // The text-file layer: end of file and byte 26, CR LF, field widths, failures that name the file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 #include "platform/encoding.h"
 #include "platform/heldtemp.h"
@@ -173,4 +178,34 @@ TEST(HeldTemp, RemovesHeldFilesAndDirectoriesAndNothingLetGo) {
 TEST(Encoding, ConvertsWindows1251ToUtf8) {
     EXPECT_EQ(platform::cp1251_to_utf8("lex=1 \xE8 lx=2"), "lex=1 \xD0\xB8 lx=2");
     EXPECT_EQ(platform::cp1251_to_utf8("plain"), "plain");
+}
+
+// A source is proved unchanged by its identity only when nothing could have changed it unseen:
+// not within the clock's reach of its reading, and never after a write, even one that keeps its
+// size and puts its modification time back (the status-change time moves all the same).
+TEST(FileIdentity, ProvesAFileUnchangedOnlyWhenItIs) {
+    ScratchDir dir;
+    const std::string name = (dir / "s.cpp").string();
+    writebytes(name, "# void main ( ) { }");
+    platform::TextReader fresh;
+    fresh.assign(name);
+    fresh.reset();
+    EXPECT_FALSE(platform::unchanged(name, fresh.identity())) << "read within the racy window";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    platform::TextReader settled;
+    settled.assign(name);
+    settled.reset();
+    EXPECT_TRUE(platform::unchanged(name, settled.identity()));
+
+    struct stat before {};
+    ASSERT_EQ(::stat(name.c_str(), &before), 0);
+    writebytes(name, "# void main ( ) { } ");  // one byte more
+    EXPECT_FALSE(platform::unchanged(name, settled.identity()));
+    writebytes(name, "# void main ( ) {}x");  // the same size, the old times put back
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+    EXPECT_FALSE(platform::unchanged(name, settled.identity()));
+    EXPECT_FALSE(platform::unchanged((dir / "gone.cpp").string(), settled.identity()));
+    EXPECT_FALSE(platform::unchanged(name, platform::FileIdentity{}));
 }
