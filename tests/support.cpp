@@ -175,4 +175,16 @@ std::vector<std::string> crlflines(const std::string& text) {
     return lines;
 }
 
+CliOutcome shell(const ScratchDir& dir, const std::string& command, const std::string& input) {
+    writebytes(dir / "stdin.txt", input);
+    std::string full =
+        "cd '" + dir.path().string() + "' && " + command + " <stdin.txt >stdout.txt 2>stderr.txt";
+    int raw = std::system(full.c_str());
+    CliOutcome o;
+    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    o.out = readfile(dir / "stdout.txt");
+    o.err = readfile(dir / "stderr.txt");
+    return o;
+}
+
 }  // namespace testing_support

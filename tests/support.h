@@ -89,6 +89,9 @@ inline constexpr ExampleRun kExampleRuns[] = {
     {"overview.cpp", "20", "41\n"},
 };
 
+// A shell command with `input` as its standard input, run in `dir`.
+CliOutcome shell(const ScratchDir& dir, const std::string& command, const std::string& input = "");
+
 // Lines of a CR LF text, without their line ends.
 std::vector<std::string> crlflines(const std::string& text);
 

@@ -60,19 +60,6 @@ Ran interpret(const std::string& source, const std::string& input = "",
     return r;
 }
 
-// A shell command with `input` as its standard input, run in `dir`.
-CliOutcome shell(const ScratchDir& dir, const std::string& command, const std::string& input = "") {
-    writebytes(dir / "stdin.txt", input);
-    std::string full =
-        "cd '" + dir.path().string() + "' && " + command + " <stdin.txt >stdout.txt 2>stderr.txt";
-    int raw = std::system(full.c_str());
-    CliOutcome o;
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = readfile(dir / "stdout.txt");
-    o.err = readfile(dir / "stderr.txt");
-    return o;
-}
-
 std::string tracetext(const native::Input& in, const exec::Record& rec, const exec::Outcome& o) {
     std::string text;
     exec::writetrace(in, rec, o, [&](std::string_view piece) { text.append(piece); });

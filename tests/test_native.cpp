@@ -15,19 +15,6 @@ using namespace testing_support;
 
 namespace {
 
-// A shell command with `input` as its standard input, run in `dir`.
-CliOutcome shell(const ScratchDir& dir, const std::string& command, const std::string& input = "") {
-    writebytes(dir / "stdin.txt", input);
-    std::string full =
-        "cd '" + dir.path().string() + "' && " + command + " <stdin.txt >stdout.txt 2>stderr.txt";
-    int raw = std::system(full.c_str());
-    CliOutcome o;
-    o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    o.out = readfile(dir / "stdout.txt");
-    o.err = readfile(dir / "stderr.txt");
-    return o;
-}
-
 // `source` written as prog.cpp in `dir`, built and run with --run; `env` goes before the command.
 CliOutcome runnative(const ScratchDir& dir, const std::string& source,
                      const std::string& input = "", const std::string& env = "") {
