@@ -32,7 +32,7 @@ class Walk {
     void run() {
         std::int64_t cur = 0;
         while (cur < len_) {
-            w_.asmfile.at(cur);
+            w_.asmfile.from(cur);
             putlabel(cur + 1);
             cur = step(cur);
         }
@@ -42,7 +42,7 @@ class Walk {
     }
 
   private:
-    lexref at(std::int64_t pos) const { return entryat(w_.s, pos); }
+    lexref entry(std::int64_t pos) const { return entryat(w_.s, pos); }
 
     void putlabel(std::int64_t number) {
         if (!target_[static_cast<std::size_t>(number)]) return;
@@ -59,7 +59,7 @@ class Walk {
 
     // Handles the entry at `cur` and gives the cursor after it.
     std::int64_t step(std::int64_t cur) {
-        lexref e = at(cur);
+        lexref e = entry(cur);
         if (e.table != 2) return cur + 1;
         switch (e.index) {
             case ROW_PRI:
@@ -97,11 +97,11 @@ class Walk {
     }
 
     std::int64_t assign(std::int64_t cur) {
-        if (isrow(at(cur + 2), ROW_PER)) return cur + 1;  // a call writes only its own lines
+        if (isrow(entry(cur + 2), ROW_PER)) return cur + 1;  // a call writes only its own lines
         std::int32_t r = genarith(w_, pos32(cur + 1));
-        putline("mov al, ", at(cur + 1));
+        putline("mov al, ", entry(cur + 1));
         w_.asmfile.write("mov ");
-        w_.asmfile.write(nameof(w_.s, at(cur - 1)));
+        w_.asmfile.write(nameof(w_.s, entry(cur - 1)));
         w_.asmfile.writeln(", al");
         return r;
     }
@@ -111,15 +111,15 @@ class Walk {
     std::int64_t pastcondition(std::int64_t cur) {
         if (zero_ <= cur) {
             zero_ = cur + 1;
-            while (zero_ < len_ && at(zero_).table != 0) ++zero_;
+            while (zero_ < len_ && entry(zero_).table != 0) ++zero_;
         }
         return zero_ < len_ ? zero_ : cur + 1;
     }
 
     void closejump(std::int64_t cur) {
-        if (isrow(at(cur + 1), ROW_FUN)) return;  // the end of a function body
-        w_.asmfile.at(cur);                       // the jump line is completed here
-        std::int32_t n = at(cur - 1).index;
+        if (isrow(entry(cur + 1), ROW_FUN)) return;  // the end of a function body
+        w_.asmfile.from(cur);                        // the jump line is completed here
+        std::int32_t n = entry(cur - 1).index;
         w_.asmfile.write('a');
         w_.asmfile.writeint(n);
         w_.asmfile.writeln();
@@ -132,50 +132,50 @@ class Walk {
         w_.asmfile.writeln("mov DI,0");
         w_.asmfile.writeln("mov BX, 0");
         w_.asmfile.writeln("mov CX,5");
-        putline("mov dl,", at(cur + 1));
+        putline("mov dl,", entry(cur + 1));
         w_.asmfile.writeln("INT 21h");
     }
 
     // print and return: first the code of the operand's triads, then the statement's lines.
     std::int64_t ret(std::int64_t cur) {
         std::int32_t r = genarith(w_, pos32(cur + 1));
-        putline("mov dl,", at(cur + 1));
+        putline("mov dl,", entry(cur + 1));
         return std::int64_t{r} + 1;
     }
 
     std::int64_t print(std::int64_t cur) {
         std::int32_t r = genarith(w_, pos32(cur + 1));
         w_.asmfile.writeln("mov ah,9");
-        putline("mov dl,", at(cur + 1));
+        putline("mov dl,", entry(cur + 1));
         w_.asmfile.writeln("INT 21h");
         return std::int64_t{r} + 1;
     }
 
     void ifhead(std::int64_t cur) {
         gencond(w_, pos32(cur + 3));
-        putline("mov bl,", at(cur + 1));
-        putline("mov cl,", at(cur + 3));
+        putline("mov bl,", entry(cur + 1));
+        putline("mov cl,", entry(cur + 3));
         w_.asmfile.writeln("cmp bl,cl");
     }
 
     // The entries from `from` up to the next table-2 entry; gives that entry's position.
     std::int64_t listend(std::int64_t from) const {
         std::int64_t q = std::max<std::int64_t>(from, 0);
-        while (q < len_ && at(q).table != 2) ++q;
+        while (q < len_ && entry(q).table != 2) ++q;
         return q;
     }
 
     std::int64_t fun(std::int64_t cur) {
-        if (isrow(at(cur - 1), ROW_JUMP)) {
+        if (isrow(entry(cur - 1), ROW_JUMP)) {
             w_.asmfile.writeln("ret");
             return cur + 1;
         }
-        w_.asmfile.write(nameof(w_.s, at(cur + 1)));
+        w_.asmfile.write(nameof(w_.s, entry(cur + 1)));
         w_.asmfile.writeln(":");
         std::int64_t end = listend(cur + 2);
         for (std::int64_t q = cur + 2, i = 0; q < end && i < 4; ++q, ++i) {
             w_.asmfile.write("mov ");
-            w_.asmfile.write(nameof(w_.s, at(q)));
+            w_.asmfile.write(nameof(w_.s, entry(q)));
             w_.asmfile.writeln(kParams[i]);
         }
         return end + 1;
@@ -183,9 +183,10 @@ class Walk {
 
     std::int64_t call(std::int64_t cur) {
         std::int64_t end = listend(cur + 1);
-        for (std::int64_t q = cur + 1, i = 0; q < end && i < 4; ++q, ++i) putline(kArgs[i], at(q));
+        for (std::int64_t q = cur + 1, i = 0; q < end && i < 4; ++q, ++i)
+            putline(kArgs[i], entry(q));
         w_.asmfile.write("call ");
-        w_.asmfile.write(nameof(w_.s, at(cur - 1)));
+        w_.asmfile.write(nameof(w_.s, entry(cur - 1)));
         w_.asmfile.writeln("  ");
         return end + 1;
     }

@@ -28,7 +28,7 @@ class AsmText {
         writeln();
     }
     // The cursor: the lines that follow come from postfix entry `pos` (none when outside).
-    void at(std::int64_t pos) {
+    void from(std::int64_t pos) {
         if (!lines_) return;
         const auto& v = lines_->postfix;
         line_ = pos >= 0 && static_cast<std::size_t>(pos) < v.size()

@@ -92,7 +92,7 @@ class Compiler {
     std::int64_t mainop = -1;  // where main begins
 
   private:
-    lexref at(std::int64_t p) const {
+    lexref entry(std::int64_t p) const {
         return p >= 0 && p < len_ ? in_.postfix[static_cast<std::size_t>(p)] : lexref{-1, 0};
     }
     std::int32_t slot(lexref v) const { return v.table == 4 ? n3_ + v.index : v.index; }
@@ -198,25 +198,25 @@ std::optional<Refusal> Compiler::run() {
 }
 
 std::optional<std::int64_t> Compiler::step(std::int64_t p) {
-    lexref e = at(p);
+    lexref e = entry(p);
     if (e.table != 2) return p + 1;
     std::int32_t line = native::lineat(in_, p);
     switch (e.index) {
         case ROW_PRI:
-            if (at(p - 1).table != 5) return p + 1;
+            if (entry(p - 1).table != 5) return p + 1;
             return assignment(p);
         case ROW_SCAN: {
-            if (at(p + 1).table != 5 || !native::isvalue(in_, {3, at(p + 1).index}))
+            if (entry(p + 1).table != 5 || !native::isvalue(in_, {3, entry(p + 1).index}))
                 return std::nullopt;
-            add(kScan, p, line).a = at(p + 1).index;
+            add(kScan, p, line).a = entry(p + 1).index;
             return p + 2;
         }
         case ROW_PRINT:
         case ROW_RET: {
-            if (!native::isvalue(in_, at(p + 1))) return std::nullopt;
+            if (!native::isvalue(in_, entry(p + 1))) return std::nullopt;
             Op& op = add(e.index == ROW_PRINT ? kPrint : inmain_ ? kRetMain : kRet, p, line);
-            op.a = slot(at(p + 1));
-            evaluate(at(p + 1), line, op.e1, op.e1end);
+            op.a = slot(entry(p + 1));
+            evaluate(entry(p + 1), line, op.e1, op.e1end);
             return p + 2;
         }
         case ROW_IF:
@@ -238,10 +238,10 @@ std::optional<std::int64_t> Compiler::step(std::int64_t p) {
 }
 
 std::optional<std::int64_t> Compiler::assignment(std::int64_t p) {
-    lexref target = at(p - 1), source = at(p + 1);
+    lexref target = entry(p - 1), source = entry(p + 1);
     if (!native::isvalue(in_, {3, target.index}) || !native::isvalue(in_, source))
         return std::nullopt;
-    if (native::isrow(at(p + 2), ROW_PER)) return call(p);
+    if (native::isrow(entry(p + 2), ROW_PER)) return call(p);
     Op& op = add(kAssign, p, native::lineat(in_, p - 1));
     op.a = target.index;
     op.b = slot(source);
@@ -250,7 +250,7 @@ std::optional<std::int64_t> Compiler::assignment(std::int64_t p) {
 }
 
 std::optional<std::int64_t> Compiler::call(std::int64_t p) {
-    lexref target = at(p - 1), name = at(p + 1);
+    lexref target = entry(p - 1), name = entry(p + 1);
     if (name.table != 3) return std::nullopt;
     std::int64_t head = shape_.funchead[static_cast<std::size_t>(name.index)];
     std::vector<std::int64_t>& args = args_;
@@ -258,26 +258,26 @@ std::optional<std::int64_t> Compiler::call(std::int64_t p) {
     args.clear();
     params.clear();
     std::int64_t q = p + 3;
-    for (; q < len_ && at(q).table != 2; ++q) args.push_back(q);
-    if (!native::isrow(at(q), ROW_PER)) return std::nullopt;
-    for (std::int64_t r = head + 2; r < len_ && at(r).table != 2; ++r) params.push_back(r);
+    for (; q < len_ && entry(q).table != 2; ++q) args.push_back(q);
+    if (!native::isrow(entry(q), ROW_PER)) return std::nullopt;
+    for (std::int64_t r = head + 2; r < len_ && entry(r).table != 2; ++r) params.push_back(r);
     std::size_t n = std::min(args.size(), params.size());
     std::int32_t line = native::lineat(in_, p - 1);
     std::uint32_t first = static_cast<std::uint32_t>(argslots_.size());
     for (std::size_t i = 0; i < n; ++i) {
-        lexref arg = at(args[i]), param = at(params[i]);
+        lexref arg = entry(args[i]), param = entry(params[i]);
         if (!native::isvalue(in_, arg) || !native::isvalue(in_, param) || param.table != 3)
             return std::nullopt;
         argslots_.push_back(slot(arg));
     }
     for (std::size_t i = 0; i < n; ++i) {
         Op& op = add(kParam, args[i], line);
-        op.a = at(params[i]).index;
+        op.a = entry(params[i]).index;
         // The writer stores the parameters last to first: of a name given twice, the first
         // argument's value stays.
         std::size_t from = i;
         for (std::size_t j = 0; j < i; ++j)
-            if (at(params[j]).index == op.a) {
+            if (entry(params[j]).index == op.a) {
                 from = j;
                 break;
             }
@@ -295,14 +295,14 @@ std::optional<std::int64_t> Compiler::call(std::int64_t p) {
 
 std::optional<std::int64_t> Compiler::ifstatement(std::int64_t p) {
     std::int32_t line = native::lineat(in_, p);
-    lexref left = at(p + 1), cmp = at(p + 2);
+    lexref left = entry(p + 1), cmp = entry(p + 2);
     if (!native::isvalue(in_, left)) return std::nullopt;
     bool compared =
         cmp.table == 2 && (cmp.index == ROW_PRI || (cmp.index >= ROW_MEN && cmp.index <= ROW_BR));
     std::int64_t q = p + (compared ? 4 : 2);
-    while (q < len_ && at(q).table != 0) ++q;
-    if (at(q).table != 0 || !native::isrow(at(q + 1), ROW_JUMP)) return std::nullopt;
-    std::int32_t n = at(q).index;
+    while (q < len_ && entry(q).table != 0) ++q;
+    if (entry(q).table != 0 || !native::isrow(entry(q + 1), ROW_JUMP)) return std::nullopt;
+    std::int32_t n = entry(q).index;
     if (n < 1 || n > len_ + 1) return std::nullopt;
     if (!compared) {
         Op& op = add(kIfZero, p, line);
@@ -311,7 +311,7 @@ std::optional<std::int64_t> Compiler::ifstatement(std::int64_t p) {
         evaluate(left, line, op.e1, op.e1end);
         return q + 2;
     }
-    lexref right = at(p + 3);
+    lexref right = entry(p + 3);
     if (!native::isvalue(in_, right)) return std::nullopt;
     Op& op = add(kIfCmp, p, line);
     op.cmp = static_cast<std::uint8_t>(cmp.index);
@@ -326,7 +326,7 @@ std::optional<std::int64_t> Compiler::ifstatement(std::int64_t p) {
 std::int64_t Compiler::funchead(std::int64_t p) {
     endmain(p);
     std::int64_t q = p + 2;
-    while (q < len_ && at(q).table != 2) ++q;
+    while (q < len_ && entry(q).table != 2) ++q;
     entry_[static_cast<std::size_t>(p)] = static_cast<std::int64_t>(ops_.size());
     return q + 1;
 }
@@ -496,7 +496,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                     ": " + what;
     };
     auto& mem = mem_;
-    auto at = [&](std::int32_t s) -> std::int32_t& { return mem[static_cast<std::size_t>(s)]; };
+    auto slot = [&](std::int32_t s) -> std::int32_t& { return mem[static_cast<std::size_t>(s)]; };
     while (true) {
         if (pc < 0 || pc >= nops) break;  // nothing after the last operation: the program ends
         const Op& op = ops_[static_cast<std::size_t>(pc)];
@@ -525,9 +525,9 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                     fail(op, line_, kDivZero);
                     goto done;
                 }
-                std::int32_t& t = at(op.a);
+                std::int32_t& t = slot(op.a);
                 std::int32_t old = t;
-                t = at(op.b);
+                t = slot(op.b);
                 note(op, op.a, old, t, {});
                 break;
             }
@@ -537,7 +537,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                     fail(op, op.line, kScanNone);
                     goto done;
                 }
-                std::int32_t& t = at(op.a);
+                std::int32_t& t = slot(op.a);
                 std::int32_t old = t;
                 t = v;
                 note(op, op.a, old, v, {});
@@ -548,7 +548,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                     fail(op, line_, kDivZero);
                     goto done;
                 }
-                print(at(op.a));
+                print(slot(op.a));
                 note(op, -1, 0, 0, printed_);
                 break;
             case kRet:
@@ -559,7 +559,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                 }
                 note(op, -1, 0, 0, {});
                 if (op.kind == kRetMain || frames_.empty()) goto done;
-                retval = at(op.a);
+                retval = slot(op.a);
                 pc = frames_.back();
                 frames_.pop_back();
                 break;
@@ -576,14 +576,14 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                     goto done;
                 }
                 note(op, -1, 0, 0, {});
-                if (at(op.a) == 0) pc = op.jump;
+                if (slot(op.a) == 0) pc = op.jump;
                 break;
             case kIfCmp: {
                 if (!triads(op.e1, op.e1end) || !triads(op.e2, op.e2end)) {
                     fail(op, line_, kDivZero);
                     goto done;
                 }
-                std::int32_t r = at(op.b), l = at(op.a);
+                std::int32_t r = slot(op.b), l = slot(op.a);
                 bool holds;
                 switch (op.cmp) {
                     case ROW_MEN:
@@ -608,8 +608,8 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
             case kParam: {
                 if (op.nargs)
                     for (std::uint32_t i = 0; i < op.nargs; ++i)
-                        scratch_[i] = at(argslots_[op.args + i]);
-                std::int32_t& t = at(op.a);
+                        scratch_[i] = slot(argslots_[op.args + i]);
+                std::int32_t& t = slot(op.a);
                 std::int32_t old = t;
                 t = scratch_[static_cast<std::size_t>(op.b)];
                 note(op, op.a, old, t, {});
@@ -625,7 +625,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                 pc = op.jump;
                 break;
             case kResult: {
-                std::int32_t& t = at(op.a);
+                std::int32_t& t = slot(op.a);
                 std::int32_t old = t;
                 t = retval;
                 note(op, op.a, old, t, {});
@@ -644,7 +644,8 @@ done:
 
 }  // namespace
 
-Outcome execute(const native::Input& in, ScanInput& input, PrintOutput& output, const Options& options) {
+Outcome execute(const native::Input& in, ScanInput& input, PrintOutput& output,
+                const Options& options) {
     Outcome o;
     auto refuse = [&](const Refusal& r) {
         o.ending = Ending::refused;

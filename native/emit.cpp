@@ -23,7 +23,7 @@ class Emitter {
     std::optional<Refusal> run();
 
   private:
-    lexref at(std::int64_t p) const {
+    lexref entry(std::int64_t p) const {
         return p >= 0 && p < len_ ? in_.postfix[static_cast<std::size_t>(p)] : lexref{-1, 0};
     }
     template <class... Args>
@@ -204,7 +204,7 @@ void Emitter::data() {
 }
 
 std::optional<std::int64_t> Emitter::step(std::int64_t p) {
-    lexref e = at(p);
+    lexref e = entry(p);
     if (e.table == 5 || isrow(e, ROW_SCAN) || isrow(e, ROW_PRINT) || isrow(e, ROW_RET) ||
         isrow(e, ROW_IF))
         comment(p);
@@ -212,18 +212,19 @@ std::optional<std::int64_t> Emitter::step(std::int64_t p) {
     std::int32_t line = lineat(in_, p);
     switch (e.index) {
         case ROW_PRI:
-            if (at(p - 1).table != 5) return p + 1;  // inside a flushed triad
+            if (entry(p - 1).table != 5) return p + 1;  // inside a flushed triad
             return assignment(p);
         case ROW_SCAN:
-            if (at(p + 1).table != 5 || !isvalue(in_, {3, at(p + 1).index})) return std::nullopt;
+            if (entry(p + 1).table != 5 || !isvalue(in_, {3, entry(p + 1).index}))
+                return std::nullopt;
             put("        mov edi, {}", line);
             put("        call rt_scan");
-            put("        mov {}, eax", operand({3, at(p + 1).index}));
+            put("        mov {}, eax", operand({3, entry(p + 1).index}));
             return p + 2;
         case ROW_PRINT:
         case ROW_RET:
-            if (!isvalue(in_, at(p + 1))) return std::nullopt;
-            evaluate(at(p + 1), line);
+            if (!isvalue(in_, entry(p + 1))) return std::nullopt;
+            evaluate(entry(p + 1), line);
             if (e.index == ROW_PRINT)
                 put("        call rt_print");
             else if (inmain_) {
@@ -257,9 +258,9 @@ std::optional<std::int64_t> Emitter::step(std::int64_t p) {
 }
 
 std::optional<std::int64_t> Emitter::assignment(std::int64_t p) {
-    lexref target = at(p - 1), source = at(p + 1);
+    lexref target = entry(p - 1), source = entry(p + 1);
     if (!isvalue(in_, {3, target.index}) || !isvalue(in_, source)) return std::nullopt;
-    if (isrow(at(p + 2), ROW_PER)) return call(p);
+    if (isrow(entry(p + 2), ROW_PER)) return call(p);
     evaluate(source, lineat(in_, p - 1));
     put("        mov {}, eax", operand({3, target.index}));
     return p + 2;
@@ -268,14 +269,15 @@ std::optional<std::int64_t> Emitter::assignment(std::int64_t p) {
 // x = f(a, b): the arguments' values first, then f's parameters, then the call; arguments
 // beyond the parameters are not read, parameters beyond the arguments keep their values.
 std::optional<std::int64_t> Emitter::call(std::int64_t p) {
-    lexref target = at(p - 1), name = at(p + 1);
+    lexref target = entry(p - 1), name = entry(p + 1);
     if (name.table != 3) return std::nullopt;
     std::int64_t head = shape_.funchead[static_cast<std::size_t>(name.index)];
     std::vector<lexref> args, params;
     std::int64_t q = p + 3;
-    for (; q < len_ && at(q).table != 2; ++q) args.push_back(at(q));
-    if (!isrow(at(q), ROW_PER)) return std::nullopt;
-    for (std::int64_t r = head + 2; r < len_ && at(r).table != 2; ++r) params.push_back(at(r));
+    for (; q < len_ && entry(q).table != 2; ++q) args.push_back(entry(q));
+    if (!isrow(entry(q), ROW_PER)) return std::nullopt;
+    for (std::int64_t r = head + 2; r < len_ && entry(r).table != 2; ++r)
+        params.push_back(entry(r));
     std::size_t n = std::min(args.size(), params.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (!isvalue(in_, args[i]) || !isvalue(in_, params[i])) return std::nullopt;
@@ -298,14 +300,14 @@ std::optional<std::int64_t> Emitter::call(std::int64_t p) {
 // false. Without a comparison the condition holds when its value is not 0.
 std::optional<std::int64_t> Emitter::ifstatement(std::int64_t p) {
     std::int32_t line = lineat(in_, p);
-    lexref left = at(p + 1), cmp = at(p + 2);
+    lexref left = entry(p + 1), cmp = entry(p + 2);
     if (!isvalue(in_, left)) return std::nullopt;
     bool compared =
         cmp.table == 2 && (cmp.index == ROW_PRI || (cmp.index >= ROW_MEN && cmp.index <= ROW_BR));
     std::int64_t q = p + (compared ? 4 : 2);
-    while (q < len_ && at(q).table != 0) ++q;  // past the flushed triads
-    if (at(q).table != 0 || !isrow(at(q + 1), ROW_JUMP)) return std::nullopt;
-    std::int32_t n = at(q).index;
+    while (q < len_ && entry(q).table != 0) ++q;  // past the flushed triads
+    if (entry(q).table != 0 || !isrow(entry(q + 1), ROW_JUMP)) return std::nullopt;
+    std::int32_t n = entry(q).index;
     if (n < 1 || n > len_ + 1) return std::nullopt;
     if (!compared) {
         evaluate(left, line);
@@ -313,7 +315,7 @@ std::optional<std::int64_t> Emitter::ifstatement(std::int64_t p) {
         put("        jz .L{}", n);
         return q + 2;
     }
-    lexref right = at(p + 3);
+    lexref right = entry(p + 3);
     if (!isvalue(in_, right)) return std::nullopt;
     // Expressions change no variable: both sides' temporaries are made, then compared.
     evaluate(left, line, false);
@@ -328,9 +330,9 @@ std::optional<std::int64_t> Emitter::ifstatement(std::int64_t p) {
 
 std::int64_t Emitter::funchead(std::int64_t p) {
     endmain();
-    lexref name = at(p + 1);
+    lexref name = entry(p + 1);
     std::int64_t q = p + 2;
-    while (q < len_ && at(q).table != 2) ++q;
+    while (q < len_ && entry(q).table != 2) ++q;
     put("");
     if (isvalue(in_, name) && name.table == 3 &&
         shape_.funchead[static_cast<std::size_t>(name.index)] == p) {
