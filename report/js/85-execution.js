@@ -38,6 +38,15 @@
       const x = D.postfix.entries[e - 1];
       return x ? refName(x[0], x[1]) : '';
     };
+    // The function a call step calls: its step stands at the call's closing "Per", and the name
+    // stands before the opening one.
+    const isPer = (x) => x && x[0] === 2 && L.delimiters[x[1]] && L.delimiters[x[1]].name === 'Per';
+    function callee(e) {
+      const P = D.postfix.entries;
+      let i = e - 2;
+      while (i >= 0 && !isPer(P[i])) i--;
+      return i >= 1 && P[i - 1][0] === 3 ? ident(P[i - 1][1]) : null;
+    }
     const outputUpTo = (k) => (k < 0 ? '' : X.output.slice(0, S[k][6] + S[k][7]));
     const ended = X.ending === 'runtime error' ? 'stopped with ' + X.message
       : X.ending === 'step bound' ? 'was stopped after ' + fmt(X.total) + ' steps'
@@ -72,7 +81,7 @@
           el('tr', { class: i === s[3] ? 'changed' : '', 'data-variable': ident(i) },
             el('td', {}, el('code', { text: ident(i) })), el('td', { text: String(v.get(i)) })))]);
       fill(stack, [el('li', { text: 'main' }), ...callstack(at).map((j) =>
-        el('li', { text: 'call at line ' + (S[j][1] || '?') + ' (entry ' + S[j][0] + ')' }))]);
+        el('li', { text: (callee(S[j][0]) || 'a call') + ', called at line ' + (S[j][1] || '?') + ' (entry ' + S[j][0] + ')' }))]);
       out.textContent = outputUpTo(at);
       toStep.value = String(at + 1);
       if (s[1]) selectLine(s[1]);

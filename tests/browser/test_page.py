@@ -196,6 +196,8 @@ class StagePage(unittest.TestCase):
         self.find('#exec-input-step').clear()
         self.find('#exec-input-step').send_keys(str(call + 2))
         self.click(self.find('#exec-go'))
+        # Inside the call, the calls name the function called.
+        self.assertIn('sum', self.find('#exec-stack li:last-child').text)
         self.click(self.find('#exec-out'))
         self.assertLess(S[self.exec_state()[0] - 1][2], S[call + 1][2])
         # Run to a line chosen in the source: the next step of that line.
