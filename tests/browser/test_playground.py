@@ -82,6 +82,18 @@ class Playground(unittest.TestCase):
                     files[f] = g.read()
         return files, status
 
+    def open_copy(self, example, name):
+        """A copy of an example, called `name`, opened with Open...; gives its bytes."""
+        src = os.path.join(self.tmp.name, name)
+        with open(os.path.join(ARGS['root'], 'examples', example), 'rb') as f:
+            text = f.read()
+        with open(src, 'wb') as f:
+            f.write(text)
+        before = self.runs()
+        self.d.find_element(By.ID, 'file').send_keys(src)
+        self.wait_runs(before + 1)
+        return text
+
     def offered(self):
         """Every download the bar offers, as bytes (read back from its blob)."""
         got = self.d.execute_async_script("""const done = arguments[0];
@@ -183,14 +195,7 @@ class Playground(unittest.TestCase):
 
     def test_an_opened_file_is_translated_and_kept_with_the_scan_input_between_visits(self):
         self.fresh()
-        src = os.path.join(self.tmp.name, 'gcd_copy.cpp')
-        with open(os.path.join(ARGS['root'], 'examples', 'gcd.cpp'), 'rb') as f:
-            text = f.read()
-        with open(src, 'wb') as f:
-            f.write(text)
-        before = self.runs()
-        self.d.find_element(By.ID, 'file').send_keys(src)
-        self.wait_runs(before + 1)
+        text = self.open_copy('gcd.cpp', 'gcd_copy.cpp')
         self.assertEqual(self.d.find_element(By.ID, 'name').text, 'gcd_copy.cpp')
         self.assertEqual(self.stage_data()['source']['name'], 'gcd_copy.cpp')
         scan = self.d.find_element(By.ID, 'scan')
@@ -207,14 +212,7 @@ class Playground(unittest.TestCase):
     def test_the_scan_input_runs_the_program_in_the_page(self):
         self.fresh()
         self.assertIsNone(self.stage_data()['execution'])
-        src = os.path.join(self.tmp.name, 'sum.cpp')
-        with open(os.path.join(ARGS['root'], 'examples', 'sum.cpp'), 'rb') as f:
-            text = f.read()
-        with open(src, 'wb') as f:
-            f.write(text)
-        before = self.runs()
-        self.d.find_element(By.ID, 'file').send_keys(src)
-        self.wait_runs(before + 1)
+        self.open_copy('sum.cpp', 'sum.cpp')
         before = self.runs()
         self.d.find_element(By.ID, 'scan').send_keys('4 1 2 3 4')
         WebDriverWait(self.d, 60).until(
