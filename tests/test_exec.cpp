@@ -46,18 +46,23 @@ struct Ran {
     std::string out, err;
 };
 
+// The translation run on `input`.
+Ran runon(const Translated& t, const std::string& input, const exec::Options& options = {}) {
+    exec::TextScanInput reader(input);
+    exec::StringPrintOutput sink;
+    Ran r;
+    r.outcome = exec::execute(t.in, reader, sink, options);
+    r.out = sink.text;
+    r.err = exec::errortext(r.outcome);
+    return r;
+}
+
 Ran interpret(const std::string& source, const std::string& input = "",
               exec::Options options = {}) {
     ScratchDir dir;
     auto t = translatesource(source, dir.path());
     EXPECT_EQ(t->run.record.errflag, 0) << source;
-    exec::TextScanInput reader(input);
-    exec::StringPrintOutput sink;
-    Ran r;
-    r.outcome = exec::execute(t->in, reader, sink, options);
-    r.out = sink.text;
-    r.err = exec::errortext(r.outcome);
-    return r;
+    return runon(*t, input, options);
 }
 
 std::string tracetext(const native::Input& in, const exec::Record& rec, const exec::Outcome& o) {
@@ -217,14 +222,13 @@ TEST(Exec, RecordKeepsEachStepWithTheVariableAndOutput) {
         "if ( b > 10 ) {\nprint ( b ) ;\n} ;\nprint ( x ) ; }\n",
         dir.path());
     ASSERT_EQ(t->run.record.errflag, 0);
-    exec::TextScanInput reader("6");
-    exec::StringPrintOutput sink;
     exec::Record record(100);
     exec::Options options;
     options.record = &record;
-    exec::Outcome o = exec::execute(t->in, reader, sink, options);
+    const Ran ran = runon(*t, "6", options);
+    const exec::Outcome& o = ran.outcome;
     ASSERT_EQ(o.status, 0) << o.message;
-    EXPECT_EQ(sink.text, "12\n12\n");
+    EXPECT_EQ(ran.out, "12\n12\n");
     auto name = [&](const exec::StepRecord& s) {
         return s.variable < 0 ? std::string("-")
                               : t->in.tab3[static_cast<std::size_t>(s.variable)].name;
@@ -290,12 +294,11 @@ TEST(Exec, RecordIsCutAtItsLimitAndCountsTheRest) {
     ScratchDir dir;
     auto t = translatesource(
         "#\nvoid main ( ) { int a ;\na = 7 ;\nprint ( a ) ;\nprint ( a / 0 ) ; }\n", dir.path());
-    exec::TextScanInput reader("");
-    exec::StringPrintOutput sink;
     exec::Record record(2);
     exec::Options options;
     options.record = &record;
-    exec::Outcome o = exec::execute(t->in, reader, sink, options);
+    const Ran ran = runon(*t, "", options);
+    const exec::Outcome& o = ran.outcome;
     EXPECT_EQ(o.status, 3);
     EXPECT_EQ(record.steps.size(), 2u);
     EXPECT_EQ(record.total, 3u);  // the failing step counts
@@ -307,12 +310,10 @@ TEST(Exec, RecordIsCutAtItsLimitAndCountsTheRest) {
               std::string::npos)
         << text;
     // Without a record the run is the same.
-    exec::TextScanInput again("");
-    exec::StringPrintOutput plain;
-    exec::Outcome p = exec::execute(t->in, again, plain);
-    EXPECT_EQ(p.status, 3);
-    EXPECT_EQ(p.steps, o.steps);
-    EXPECT_EQ(plain.text, sink.text);
+    const Ran plain = runon(*t, "");
+    EXPECT_EQ(plain.outcome.status, 3);
+    EXPECT_EQ(plain.outcome.steps, o.steps);
+    EXPECT_EQ(plain.out, ran.out);
 }
 
 TEST(Exec, ManyPrintsReachTheSinkInOrder) {
