@@ -171,6 +171,12 @@ const CLI::Validator kNonEmpty(
     [](const std::string& value) { return value.empty() ? std::string("the name is empty") : ""; },
     "", "non-empty");
 
+// An option that names a FILE, never an empty one.
+void fileoption(CLI::App& app, const std::string& name, std::string& value,
+                const std::string& help) {
+    app.add_option(name, value, help)->type_name("FILE")->check(kNonEmpty);
+}
+
 // "--NAME=" with nothing after it, before "--": the option's name, or empty when there is none.
 std::string emptyassignment(int argc, char** argv) {
     for (int k = 1; k < argc; ++k) {
@@ -222,22 +228,16 @@ int parseandrun(int argc, char** argv) {
                    "Directory the report files and asm.asm go to (must exist)")
         ->capture_default_str()
         ->check(kNonEmpty);
-    app.add_option("--trace", views.trace,
-                   "Write the pass-1 trace to FILE ('-': standard output): one tab-separated line\n"
-                   "per action of the recognizer (step, line, stack, input, relation, action)")
-        ->type_name("FILE")
-        ->check(kNonEmpty);
-    app.add_option("--listing", views.listing,
-                   "Write asm.asm interleaved with its source to FILE ('-': standard output), a\n"
-                   "comment '; N: TEXT' before the lines of each source line; only after a run\n"
-                   "without errors")
-        ->type_name("FILE")
-        ->check(kNonEmpty);
-    app.add_option("--html", views.html,
-                   "Write one self-contained HTML page with every stage of the run, cross-linked,\n"
-                   "to FILE ('-': standard output)")
-        ->type_name("FILE")
-        ->check(kNonEmpty);
+    fileoption(app, "--trace", views.trace,
+               "Write the pass-1 trace to FILE ('-': standard output): one tab-separated line\n"
+               "per action of the recognizer (step, line, stack, input, relation, action)");
+    fileoption(app, "--listing", views.listing,
+               "Write asm.asm interleaved with its source to FILE ('-': standard output), a\n"
+               "comment '; N: TEXT' before the lines of each source line; only after a run\n"
+               "without errors");
+    fileoption(app, "--html", views.html,
+               "Write one self-contained HTML page with every stage of the run, cross-linked,\n"
+               "to FILE ('-': standard output)");
     app.add_option("--html-limit", views.htmllimit,
                    "With --html: the page holds at most N pass-1 actions, postfix entries and asm\n"
                    "lines each and says what it left out")
@@ -250,20 +250,16 @@ int parseandrun(int argc, char** argv) {
                    "standard output; --trace, --listing, --html, --native and --run then refused.\n"
                    "A name that begins with '-' goes after '--'");
     std::string playground;
-    app.add_option("--playground", playground,
-                   "Write the playground to FILE ('-': standard output) instead of translating:\n"
-                   "one HTML page, an editor beside every stage of the run, translating in the\n"
-                   "browser as one types")
-        ->type_name("FILE")
-        ->check(kNonEmpty);
+    fileoption(app, "--playground", playground,
+               "Write the playground to FILE ('-': standard output) instead of translating:\n"
+               "one HTML page, an editor beside every stage of the run, translating in the\n"
+               "browser as one types");
     std::string summary;
     unsigned jobs = 0;
-    app.add_option("--summary", summary,
-                   "With several SOURCEs: also write their outcomes to FILE as JSON; with '-'\n"
-                   "(or /dev/stdout) the JSON goes to standard output and the lines of the\n"
-                   "sources to standard error")
-        ->type_name("FILE")
-        ->check(kNonEmpty);
+    fileoption(app, "--summary", summary,
+               "With several SOURCEs: also write their outcomes to FILE as JSON; with '-'\n"
+               "(or /dev/stdout) the JSON goes to standard output and the lines of the\n"
+               "sources to standard error");
     app.add_option("-j", jobs,
                    "With several SOURCEs: translate N at a time (default: one per processor)")
         ->type_name("N")
@@ -276,17 +272,13 @@ int parseandrun(int argc, char** argv) {
     app.add_flag("--exec", views.exec,
                  "Run the translated program in the interpreter (no assembler needed): its\n"
                  "input, output, runtime error and exit status as --run gives them");
-    app.add_option("--input", views.input,
-                   "With --exec or --run: scan reads FILE instead of standard input; with\n"
-                   "--html: the page shows the program's run on FILE, step by step")
-        ->type_name("FILE")
-        ->check(kNonEmpty);
-    app.add_option("--exec-trace", views.exectrace,
-                   "As --exec, and write every step it executed to FILE ('-': standard output):\n"
-                   "step, entry, line, depth, the variable changed (old, new), the output; at\n"
-                   "most --html-limit steps, then only counted")
-        ->type_name("FILE")
-        ->check(kNonEmpty);
+    fileoption(app, "--input", views.input,
+               "With --exec or --run: scan reads FILE instead of standard input; with\n"
+               "--html: the page shows the program's run on FILE, step by step");
+    fileoption(app, "--exec-trace", views.exectrace,
+               "As --exec, and write every step it executed to FILE ('-': standard output):\n"
+               "step, entry, line, depth, the variable changed (old, new), the output; at\n"
+               "most --html-limit steps, then only counted");
     app.set_version_flag("--version", std::string("ctrans ") + kVersion);
     app.footer(
         "FILE names are relative to the current directory; each is written to a temporary file\n"
