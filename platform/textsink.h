@@ -1,11 +1,10 @@
-// Text out, gathered in memory and handed on in large blocks: to a file (TextWriter), to a
-// string (StringSink) or to any function (FunctionSink). Every product of a run renders itself
+// Text out, gathered in memory and handed on in large blocks: to a file (TextWriter) or to a
+// string (StringSink). Every product of a run renders itself
 // into one, so a stage never knows whether its text goes to the disk.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -100,20 +99,6 @@ class StringSink : public TextSink {
 
   protected:
     void drain(std::string_view block) override { text.append(block); }
-};
-
-// Into a function, a block at a time.
-class FunctionSink : public TextSink {
-  public:
-    explicit FunctionSink(std::function<void(std::string_view)> out, std::size_t block = kFileBlock)
-        : TextSink(block), out_(std::move(out)) {}
-    ~FunctionSink() override = default;
-
-  protected:
-    void drain(std::string_view block) override { out_(block); }
-
-  private:
-    std::function<void(std::string_view)> out_;
 };
 
 }  // namespace platform
