@@ -26,8 +26,8 @@ struct RecordRequest {
 };
 
 // The translated program's run in the interpreter, when asked.
+// Its input is the one asked for (RecordRequest::input).
 struct Execution {
-    std::shared_ptr<const std::string> input;
     exec::Record record;
     exec::Outcome outcome;
     std::string output;  // all it printed
@@ -55,7 +55,6 @@ struct RunRecord {
     alignas(64) Pass2 pass2;
 
     std::vector<Delivered> messages;
-    std::int32_t pass1errflag = 0;
     std::int32_t errflag = 0;  // either pass found an error
     bool asmwritten = false;   // asm.asm was written by this run
     std::string failure;       // the file error that ended the run, else empty

@@ -155,10 +155,9 @@ void firstpass(Run& r, ActionRecorder* recorder) {
 
 // The translated program in the interpreter, on the input asked for, its steps recorded.
 void execute(RunRecord& rec) {
-    Execution& x =
-        rec.execution.emplace(Execution{rec.asked.input, exec::Record(rec.asked.steps), {}, {}});
+    Execution& x = rec.execution.emplace(Execution{exec::Record(rec.asked.steps), {}, {}});
     const native::Input in = native::nativeinput(rec.pass2, &rec.lines, rec.source());
-    exec::TextScanInput input(*x.input);
+    exec::TextScanInput input(*rec.asked.input);
     exec::StringPrintOutput output;
     exec::Options options;
     options.record = &x.record;
@@ -196,7 +195,6 @@ void runpasses(Run& r, platform::FileStore& store) {
     }
     std::int32_t logline = 0;
     deliver(r, r.pass1.messages, 1, logline);
-    rec.pass1errflag = r.pass1.errflag;
     if (r.pass1.errflag != 0) deliver(r, Message{kSyntaxErrorBox, 0, true}, 0, logline);
     try {
         if (second.valid()) second.get();

@@ -34,7 +34,6 @@ std::int32_t lineof(const std::vector<std::int32_t>& v, std::size_t pos) {
     return pos < v.size() ? v[pos] : 0;
 }
 
-
 // The messages in the order they were delivered.
 template <class O>
 void messages(O& o, const RunRecord& r) {
@@ -248,7 +247,7 @@ void trace(Out& o, const RunRecord& t) {
         o.raw(",");
         nullable(o, s.relation != kNoRelation, s.relation);
         o.raw(",").str(action).num(",{},{},[", s.action == TraceAction::reduce ? s.rule : 0,
-                                     s.keep);
+                                   s.keep);
         bool first = true;
         for (std::int32_t c : s.pushed)
             if (c != 0) {
@@ -389,10 +388,11 @@ void execution(Out& o, const RunRecord& r) {
         o.raw("null");
         return;
     }
-    static constexpr const char* kEndings[] = {"finished", "runtime error", "step bound", "refused"};
+    static constexpr const char* kEndings[] = {"finished", "runtime error", "step bound",
+                                               "refused"};
     const Execution& x = *r.execution;
     const exec::Record& rec = x.record;
-    o.raw("{").key("input").value(platform::cp1251_to_utf8(*x.input));
+    o.raw("{").key("input").value(platform::cp1251_to_utf8(*r.asked.input));
     o.raw(",").key("ending").value(kEndings[static_cast<int>(x.outcome.ending)]);
     o.raw(",").key("message").value(x.outcome.message);
     o.num(",\"status\":{},\"line\":{},\"entry\":{},\"total\":{},\"cut\":{}", x.outcome.status,
@@ -414,8 +414,7 @@ void writedata(Out& o, const RunRecord& r, std::size_t limit) {
     o.raw("{").key("tool").value(std::string("ctrans ") + kVersion);
     o.raw(",").key("source").raw("{").key("name").value(
         std::filesystem::path(r.srcname).filename().string());
-    o.raw(",").key("lines").list(
-        source.size(), [&](std::size_t i) { o.str(source[i], true); });
+    o.raw(",").key("lines").list(source.size(), [&](std::size_t i) { o.str(source[i], true); });
     o.raw("}");
     putgrammar(o, r.grammar);
     o.raw(",").key("lexemes");
@@ -441,12 +440,9 @@ void writedata(Out& o, const RunRecord& r, std::size_t limit) {
                                        " entries each; the rest is left out."
                                  : "";
     o.raw(",").key("limits").value(json{{"entries", limit}, {"note", note}});
-    const json sizes = {{"lines", source.size()},
-                        {"lexemes", existing(p.lexemes, p.nlex)},
-                        {"actions", actions},
-                        {"postfix", npostfix},
-                        {"triads", existing(p.triads, p.ntriads)},
-                        {"asm", asmlines}};
+    const json sizes = {
+        {"lines", source.size()}, {"lexemes", existing(p.lexemes, p.nlex)},  {"actions", actions},
+        {"postfix", npostfix},    {"triads", existing(p.triads, p.ntriads)}, {"asm", asmlines}};
     // An object's keys in their sorted order, as the JSON library writes them.
     o.raw(",").key("outcome").num("{{\"completed\":{},", r.completed());
     o.key("failure").str(r.failure).raw(",").key("messages");
