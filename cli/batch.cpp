@@ -68,6 +68,7 @@ Outcome runone(const std::string& source, const fs::path& dir) {
     run->host = &host;
     run->outdir = dir / o.name;
     run->onethread = true;  // the batch runs sources side by side, each on one thread
+    run->want.streams = false;
     bool made = false;
     try {
         opensource(*run, source);

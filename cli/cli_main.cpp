@@ -113,6 +113,9 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     }
     if (listingout) run->want.lines = run->want.asmtext = true;
     if (native.wanted() || views.exec) run->want.lines = true;
+    // Only the files: pass 2 makes them as it goes, holding little of its streams.
+    if (!htmlout && !listingout && !native.wanted() && !views.exec && views.exectrace.empty())
+        run->want.streams = false;
 
     try {
         opensource(*run, source);

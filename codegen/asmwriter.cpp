@@ -3,6 +3,8 @@
 // the jump targets, and the trailer.
 #include "codegen/asmwriter.h"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "codegen/expansions.h"
@@ -22,30 +24,46 @@ static_assert(ROW_BR - ROW_MEN + 1 == std::size(kJumps));
 constexpr const char* kParams[] = {", al", ", bl", ", cl", ", dl"};
 constexpr const char* kArgs[] = {"mov al,", "mov bl,", "mov cl,", "mov dl,"};
 
+}  // namespace
+
 // One walk from the first to the last entry. The cursor only moves forward, so every entry is
 // handled at most once and each label line is written at most once.
-class Walk {
+class AsmWalk {
   public:
-    explicit Walk(Writer w)
-        : w_(w), len_(streamlength(w.s)), target_(static_cast<std::size_t>(len_) + 2) {}
+    explicit AsmWalk(Writer w) : w_(w) {}
 
-    void run() {
-        std::int64_t cur = 0;
-        while (cur < len_) {
-            w_.asmfile.from(cur);
-            putlabel(cur + 1);
-            cur = step(cur);
-        }
-        // An if that closes the main function jumps just past the last entry.
+    // Where a step starts: what undoing a step that read too far puts back.
+    struct Mark {
+        std::int64_t cur, zero;
+    };
+    Mark mark() const { return {cur_, zero_}; }
+    void undo(Mark m) {
+        cur_ = m.cur;
+        zero_ = m.zero;
+    }
+
+    // Whether the cursor is past what may be read: the end, or the entries not yet sealed.
+    bool atend() const { return past(w_, cur_); }
+    void stepone() {
+        w_.asmfile.from(cur_);
+        putlabel(cur_ + 1);
+        cur_ = step(cur_);
+    }
+    std::int64_t cursor() const { return cur_; }
+
+    // An if that closes the main function jumps just past the last entry.
+    void finish() {
         w_.asmfile.nowhere();
-        putlabel(len_ + 1);
+        putlabel(streamlength(w_.s) + 1);
     }
 
   private:
-    lexref entry(std::int64_t pos) const { return entryat(w_.s, pos); }
+    lexref entry(std::int64_t pos) const { return entryat(w_, pos); }
 
     void putlabel(std::int64_t number) {
-        if (!target_[static_cast<std::size_t>(number)]) return;
+        if (number < 0 || static_cast<std::size_t>(number) >= target_.size() ||
+            !target_[static_cast<std::size_t>(number)])
+            return;
         w_.asmfile.write('a');
         w_.asmfile.writeint(number);
         w_.asmfile.writeln(":");
@@ -111,9 +129,9 @@ class Walk {
     std::int64_t pastcondition(std::int64_t cur) {
         if (zero_ <= cur) {
             zero_ = cur + 1;
-            while (zero_ < len_ && entry(zero_).table != 0) ++zero_;
+            while (!past(w_, zero_) && entry(zero_).table != 0) ++zero_;
         }
-        return zero_ < len_ ? zero_ : cur + 1;
+        return !past(w_, zero_) ? zero_ : cur + 1;
     }
 
     void closejump(std::int64_t cur) {
@@ -123,8 +141,16 @@ class Walk {
         w_.asmfile.write('a');
         w_.asmfile.writeint(n);
         w_.asmfile.writeln();
-        // Only entry numbers 1 .. len+1 ever get a label line.
-        if (n >= 1 && n <= len_ + 1) target_[static_cast<std::size_t>(n)] = true;
+        marktarget(n);
+    }
+
+    // Only entry numbers 1 .. len+1 ever get a label line; a step done again marks nothing.
+    void marktarget(std::int32_t n) {
+        if (n < 1 || (w_.reach && w_.reach->early)) return;
+        if (!w_.reach && n > streamlength(w_.s) + 1) return;
+        if (static_cast<std::size_t>(n) >= target_.size())
+            target_.resize(std::max(target_.size() * 2, static_cast<std::size_t>(n) + 1));
+        target_[static_cast<std::size_t>(n)] = true;
     }
 
     void scan(std::int64_t cur) {
@@ -161,7 +187,7 @@ class Walk {
     // The entries from `from` up to the next table-2 entry; gives that entry's position.
     std::int64_t listend(std::int64_t from) const {
         std::int64_t q = std::max<std::int64_t>(from, 0);
-        while (q < len_ && entry(q).table != 2) ++q;
+        while (!past(w_, q) && entry(q).table != 2) ++q;
         return q;
     }
 
@@ -192,10 +218,12 @@ class Walk {
     }
 
     Writer w_;
-    std::int64_t len_;
+    std::int64_t cur_ = 0;
     std::vector<bool> target_;  // target_[n]: entry number n is a recorded jump target
     std::int64_t zero_ = -1;    // the first table-0 position found after the last comparison
 };
+
+namespace {
 
 void putdata(const Pass2& s, AsmText& out) {
     for (std::size_t i = 0, n = existing(s.tab3, s.ntab3); i < n; ++i) {
@@ -206,17 +234,72 @@ void putdata(const Pass2& s, AsmText& out) {
     }
 }
 
-}  // namespace
-
-void genasm(const Pass2& s, platform::TextSink& file, LineTable* lines) {
-    AsmText out(file, lines);
+void writehead(const Pass2& s, AsmText& out) {
     out.writeln(".386");
     out.writeln(".model flat, stdcall");
     out.writeln(".data");
     out.writeln("buff db '  '");
     putdata(s, out);
-    Walk(Writer{s, out}).run();
+}
+
+void writetail(AsmText& out) {
     out.writeln("mov ah,4h");
     out.writeln("int 21h");
     out.writeln("end start");
+}
+
+}  // namespace
+
+void genasmhead(const Pass2& s, platform::TextSink& file) {
+    AsmText out(file, nullptr);
+    writehead(s, out);
+}
+
+void genasm(const Pass2& s, platform::TextSink& file, LineTable* lines) {
+    AsmText out(file, lines);
+    writehead(s, out);
+    AsmWalk walk(Writer{s, out});
+    while (!walk.atend()) walk.stepone();
+    walk.finish();
+    writetail(out);
+}
+
+AsmCode::AsmCode(const Pass2& s)
+    : text_(std::make_unique<platform::StringSink>()),
+      out_(std::make_unique<AsmText>(*text_, nullptr)),
+      reach_(std::make_unique<Reach>()),
+      walk_(std::make_unique<AsmWalk>(Writer{s, *out_, reach_.get()})) {}
+
+AsmCode::~AsmCode() = default;
+
+void AsmCode::take(std::int64_t sealed, bool last, platform::TextSink& code) {
+    reach_->sealed = sealed;
+    reach_->last = last;
+    while (!walk_->atend()) {
+        const AsmWalk::Mark mark = walk_->mark();
+        text_->flush();
+        const std::size_t length = text_->text.size();
+        walk_->stepone();
+        if (!reach_->early) continue;
+        // The step read what is not sealed yet: it is done again with more.
+        walk_->undo(mark);
+        text_->flush();
+        text_->text.resize(length);
+        break;
+    }
+    reach_->early = false;
+    if (last) {
+        walk_->finish();
+        writetail(*out_);
+    }
+    code.write(text_->take());
+    text_->text.clear();
+}
+
+std::int64_t AsmCode::needed() const {
+    return walk_->cursor() - 1;
+}
+
+bool AsmCode::lost() const {
+    return reach_->lost;
 }

@@ -1,9 +1,40 @@
 // The assembly writer: the postfix stream and tables 3 and 4 in, asm.asm's text out.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "lexer/state.h"
 #include "platform/textsink.h"
 
 // Writes asm.asm's text into `out`; flushes nothing. With `lines`, also notes the source line of
 // every line it writes (lines->asmlines), from lines->postfix.
 void genasm(const Pass2& s, platform::TextSink& out, LineTable* lines = nullptr);
+
+// asm.asm made while pass 2 runs, for a run whose views read no whole stream: the code from
+// the entries sealed so far (Pass2::sealed) as they come, and once table 3 is whole the head
+// and data lines, which go before that code.
+void genasmhead(const Pass2& s, platform::TextSink& out);
+
+class AsmWalk;
+class AsmText;
+struct Reach;
+
+class AsmCode {
+  public:
+    explicit AsmCode(const Pass2& s);
+    ~AsmCode();
+    // Writes into `code` the lines of the entries before `sealed` (with `last`: of the whole
+    // stream, and asm.asm's last lines).
+    void take(std::int64_t sealed, bool last, platform::TextSink& code);
+    // The first entry a later take() may still read.
+    std::int64_t needed() const;
+    // Whether an entry was read that was no longer kept (the run is then done again whole).
+    bool lost() const;
+
+  private:
+    std::unique_ptr<platform::StringSink> text_;  // the current take's lines, undone by step
+    std::unique_ptr<AsmText> out_;
+    std::unique_ptr<Reach> reach_;
+    std::unique_ptr<AsmWalk> walk_;
+};

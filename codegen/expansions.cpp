@@ -40,10 +40,10 @@ void putline(Writer& w, const char* head, lexref operand) {
 // operator, right operand. A group without an operator in its fourth entry writes nothing.
 void puttriad(Writer& w, std::int64_t q) {
     const Pass2& s = w.s;
-    lexref op = entryat(s, q + 3);
+    lexref op = entryat(w, q + 3);
     if (!isarithop(op)) return;
     const OperatorForm& form = kForms[op.index - ROW_PLU];
-    lexref a = entryat(s, q + 2), b = entryat(s, q + 4);
+    lexref a = entryat(w, q + 2), b = entryat(w, q + 4);
     if (form.varfirst && a.table == 4 && b.table == 3) std::swap(a, b);
     putline(w, form.first, a);
     putline(w, form.second, b);
@@ -52,41 +52,39 @@ void puttriad(Writer& w, std::int64_t q) {
     else
         w.asmfile.writeln(form.opline);
     w.asmfile.write("mov ");
-    w.asmfile.write(nameof(s, entryat(s, q)));
+    w.asmfile.write(nameof(s, entryat(w, q)));
     w.asmfile.writeln(form.store);
 }
 
 // Whether the five entries from q exist and have the shape of a flushed triad.
-bool istriad(const Pass2& s, std::int64_t q) {
-    if (q < 0 || q + 4 >= streamlength(s)) return false;
-    return entryat(s, q).table == 3 && isrow(entryat(s, q + 1), ROW_PRI) &&
-           isvalue(entryat(s, q + 2)) && isarithop(entryat(s, q + 3)) && isvalue(entryat(s, q + 4));
+bool istriad(const Writer& w, std::int64_t q) {
+    if (q < 0 || past(w, q + 4)) return false;
+    return entryat(w, q).table == 3 && isrow(entryat(w, q + 1), ROW_PRI) &&
+           isvalue(entryat(w, q + 2)) && isarithop(entryat(w, q + 3)) && isvalue(entryat(w, q + 4));
 }
 
 }  // namespace
 
 std::int32_t genarith(Writer& w, std::int32_t p) {
     const Pass2& s = w.s;
-    lexref source = entryat(s, p);
+    lexref source = entryat(w, p);
     if (source.table != 3) return p;
     const std::string& name = nameof(s, source);
     std::int64_t k = p;
     // The triads of one expression stand together, oldest first; the one that defines the
     // source temporary is the last of them.
-    while (istriad(s, k + 1)) {
+    while (istriad(w, k + 1)) {
         puttriad(w, k + 1);
         k += 5;
-        if (nameof(s, entryat(s, k - 4)) == name) break;
+        if (nameof(s, entryat(w, k - 4)) == name) break;
     }
     return pos32(k);
 }
 
 void gencond(Writer& w, std::int32_t p) {
-    const Pass2& s = w.s;
     // The triads of both operands end at the jump-target entry, the first table-0 entry after
     // the right operand; only groups that lie wholly before it are written.
-    std::int64_t len = streamlength(s);
     std::int64_t stop = std::max<std::int64_t>(std::int64_t{p} + 1, 0);
-    while (stop < len && entryat(s, stop).table != 0) ++stop;
+    while (!past(w, stop) && entryat(w, stop).table != 0) ++stop;
     for (std::int64_t k = p; k + 1 >= 0 && k + 5 < stop; k += 5) puttriad(w, k + 1);
 }

@@ -43,25 +43,51 @@ class AsmText {
     std::int32_t line_ = 0;
 };
 
-// What the writer reads (pass 2's stream and tables) and where it writes.
+// How far the writer may read while pass 2 still runs: the entries before `sealed`, which no
+// later step of the pass changes. A read past them marks the writer's step `early`: it is done
+// again once more is sealed. With `last` the stream is whole.
+struct Reach {
+    std::int64_t sealed = 0;
+    bool last = false;
+    bool early = false;
+    bool lost = false;  // a read of an entry no longer kept
+};
+
+// What the writer reads (pass 2's stream and tables) and where it writes; without a reach, the
+// whole stream.
 struct Writer {
     const Pass2& s;
     AsmText& asmfile;
+    Reach* reach = nullptr;
 };
 
 namespace codegen {
 
 constexpr std::int32_t NO_TABLE = -1;
 
-// The number of stream entries that exist.
+// The number of stream entries that exist (some of the first may no longer be kept).
 inline std::int64_t streamlength(const Pass2& s) {
-    return static_cast<std::int64_t>(existing(s.postfix, s.npostfix));
+    return std::min<std::int64_t>(std::max(s.npostfix, 0),
+                                  std::int64_t{s.postbase} + std::ssize(s.postfix));
+}
+
+// Whether `pos` lies past the stream's end; past the sealed entries, the step is early.
+inline bool past(const Writer& w, std::int64_t pos) {
+    if (w.reach && !w.reach->last && pos >= w.reach->sealed) {
+        w.reach->early = true;
+        return true;
+    }
+    return pos >= streamlength(w.s);
 }
 
 // The entry at `pos`, or (NO_TABLE, 0) when the stream has no such position.
-inline lexref entryat(const Pass2& s, std::int64_t pos) {
-    if (pos < 0 || pos >= streamlength(s)) return {NO_TABLE, 0};
-    return s.postfix[static_cast<std::size_t>(pos)];
+inline lexref entryat(const Writer& w, std::int64_t pos) {
+    if (pos < 0 || past(w, pos)) return {NO_TABLE, 0};
+    if (pos < w.s.postbase) {
+        if (w.reach) w.reach->lost = true;
+        return {NO_TABLE, 0};
+    }
+    return w.s.postfix[static_cast<std::size_t>(pos - w.s.postbase)];
 }
 
 // The arithmetic operations, "+" to "/".

@@ -1,7 +1,8 @@
 // libFuzzer target: a whole translation run (both passes, the writer, every report) with
 // arbitrary bytes as the source, in memory and on one thread, with the whole record on; then
 // every view of it (the trace, the listing, the page), the program's run in the interpreter and
-// the native program's text.
+// the native program's text; and the run that makes its files as pass 2 goes, whose files must
+// be the same.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     translaterun(*run);
     text.flush();
     const RunRecord& record = run->record;
+    // The same source with files made as pass 2 goes: the same files.
+    platform::MemoryStore lean;
+    lean.sources = store.sources;
+    auto plain = std::make_unique<Run>();
+    plain->store = &lean;
+    plain->onethread = true;
+    plain->want.streams = false;
+    opensource(*plain, "source.cpp");
+    translaterun(*plain);
+    if (lean.files != store.files) __builtin_trap();
     std::string page = renderpage(record);
     if (record.asmwritten) {
         std::string listing = renderlisting(record.asmtext, record.lines.asmlines, record.source());

@@ -99,13 +99,26 @@ void reservebig(std::vector<T>& v, std::size_t n) {
 
 }  // namespace
 
-void reservefor(Pass2& s, std::size_t textsize) {
-    // A lexeme takes two bytes of source on average at the most (a character and a blank);
-    // denser sources grow the vectors beyond this as usual.
-    const std::size_t n = std::min<std::size_t>(textsize / 2 + 64, std::size_t{1} << 28);
-    reservebig(s.lexemes, n);
-    reservebig(s.postfix, n);
+namespace {
+
+// A lexeme takes two bytes of source on average at the most (a character and a blank); denser
+// sources grow the vectors beyond this as usual.
+std::size_t lexemesfor(std::size_t textsize) {
+    return std::min<std::size_t>(textsize / 2 + 64, std::size_t{1} << 28);
+}
+
+}  // namespace
+
+void reservetables(Pass2& s, std::size_t textsize) {
+    const std::size_t n = lexemesfor(textsize);
     reservebig(s.tab3, n / 2);
     reservebig(s.tab4, n / 2);
+}
+
+void reservefor(Pass2& s, std::size_t textsize) {
+    const std::size_t n = lexemesfor(textsize);
+    reservebig(s.lexemes, n);
+    reservebig(s.postfix, n);
     reservebig(s.triads, n / 2);
+    reservetables(s, textsize);
 }

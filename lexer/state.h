@@ -145,6 +145,19 @@ struct Scan {
     std::vector<Message> messages;
 };
 
+struct Pass2;
+
+// Takes what pass 2 has settled while it still runs (a run whose views do not read the whole
+// streams): called after each statement of a function body at the outermost level, where no
+// entry before `npostfix` can change in a program that translates, and once more at the end.
+class StreamDrain {
+  public:
+    virtual void take(Pass2& s, bool last) = 0;
+
+  protected:
+    ~StreamDrain() = default;
+};
+
 // Pass 2's state: the four lexeme tables, the streams, the triads and the translator's counters.
 // The scanner records into it while pass 2 pulls lexemes.
 struct Pass2 : Scan {
@@ -176,6 +189,14 @@ struct Pass2 : Scan {
     LineTable* lines = nullptr;
     std::int32_t stmtline = 0;
     std::int32_t closeline = 0;  // the line of the "}" that ended the last body
+
+    // With a drain, the streams keep only their live ends: lexemes[0] is position `lexbase`,
+    // triads[0] is `triadbase`, postfix[0] is `postbase`; postfix entries before `sealed` were
+    // handed on and may not change. A pass that reaches behind them sets `reachedbehind` (only
+    // a program that does not translate can), and the run does it again keeping everything.
+    StreamDrain* drain = nullptr;
+    std::int32_t lexbase = 0, triadbase = 0, postbase = 0, sealed = 0;
+    bool reachedbehind = false;
 };
 
 // A position held as a table's int32 register, as an index of its vector.
@@ -200,13 +221,68 @@ inline std::size_t existing(const std::vector<T>& v, std::int32_t count) {
     return std::min(static_cast<std::size_t>(std::max(count, 0)), v.size());
 }
 
+// The entry at position `pos` of a stream whose first kept entry is position `base`, where
+// nothing before `floor` may be read. Before it, `reachedbehind` is set and a scratch entry
+// stands in, so the pass runs on to its end.
+template <class T>
+inline T& keptat(Pass2& s, std::vector<T>& v, std::int32_t base, std::int32_t floor,
+                 std::int32_t pos) {
+    if (pos >= floor) return v[at(pos - base)];
+    s.reachedbehind = true;
+    static thread_local T scratch;
+    scratch = T{};
+    return scratch;
+}
+inline lexref& lexemeat(Pass2& s, std::int32_t pos) {
+    return keptat(s, s.lexemes, s.lexbase, s.lexbase, pos);
+}
+inline triad& triadat(Pass2& s, std::int32_t pos) {
+    return keptat(s, s.triads, s.triadbase, s.triadbase, pos);
+}
+// A postfix entry the translator reads or changes: never one already handed on.
+inline lexref& postfixat(Pass2& s, std::int32_t pos) {
+    return keptat(s, s.postfix, s.postbase, std::max(s.postbase, s.sealed), pos);
+}
+
+// Appends at position `count` of a stream kept from `base` and advances the count.
+template <class T>
+inline void putkept(Pass2& s, std::vector<T>& v, std::int32_t base, std::int32_t& count,
+                    const T& x) {
+    if (count < base) {
+        s.reachedbehind = true;
+        return;
+    }
+    std::int32_t kept = count - base;
+    putat(v, kept, x);
+    ++count;
+}
+
+// Moves the live end of a stream kept from `base` to its front, so that it starts at `from`.
+template <class T>
+inline void dropbefore(std::vector<T>& v, std::int32_t& base, std::int32_t from,
+                       std::int32_t count) {
+    if (from <= base || from > count) return;
+    const auto drop = static_cast<std::ptrdiff_t>(from - base);
+    const auto live = static_cast<std::ptrdiff_t>(count - from);
+    std::copy(v.begin() + drop, v.begin() + drop + live, v.begin());
+    base = from;
+}
+
 inline void addlexeme(Pass2& s, lexref r) {
-    putat(s.lexemes, s.nlex, r);
+    putkept(s, s.lexemes, s.lexbase, s.nlex, r);
     if (s.lines) noteline(s.lines->lexemes, s.nlex - 1, s.nst);
 }
 inline void addpostfix(Pass2& s, lexref r) {
-    putat(s.postfix, s.npostfix, r);
+    if (s.npostfix < s.sealed) {
+        s.reachedbehind = true;
+        return;
+    }
+    putkept(s, s.postfix, s.postbase, s.npostfix, r);
     if (s.lines) noteline(s.lines->postfix, s.npostfix - 1, s.stmtline);
+}
+inline void addtriad(Pass2& s, const triad& t) {
+    putkept(s, s.triads, s.triadbase, s.ntriads, t);
+    if (s.lines) noteline(s.lines->triads, s.ntriads - 1, s.stmtline);
 }
 
 // The whole text scanned with no pass behind it, as the record keeps it: every lexeme's mark.
@@ -230,3 +306,5 @@ std::int32_t newident(Pass2& s, std::string_view name);
 // Makes room in the streams and tables for a source of `textsize` bytes, so that they do not
 // grow by copying while a pass fills them.
 void reservefor(Pass2& s, std::size_t textsize);
+// The same for tables 3 and 4 alone (a pass that keeps only the streams' live ends).
+void reservetables(Pass2& s, std::size_t textsize);

@@ -23,6 +23,9 @@ struct RecordRequest {
     // The translated program run by the interpreter on this input, up to this many steps kept.
     std::shared_ptr<const std::string> input;
     std::size_t steps = 0;
+    // Pass 2's whole streams and triads. Without them (a run that only writes its files) pass 2
+    // keeps just their live ends and its files are made as it goes.
+    bool streams = true;
 };
 
 // The translated program's run in the interpreter, when asked.
@@ -57,6 +60,7 @@ struct RunRecord {
     std::vector<Delivered> messages;
     std::int32_t errflag = 0;  // either pass found an error
     bool asmwritten = false;   // asm.asm was written by this run
+    bool streamed = false;     // pass 2 made its files as it went (RecordRequest::streams off)
     std::string failure;       // the file error that ended the run, else empty
 
     RecordRequest asked;

@@ -118,7 +118,7 @@ inline char* putint(char* p, std::int64_t v) {
 std::size_t renderblock(const Pass2& s, std::size_t from, std::size_t to, char* out) {
     char* p = out;
     for (std::size_t k = from; k < to; ++k) {
-        const lexref& e = s.postfix[k];
+        const lexref& e = s.postfix[k - static_cast<std::size_t>(s.postbase)];
         p = putint(p, static_cast<std::int64_t>(k) + 1);
         *p++ = '\t';
         p = putint(p, e.table);
@@ -154,6 +154,17 @@ void emitall(const Pass2& s, Out out, unsigned threads) {
 }
 
 }  // namespace
+
+void writeallpart(const Pass2& s, std::int64_t from, std::int64_t to, platform::TextSink& out) {
+    constexpr std::size_t kEntries = 1024;
+    char buf[kEntries * kLongestLine];
+    const auto end = static_cast<std::size_t>(std::max<std::int64_t>(to, 0));
+    for (auto k = static_cast<std::size_t>(std::max<std::int64_t>(from, 0)); k < end;) {
+        const std::size_t upto = std::min(end, k + kEntries);
+        out.write(std::string_view(buf, renderblock(s, k, upto, buf)));
+        k = upto;
+    }
+}
 
 std::string renderall(const Pass2& s) {
     std::string text;

@@ -2,6 +2,7 @@
 // tables), whole or into a sink. (tab.txt, mp.txt and tr.txt: grammar/.)
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "lexer/state.h"
@@ -13,3 +14,5 @@ std::string rendertablex(const Pass2& s);
 // use).
 void writeall(const Pass2& s, platform::TextSink& out, unsigned threads = 0);
 void writetablex(const Pass2& s, platform::TextSink& out);
+// The all.txt lines of postfix entries [from, to), which are kept (see Pass2::postbase).
+void writeallpart(const Pass2& s, std::int64_t from, std::int64_t to, platform::TextSink& out);

@@ -5,6 +5,7 @@
 // A failure of the file layer is a platform::IoError that ends the run.
 #include "run/run.h"
 
+#include <algorithm>
 #include <exception>
 #include <future>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <utility>
 
 #include "codegen/asmwriter.h"
+#include "codegen/operands.h"
 #include "exec/exec.h"
 #include "grammar/matrix.h"
 #include "grammar/sets.h"
@@ -43,6 +45,19 @@ void writegrammar(platform::FileStore& store, const Grammar& g) {
 struct Pending {
     std::unique_ptr<platform::OutputFile> file;
     std::exception_ptr failure;
+
+    // Finishes a file already begun.
+    template <class Write>
+    void make(std::unique_ptr<platform::OutputFile>& begun, Write write) {
+        try {
+            file = std::move(begun);
+            write(*file);
+            file->close();
+        } catch (...) {
+            failure = std::current_exception();
+            if (file) file->discard();
+        }
+    }
 
     template <class Write>
     void make(platform::FileStore& store, const char* leaf, Write write) {
@@ -99,6 +114,69 @@ struct Pass2Files {
     }
 };
 
+// all.txt and asm.asm made while pass 2 runs, for a run that keeps no whole stream: each take
+// writes the newly sealed entries' all.txt lines and asm.asm's code (into a spill, as its data
+// lines come first), and drops the entries neither will read again.
+class Streamer final : public StreamDrain {
+  public:
+    Streamer(platform::FileStore& store, const Pass2& s)
+        : all_(store.create(kAllFile, true)), code_(store.spill(kAsmFile)), asm_(s) {}
+
+    void take(Pass2& s, bool last) override {
+        if (s.reachedbehind) return;  // the run is done again keeping everything
+        const std::int64_t end = codegen::streamlength(s);
+        writeallpart(s, s.sealed, end, *all_);
+        s.sealed = s.npostfix;
+        std::int32_t needed = s.sealed;
+        if (s.errflag == 0) {  // with an error there is no asm.asm
+            asm_.take(s.sealed, last, *code_);
+            needed = static_cast<std::int32_t>(std::min<std::int64_t>(needed, asm_.needed()));
+        }
+        dropbefore(s.postfix, s.postbase, needed, s.npostfix);
+    }
+    bool sound(const Pass2& s) const { return !s.reachedbehind && !asm_.lost(); }
+
+    // all.txt, finished and waiting; asm.asm (head, data lines, the code) when pass 2 found no
+    // error.
+    void finish(const Pass2& s, platform::FileStore& store, Pending& all, Pending& asmfile) {
+        all.make(all_, [](platform::OutputFile& f) { (void)f; });
+        if (s.errflag == 0)
+            asmfile.make(store, kAsmFile, [&](platform::OutputFile& f) {
+                genasmhead(s, f);
+                code_->copyto(f);
+            });
+    }
+
+  private:
+    std::unique_ptr<platform::OutputFile> all_;
+    std::unique_ptr<platform::Spill> code_;
+    AsmCode asm_;
+};
+
+// Pass 2 making its files as it goes (see Streamer); false when it reached behind what it kept
+// (only a program that does not translate can): then nothing is made and the pass is to be
+// done again keeping everything.
+// A file error on the way does the same: the pass done whole meets it again and reports it as
+// a whole pass does, in the run's order.
+bool streamedpass(Run& r, platform::FileStore& store, Pass2Files& files) {
+    Pass2& p = r.record.pass2;
+    try {
+        Streamer streamer(store, p);
+        reservetables(p, r.record.text->size());
+        p.drain = &streamer;
+        startscan(p);
+        translate(p);
+        streamer.take(p, true);
+        p.drain = nullptr;
+        if (!streamer.sound(p)) return false;
+        streamer.finish(p, store, files.all, files.asmfile);
+    } catch (const platform::IoError&) {
+        return false;
+    }
+    files.tablex.make(store, kTablexFile, [&p](auto& f) { writetablex(p, f); });
+    return true;
+}
+
 // The source opened again is still the text judged: provably the same file, unchanged, or else
 // read again with the same bytes (the copy goes at once: a large source is held once).
 bool sametext(platform::FileStore& store, const std::string& name,
@@ -121,6 +199,13 @@ void secondpass(Run& r, platform::FileStore& store,
     // The same bytes: drop the copy just read and share the judged text, which both passes only
     // read, so that a large source is not held twice while pass 2 runs.
     p.srcfile.reset_from(judged);
+    if (!r.record.asked.streams) {
+        r.record.streamed = streamedpass(r, store, files);
+        if (r.record.streamed) return p.srcfile.close();
+        r.record.pass2 = Pass2{};
+        p.srcfile.assign(r.srcname);
+        p.srcfile.reset_from(judged);
+    }
     reservefor(p, judged->size());
     p.lines = r.record.asked.lines ? &r.record.lines : nullptr;
     startscan(p);

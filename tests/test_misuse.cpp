@@ -445,7 +445,9 @@ TEST(Misuse, OutOfMemoryNamesTheSourceAndLeavesNothingBehind) {
         runcli(d, {"-C", (d / "out").string(), "--html", (d / "t.html").string(), big}, limit);
     EXPECT_EQ(one.status, 2) << one.err;
     EXPECT_NE(one.err.find("ctrans: '" + big + "': out of memory"), std::string::npos) << one.err;
-    CliOutcome many = runcli(d, {"-C", (d / "out").string(), big, (d / "a.cpp").string()}, limit);
+    // Without views pass 2 holds little of its streams: a tighter limit.
+    CliOutcome many = runcli(d, {"-C", (d / "out").string(), big, (d / "a.cpp").string()},
+                             {"prlimit", "--as=64000000"});
     EXPECT_EQ(many.status, 2);
     EXPECT_EQ(many.out.rfind("big: file error: '" + big + "': out of memory", 0), 0u) << many.out;
     for (const fs::path& dir : {d.path(), d / "out", d / "out" / "big"})

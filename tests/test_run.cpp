@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 
 #include "bench/generator.h"
@@ -261,4 +262,43 @@ TEST(Run, TheRecordsSourceEndsAtAByte26) {
     auto r = runinmemory("# void main ( ) { }\r\n\x1a int x ;", {});
     EXPECT_EQ(r->run.record.source(), "# void main ( ) { }\r\n");
     EXPECT_EQ(r->run.record.text->size(), 30u);
+}
+
+// A run that makes its files as pass 2 goes (no view reads its whole streams) gives the very
+// files and messages of a run that keeps everything: on the examples, the fuzz corpus, a long
+// generated program and mangled ones. A statement that folds back into one already handed on
+// (only a program that does not translate does that) sends the run back to the whole pass.
+TEST(Run, FilesMadeAsPass2GoesAreTheFilesOfAWholeRun) {
+    const std::string foldsback = "# void main ( ) { int a ; a = 1 ; a = * * * * * * 3 ; }";
+    std::vector<std::string> sources = {workedsource(), foldsback,
+                                        benchgen::generate(3000, 7).source};
+    for (const char* folder : {"examples", "fuzz/corpus"})
+        for (const auto& e : std::filesystem::directory_iterator(sourcetree(folder)))
+            if (e.is_regular_file()) sources.push_back(readfile(e.path()));
+    std::mt19937 rng(99);
+    const std::string pieces[] = {"(", ")", "{", "}", ";", "=", "<", "+", "*", "if", "int"};
+    for (int k = 0; k < 200; ++k) {
+        std::string text = benchgen::generate(40, static_cast<std::uint64_t>(k)).source;
+        for (int cuts = 1 + static_cast<int>(rng() % 3); cuts > 0; --cuts) {
+            std::size_t at = rng() % text.size();
+            if (rng() % 2)
+                text.insert(at, " " + pieces[rng() % std::size(pieces)] + " ");
+            else
+                text.erase(at, 1 + rng() % 3);
+        }
+        sources.push_back(text);
+    }
+    RecordRequest lean;
+    lean.streams = false;
+    std::map<bool, int> paths;
+    for (const std::string& text : sources) {
+        auto whole = runinmemory(text);
+        auto made = runinmemory(text, lean);
+        EXPECT_EQ(made->store.files, whole->store.files) << text.substr(0, 60);
+        EXPECT_EQ(made->host.events, whole->host.events) << text.substr(0, 60);
+        ++paths[made->run.record.streamed];
+    }
+    EXPECT_FALSE(runinmemory(foldsback, lean)->run.record.streamed);
+    EXPECT_TRUE(runinmemory(workedsource(), lean)->run.record.streamed);
+    EXPECT_GT(paths[false], 1) << "mangled sources that fold back";
 }

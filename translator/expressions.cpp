@@ -18,8 +18,8 @@ struct Part {
     std::int32_t cur;
 };
 
-const lexref& lexat(const Pass2& s, std::int32_t pos) {
-    return s.lexemes[static_cast<std::size_t>(pos)];
+lexref lexat(Pass2& s, std::int32_t pos) {
+    return lexemeat(s, pos);
 }
 
 // An operator that the scanner appended to the postfix stream.
@@ -36,7 +36,7 @@ bool isarithmetic(std::int32_t lex) {
 // A stream too short for a whole group (operands were missing) folds what it has.
 void foldgroup(Pass2& s, lexref temp, bool opbehind) {
     opbehind = opbehind && s.npostfix > 0;
-    lexref behind = opbehind ? s.postfix[static_cast<std::size_t>(s.npostfix - 1)] : lexref{};
+    lexref behind = opbehind ? postfixat(s, s.npostfix - 1) : lexref{};
     s.npostfix = std::max(s.npostfix - (opbehind ? 1 : 0) - 3, 0);
     addpostfix(s, temp);
     if (opbehind) addpostfix(s, behind);
@@ -51,8 +51,7 @@ void makeop(Pass2& s, std::int32_t left, std::int32_t op, std::int32_t right, st
     auto made = std::to_chars(name + 1, name + sizeof name, s.tempcount);
     putat(s.tab3, s.ntab3, idd{std::string(name, made.ptr), 0, 0});
     addlexeme(s, {3, temp});
-    putat(s.triads, s.ntriads, triad{s.nlex - 1, left, op, right});
-    if (s.lines) noteline(s.lines->triads, s.ntriads - 1, s.stmtline);
+    addtriad(s, triad{s.nlex - 1, left, op, right});
     foldgroup(s, {3, temp}, ispostfixop(lexat(s, cur)));
     ++s.tempcount;
 }
@@ -102,10 +101,8 @@ void call(Pass2& s, std::int32_t name) {
 // row 10, 11 or 9.
 void gluecomparison(Pass2& s) {
     if (s.npostfix < 2) return;
-    lexref& first = s.postfix[static_cast<std::size_t>(s.npostfix - 2)];
-    if (s.postfix[static_cast<std::size_t>(s.npostfix - 1)] != lexref{2, ROW_PRI} ||
-        first.table != 2)
-        return;
+    lexref& first = postfixat(s, s.npostfix - 2);
+    if (postfixat(s, s.npostfix - 1) != lexref{2, ROW_PRI} || first.table != 2) return;
     switch (first.index) {
         case ROW_MEN:
             first.index = ROW_MR;
@@ -215,7 +212,7 @@ void callargs(Pass2& s) {
 void flushtriads(Pass2& s) {
     if (s.halted) return;
     for (std::int32_t t = s.ntriads - (s.tempcount - s.tempbase); t < s.ntriads; ++t) {
-        const triad& d = s.triads[static_cast<std::size_t>(t)];
+        const triad d = triadat(s, t);
         addpostfix(s, lexat(s, d.result));
         addpostfix(s, {2, ROW_PRI});
         addpostfix(s, lexat(s, d.left));

@@ -20,6 +20,6 @@ bool enternest(Pass2& s);
 void leavenest(Pass2& s);
 
 // The lexeme-stream entry of the current lexeme (the last one the scanner recorded).
-inline lexref current(const Pass2& s) {
-    return s.nlex > 0 ? s.lexemes[static_cast<std::size_t>(s.nlex - 1)] : lexref{};
+inline lexref current(Pass2& s) {
+    return s.nlex > 0 ? lexemeat(s, s.nlex - 1) : lexref{};
 }

@@ -3,12 +3,28 @@
 // expressions.cpp), with a log line and errflag for every mismatch.
 #include "translator/program.h"
 
+#include <algorithm>
 #include <string>
 
 #include "lexer/scanner.h"
 #include "translator/expressions.h"
 
 namespace {
+
+// After a statement of a function body: the drain takes the settled postfix entries, and of
+// the lexemes and triads only what a later statement reads stays: the current lexeme, and the
+// triads a condition left pending with the lexemes they name.
+void settle(Pass2& s) {
+    s.drain->take(s, false);
+    const std::int32_t pending = s.ntriads - (s.tempcount - s.tempbase);
+    std::int32_t firstlex = s.nlex - 1;
+    for (std::int32_t t = std::max(pending, s.triadbase); t < s.ntriads; ++t) {
+        const triad& d = s.triads[at(t - s.triadbase)];
+        firstlex = std::min({firstlex, d.result, d.left, d.op, d.right});
+    }
+    dropbefore(s.lexemes, s.lexbase, firstlex, s.nlex);
+    dropbefore(s.triads, s.triadbase, pending, s.ntriads);
+}
 
 void flushstatement(Pass2& s) {
     flushtriads(s);
@@ -52,7 +68,7 @@ void jumpblock(Pass2& s) {
     addpostfix(s, {2, ROW_JUMP});
     body(s);
     if (s.halted) return;
-    s.postfix[static_cast<std::size_t>(target)].index = s.npostfix + 1;
+    postfixat(s, target).index = s.npostfix + 1;
     s.ifjump = outer;
 }
 
@@ -206,4 +222,5 @@ void stat(Pass2& s) {
             logerror(s, "stat nst=" + std::to_string(s.nst));
             break;
     }
+    if (s.drain && s.depth == 0 && !s.halted) settle(s);
 }
