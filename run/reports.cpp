@@ -114,16 +114,16 @@ inline char* putint(char* p, std::int64_t v) {
     return std::to_chars(p, p + 24, v).ptr;
 }
 
-// The lines of entries [from, to) into `out`, which has room for kLongestLine each.
-std::size_t renderblock(const Pass2& s, std::size_t from, std::size_t to, char* out) {
+// The lines of `count` entries from `e`, the first of them at position `first`, into `out`,
+// which has room for kLongestLine each.
+std::size_t renderblock(const lexref* e, std::size_t count, std::size_t first, char* out) {
     char* p = out;
-    for (std::size_t k = from; k < to; ++k) {
-        const lexref& e = s.postfix[k - static_cast<std::size_t>(s.postbase)];
+    for (std::size_t k = first; k < first + count; ++k, ++e) {
         p = putint(p, static_cast<std::int64_t>(k) + 1);
         *p++ = '\t';
-        p = putint(p, e.table);
+        p = putint(p, e->table);
         *p++ = '\t';
-        p = putint(p, e.index);
+        p = putint(p, e->index);
         *p++ = '\r';
         *p++ = '\n';
     }
@@ -142,7 +142,8 @@ void emitall(const Pass2& s, Out out, unsigned threads) {
         const std::size_t round = std::min(bufs.size(), blocks - first);
         auto render = [&](std::size_t i) {
             const std::size_t from = (first + i) * kBlock;
-            lens[i] = renderblock(s, from, std::min(n, from + kBlock), bufs[i].get());
+            lens[i] = renderblock(s.postfix.data() + from, std::min(n, from + kBlock) - from, from,
+                                  bufs[i].get());
         };
         std::vector<std::future<void>> helpers;
         for (std::size_t i = 1; i < round; ++i)
@@ -155,14 +156,13 @@ void emitall(const Pass2& s, Out out, unsigned threads) {
 
 }  // namespace
 
-void writeallpart(const Pass2& s, std::int64_t from, std::int64_t to, platform::TextSink& out) {
+void writeallpart(std::span<const lexref> entries, std::int64_t first, platform::TextSink& out) {
     constexpr std::size_t kEntries = 1024;
     char buf[kEntries * kLongestLine];
-    const auto end = static_cast<std::size_t>(std::max<std::int64_t>(to, 0));
-    for (auto k = static_cast<std::size_t>(std::max<std::int64_t>(from, 0)); k < end;) {
-        const std::size_t upto = std::min(end, k + kEntries);
-        out.write(std::string_view(buf, renderblock(s, k, upto, buf)));
-        k = upto;
+    for (std::size_t k = 0; k < entries.size(); k += kEntries) {
+        const std::size_t n = std::min(entries.size() - k, kEntries);
+        const auto from = static_cast<std::size_t>(first) + k;
+        out.write(std::string_view(buf, renderblock(entries.data() + k, n, from, buf)));
     }
 }
 

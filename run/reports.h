@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "lexer/state.h"
@@ -14,5 +15,5 @@ std::string rendertablex(const Pass2& s);
 // use).
 void writeall(const Pass2& s, platform::TextSink& out, unsigned threads = 0);
 void writetablex(const Pass2& s, platform::TextSink& out);
-// The all.txt lines of postfix entries [from, to), which are kept (see Pass2::postbase).
-void writeallpart(const Pass2& s, std::int64_t from, std::int64_t to, platform::TextSink& out);
+// The all.txt lines of `entries`, the first of them at position `first` of the stream.
+void writeallpart(std::span<const lexref> entries, std::int64_t first, platform::TextSink& out);

@@ -6,10 +6,14 @@
 #include "run/run.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "codegen/asmwriter.h"
@@ -114,18 +118,101 @@ struct Pass2Files {
     }
 };
 
+// all.txt's lines, made from copies of the sealed entries on a thread of its own (unless the run
+// keeps to one thread), so that pass 2 goes on meanwhile.
+class AllLines {
+  public:
+    AllLines(platform::OutputFile& file, bool onethread) : file_(file) {
+        if (!onethread) worker_ = std::thread([this] { work(); });
+    }
+    ~AllLines() { stop(); }
+
+    void add(const lexref* entries, std::size_t n) {
+        batch_.insert(batch_.end(), entries, entries + n);
+        if (batch_.size() >= kBatch) handon();
+    }
+    // Waits for every line to be written; a failed write is thrown here.
+    void finish() {
+        handon();
+        stop();
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+  private:
+    static constexpr std::size_t kBatch = 1 << 16;
+    struct Batch {
+        std::vector<lexref> entries;
+        std::int64_t first;
+    };
+
+    void handon() {
+        Batch b{std::move(batch_), next_};
+        next_ += static_cast<std::int64_t>(b.entries.size());
+        batch_.clear();
+        if (!worker_.joinable()) return write(b);
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [this] { return queue_.size() < 2; });  // at most two batches wait
+        queue_.push_back(std::move(b));
+        ready_.notify_one();
+    }
+    void write(const Batch& b) {
+        if (failure_) return;
+        try {
+            writeallpart(b.entries, b.first, file_);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+    }
+    void work() {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            ready_.wait(lock, [this] { return done_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            Batch b = std::move(queue_.front());
+            queue_.pop_front();
+            room_.notify_one();
+            lock.unlock();
+            write(b);
+        }
+    }
+    void stop() {
+        if (!worker_.joinable()) return;
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ready_.notify_one();
+        worker_.join();
+    }
+
+    platform::OutputFile& file_;
+    std::vector<lexref> batch_;
+    std::int64_t next_ = 0;
+    std::exception_ptr failure_;
+    std::deque<Batch> queue_;
+    std::mutex mutex_;
+    std::condition_variable ready_, room_;
+    bool done_ = false;
+    std::thread worker_;
+};
+
 // all.txt and asm.asm made while pass 2 runs, for a run that keeps no whole stream: each take
 // writes the newly sealed entries' all.txt lines and asm.asm's code (into a spill, as its data
 // lines come first), and drops the entries neither will read again.
 class Streamer final : public StreamDrain {
   public:
-    Streamer(platform::FileStore& store, const Pass2& s)
-        : all_(store.create(kAllFile, true)), code_(store.spill(kAsmFile)), asm_(s) {}
+    Streamer(platform::FileStore& store, const Pass2& s, bool onethread)
+        : all_(store.create(kAllFile, true)),
+          lines_(*all_, onethread),
+          code_(store.spill(kAsmFile)),
+          asm_(s) {}
 
     void take(Pass2& s, bool last) override {
         if (s.reachedbehind) return;  // the run is done again keeping everything
         const std::int64_t end = codegen::streamlength(s);
-        writeallpart(s, s.sealed, end, *all_);
+        if (end > s.sealed)
+            lines_.add(s.postfix.data() + (s.sealed - s.postbase),
+                       static_cast<std::size_t>(end - s.sealed));
         s.sealed = s.npostfix;
         std::int32_t needed = s.sealed;
         if (s.errflag == 0) {  // with an error there is no asm.asm
@@ -139,6 +226,7 @@ class Streamer final : public StreamDrain {
     // all.txt, finished and waiting; asm.asm (head, data lines, the code) when pass 2 found no
     // error.
     void finish(const Pass2& s, platform::FileStore& store, Pending& all, Pending& asmfile) {
+        lines_.finish();
         all.make(all_, [](platform::OutputFile& f) { (void)f; });
         if (s.errflag == 0)
             asmfile.make(store, kAsmFile, [&](platform::OutputFile& f) {
@@ -149,6 +237,7 @@ class Streamer final : public StreamDrain {
 
   private:
     std::unique_ptr<platform::OutputFile> all_;
+    AllLines lines_;
     std::unique_ptr<platform::Spill> code_;
     AsmCode asm_;
 };
@@ -161,7 +250,7 @@ class Streamer final : public StreamDrain {
 bool streamedpass(Run& r, platform::FileStore& store, Pass2Files& files) {
     Pass2& p = r.record.pass2;
     try {
-        Streamer streamer(store, p);
+        Streamer streamer(store, p, r.onethread);
         reservetables(p, r.record.text->size());
         p.drain = &streamer;
         startscan(p);
