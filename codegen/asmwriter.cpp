@@ -264,27 +264,25 @@ void genasm(const Pass2& s, platform::TextSink& file, LineTable* lines) {
     writetail(out);
 }
 
-AsmCode::AsmCode(const Pass2& s)
-    : text_(std::make_unique<platform::StringSink>()),
-      out_(std::make_unique<AsmText>(*text_, nullptr)),
+AsmCode::AsmCode(const Pass2& s, platform::Spill& code)
+    : code_(code),
+      out_(std::make_unique<AsmText>(code, nullptr)),
       reach_(std::make_unique<Reach>()),
       walk_(std::make_unique<AsmWalk>(Writer{s, *out_, reach_.get()})) {}
 
 AsmCode::~AsmCode() = default;
 
-void AsmCode::take(std::int64_t sealed, bool last, platform::TextSink& code) {
+void AsmCode::take(std::int64_t sealed, bool last) {
     reach_->sealed = sealed;
     reach_->last = last;
     while (!walk_->atend()) {
         const AsmWalk::Mark mark = walk_->mark();
-        text_->flush();
-        const std::size_t length = text_->text.size();
+        const std::uint64_t length = code_.length();
         walk_->stepone();
         if (!reach_->early) continue;
         // The step read what is not sealed yet: it is done again with more.
         walk_->undo(mark);
-        text_->flush();
-        text_->text.resize(length);
+        code_.truncate(length);
         break;
     }
     reach_->early = false;
@@ -292,8 +290,6 @@ void AsmCode::take(std::int64_t sealed, bool last, platform::TextSink& code) {
         walk_->finish();
         writetail(*out_);
     }
-    code.write(text_->take());
-    text_->text.clear();
 }
 
 std::int64_t AsmCode::needed() const {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "lexer/state.h"
+#include "platform/spill.h"
 #include "platform/textsink.h"
 
 // Writes asm.asm's text into `out`; flushes nothing. With `lines`, also notes the source line of
@@ -22,18 +23,19 @@ struct Reach;
 
 class AsmCode {
   public:
-    explicit AsmCode(const Pass2& s);
+    // The code goes to `code`.
+    AsmCode(const Pass2& s, platform::Spill& code);
     ~AsmCode();
-    // Writes into `code` the lines of the entries before `sealed` (with `last`: of the whole
-    // stream, and asm.asm's last lines).
-    void take(std::int64_t sealed, bool last, platform::TextSink& code);
+    // Writes the lines of the entries before `sealed` (with `last`: of the whole stream, and
+    // asm.asm's last lines).
+    void take(std::int64_t sealed, bool last);
     // The first entry a later take() may still read.
     std::int64_t needed() const;
     // Whether an entry was read that was no longer kept (the run is then done again whole).
     bool lost() const;
 
   private:
-    std::unique_ptr<platform::StringSink> text_;  // the current take's lines, undone by step
+    platform::Spill& code_;
     std::unique_ptr<AsmText> out_;
     std::unique_ptr<Reach> reach_;
     std::unique_ptr<AsmWalk> walk_;

@@ -23,6 +23,8 @@ class MemorySpill : public Spill {
 
   protected:
     void drain(std::string_view block) override { text_.append(block); }
+    std::uint64_t handedon() const override { return text_.size(); }
+    void cut(std::uint64_t n) override { text_.resize(static_cast<std::size_t>(n)); }
 
   private:
     std::string text_;
@@ -71,6 +73,14 @@ class DiskSpill : public Spill {
             done += static_cast<std::size_t>(n);
         }
         size_ += static_cast<off_t>(block.size());
+    }
+    std::uint64_t handedon() const override {
+        return static_cast<std::uint64_t>(size_);
+    }
+    void cut(std::uint64_t n) override {
+        size_ = static_cast<off_t>(n);
+        if (::ftruncate(fd_, size_) != 0 || ::lseek(fd_, size_, SEEK_SET) != size_)
+            raise_errno(name_, "cannot write");
     }
 
   private:

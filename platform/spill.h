@@ -3,6 +3,7 @@
 // file and is copied by the kernel; in memory it waits in a string.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -17,6 +18,20 @@ class Spill : public TextSink {
     ~Spill() override = default;
     // Appends all that was written to `out`.
     virtual void copyto(OutputFile& out) = 0;
+
+    // How many characters were written.
+    std::uint64_t length() const { return handedon() + gathered(); }
+    // Forgets what was written after the first `n` characters.
+    void truncate(std::uint64_t n) {
+        const std::uint64_t done = handedon();
+        if (n >= done) return dropgathered(static_cast<std::size_t>(n - done));
+        dropgathered();
+        cut(n);
+    }
+
+  protected:
+    virtual std::uint64_t handedon() const = 0;
+    virtual void cut(std::uint64_t n) = 0;
 };
 
 // A spill in memory.

@@ -51,6 +51,8 @@ class TextSink {
         write(text);
         writeln();
     }
+    // How many characters are gathered and not yet handed on.
+    std::size_t gathered() const { return len_; }
     // Hands on what is gathered.
     void flush() {
         if (len_ == 0) return;
@@ -65,8 +67,8 @@ class TextSink {
   protected:
     // Takes a block of text; may throw (a write error of a file).
     virtual void drain(std::string_view block) = 0;
-    // Forgets what is gathered and not yet handed on.
-    void dropgathered() noexcept { len_ = 0; }
+    // Forgets what is gathered and not yet handed on (past its first `keep` characters).
+    void dropgathered(std::size_t keep = 0) noexcept { len_ = keep < len_ ? keep : len_; }
 
   private:
     std::size_t block_;

@@ -205,7 +205,7 @@ class Streamer final : public StreamDrain {
         : all_(store.create(kAllFile, true)),
           lines_(*all_, onethread),
           code_(store.spill(kAsmFile)),
-          asm_(s) {}
+          asm_(s, *code_) {}
 
     void take(Pass2& s, bool last) override {
         if (s.reachedbehind) return;  // the run is done again keeping everything
@@ -214,9 +214,13 @@ class Streamer final : public StreamDrain {
             lines_.add(s.postfix.data() + (s.sealed - s.postbase),
                        static_cast<std::size_t>(end - s.sealed));
         s.sealed = s.npostfix;
+        // The writer goes on only now and then: its steps that read past the sealed entries are
+        // done again, and the entries it still needs are few anyway.
+        if (!last && s.sealed - walked_ < kStride) return;
+        walked_ = s.sealed;
         std::int32_t needed = s.sealed;
         if (s.errflag == 0) {  // with an error there is no asm.asm
-            asm_.take(s.sealed, last, *code_);
+            asm_.take(s.sealed, last);
             needed = static_cast<std::int32_t>(std::min<std::int64_t>(needed, asm_.needed()));
         }
         dropbefore(s.postfix, s.postbase, needed, s.npostfix);
@@ -236,8 +240,11 @@ class Streamer final : public StreamDrain {
     }
 
   private:
+    static constexpr std::int32_t kStride = 1 << 12;  // entries
+
     std::unique_ptr<platform::OutputFile> all_;
     AllLines lines_;
+    std::int32_t walked_ = 0;
     std::unique_ptr<platform::Spill> code_;
     AsmCode asm_;
 };
@@ -258,11 +265,15 @@ bool streamedpass(Run& r, platform::FileStore& store, Pass2Files& files) {
         streamer.take(p, true);
         p.drain = nullptr;
         if (!streamer.sound(p)) return false;
+        // tablex.txt beside the end of the other two; all three only read the pass's state.
+        auto tablex = std::async(r.onethread ? std::launch::deferred : std::launch::async, [&] {
+            files.tablex.make(store, kTablexFile, [&p](auto& f) { writetablex(p, f); });
+        });
         streamer.finish(p, store, files.all, files.asmfile);
+        tablex.get();
     } catch (const platform::IoError&) {
         return false;
     }
-    files.tablex.make(store, kTablexFile, [&p](auto& f) { writetablex(p, f); });
     return true;
 }
 
