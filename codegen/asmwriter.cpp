@@ -54,7 +54,7 @@ class AsmWalk {
     // An if that closes the main function jumps just past the last entry.
     void finish() {
         w_.asmfile.nowhere();
-        putlabel(streamlength(w_.s) + 1);
+        putlabel(streamlength(w_) + 1);
     }
 
   private:
@@ -119,7 +119,7 @@ class AsmWalk {
         std::int32_t r = genarith(w_, pos32(cur + 1));
         putline("mov al, ", entry(cur + 1));
         w_.asmfile.write("mov ");
-        w_.asmfile.write(nameof(w_.s, entry(cur - 1)));
+        w_.asmfile.write(nameof(w_, entry(cur - 1)));
         w_.asmfile.writeln(", al");
         return r;
     }
@@ -147,7 +147,7 @@ class AsmWalk {
     // Only entry numbers 1 .. len+1 ever get a label line; a step done again marks nothing.
     void marktarget(std::int32_t n) {
         if (n < 1 || (w_.reach && w_.reach->early)) return;
-        if (!w_.reach && n > streamlength(w_.s) + 1) return;
+        if (!w_.reach && n > streamlength(w_) + 1) return;
         if (static_cast<std::size_t>(n) >= target_.size())
             target_.resize(std::max(target_.size() * 2, static_cast<std::size_t>(n) + 1));
         target_[static_cast<std::size_t>(n)] = true;
@@ -196,12 +196,12 @@ class AsmWalk {
             w_.asmfile.writeln("ret");
             return cur + 1;
         }
-        w_.asmfile.write(nameof(w_.s, entry(cur + 1)));
+        w_.asmfile.write(nameof(w_, entry(cur + 1)));
         w_.asmfile.writeln(":");
         std::int64_t end = listend(cur + 2);
         for (std::int64_t q = cur + 2, i = 0; q < end && i < 4; ++q, ++i) {
             w_.asmfile.write("mov ");
-            w_.asmfile.write(nameof(w_.s, entry(q)));
+            w_.asmfile.write(nameof(w_, entry(q)));
             w_.asmfile.writeln(kParams[i]);
         }
         return end + 1;
@@ -212,7 +212,7 @@ class AsmWalk {
         for (std::int64_t q = cur + 1, i = 0; q < end && i < 4; ++q, ++i)
             putline(kArgs[i], entry(q));
         w_.asmfile.write("call ");
-        w_.asmfile.write(nameof(w_.s, entry(cur - 1)));
+        w_.asmfile.write(nameof(w_, entry(cur - 1)));
         w_.asmfile.writeln("  ");
         return end + 1;
     }
@@ -264,11 +264,11 @@ void genasm(const Pass2& s, platform::TextSink& file, LineTable* lines) {
     writetail(out);
 }
 
-AsmCode::AsmCode(const Pass2& s, platform::Spill& code)
+AsmCode::AsmCode(const Pass2& s, platform::Spill& code, const StreamCopy* copy)
     : code_(code),
       out_(std::make_unique<AsmText>(code, nullptr)),
       reach_(std::make_unique<Reach>()),
-      walk_(std::make_unique<AsmWalk>(Writer{s, *out_, reach_.get()})) {}
+      walk_(std::make_unique<AsmWalk>(Writer{s, *out_, reach_.get(), copy})) {}
 
 AsmCode::~AsmCode() = default;
 

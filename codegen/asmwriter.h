@@ -20,11 +20,12 @@ void genasmhead(const Pass2& s, platform::TextSink& out);
 class AsmWalk;
 class AsmText;
 struct Reach;
+struct StreamCopy;
 
 class AsmCode {
   public:
-    // The code goes to `code`.
-    AsmCode(const Pass2& s, platform::Spill& code);
+    // The code goes to `code`. With `copy`, the stream is read from there, not from `s`.
+    AsmCode(const Pass2& s, platform::Spill& code, const StreamCopy* copy = nullptr);
     ~AsmCode();
     // Writes the lines of the entries before `sealed` (with `last`: of the whole stream, and
     // asm.asm's last lines).

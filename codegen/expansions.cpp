@@ -39,7 +39,6 @@ void putline(Writer& w, const char* head, lexref operand) {
 // The four lines of the triad whose five entries start at q: temporary, "$Pri", left operand,
 // operator, right operand. A group without an operator in its fourth entry writes nothing.
 void puttriad(Writer& w, std::int64_t q) {
-    const Pass2& s = w.s;
     lexref op = entryat(w, q + 3);
     if (!isarithop(op)) return;
     const OperatorForm& form = kForms[op.index - ROW_PLU];
@@ -52,7 +51,7 @@ void puttriad(Writer& w, std::int64_t q) {
     else
         w.asmfile.writeln(form.opline);
     w.asmfile.write("mov ");
-    w.asmfile.write(nameof(s, entryat(w, q)));
+    w.asmfile.write(nameof(w, entryat(w, q)));
     w.asmfile.writeln(form.store);
 }
 
@@ -66,17 +65,16 @@ bool istriad(const Writer& w, std::int64_t q) {
 }  // namespace
 
 std::int32_t genarith(Writer& w, std::int32_t p) {
-    const Pass2& s = w.s;
     lexref source = entryat(w, p);
     if (source.table != 3) return p;
-    const std::string& name = nameof(s, source);
+    const std::string& name = nameof(w, source);
     std::int64_t k = p;
     // The triads of one expression stand together, oldest first; the one that defines the
     // source temporary is the last of them.
     while (istriad(w, k + 1)) {
         puttriad(w, k + 1);
         k += 5;
-        if (nameof(s, entryat(w, k - 4)) == name) break;
+        if (nameof(w, entryat(w, k - 4)) == name) break;
     }
     return pos32(k);
 }

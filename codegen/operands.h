@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lexer/state.h"
 #include "platform/textsink.h"
@@ -53,12 +54,23 @@ struct Reach {
     bool lost = false;  // a read of an entry no longer kept
 };
 
-// What the writer reads (pass 2's stream and tables) and where it writes; without a reach, the
-// whole stream.
+// The writer on a thread of its own while pass 2 goes on: a copy of the entries it may still
+// read, and how many entries tables 3 and 4 had when the last of them was sealed (it reads no
+// entry past those, so the pass may append meanwhile).
+struct StreamCopy {
+    std::vector<lexref> entries;  // positions base, base + 1, ...
+    std::int64_t base = 0;
+    std::int64_t length = 0;  // the entries that exist
+    std::int32_t ntab3 = 0, ntab4 = 0;
+};
+
+// What the writer reads (pass 2's stream and tables, or a copy of the stream) and where it
+// writes; without a reach, the whole stream.
 struct Writer {
     const Pass2& s;
     AsmText& asmfile;
     Reach* reach = nullptr;
+    const StreamCopy* copy = nullptr;
 };
 
 namespace codegen {
@@ -66,9 +78,10 @@ namespace codegen {
 constexpr std::int32_t NO_TABLE = -1;
 
 // The number of stream entries that exist (some of the first may no longer be kept).
-inline std::int64_t streamlength(const Pass2& s) {
-    return std::min<std::int64_t>(std::max(s.npostfix, 0),
-                                  std::int64_t{s.postbase} + std::ssize(s.postfix));
+inline std::int64_t streamlength(const Writer& w) {
+    if (w.copy) return w.copy->length;
+    return std::min<std::int64_t>(std::max(w.s.npostfix, 0),
+                                  std::int64_t{w.s.postbase} + std::ssize(w.s.postfix));
 }
 
 // Whether `pos` lies past the stream's end; past the sealed entries, the step is early.
@@ -77,17 +90,27 @@ inline bool past(const Writer& w, std::int64_t pos) {
         w.reach->early = true;
         return true;
     }
-    return pos >= streamlength(w.s);
+    return pos >= streamlength(w);
 }
 
 // The entry at `pos`, or (NO_TABLE, 0) when the stream has no such position.
 inline lexref entryat(const Writer& w, std::int64_t pos) {
     if (pos < 0 || past(w, pos)) return {NO_TABLE, 0};
-    if (pos < w.s.postbase) {
+    const std::int64_t base = w.copy ? w.copy->base : w.s.postbase;
+    if (pos < base) {
         if (w.reach) w.reach->lost = true;
         return {NO_TABLE, 0};
     }
-    return w.s.postfix[static_cast<std::size_t>(pos - w.s.postbase)];
+    const auto k = static_cast<std::size_t>(pos - base);
+    return w.copy ? w.copy->entries[k] : w.s.postfix[k];
+}
+
+// How many entries of tables 3 and 4 the writer may read.
+inline std::size_t tab3size(const Writer& w) {
+    return w.copy ? static_cast<std::size_t>(w.copy->ntab3) : existing(w.s.tab3, w.s.ntab3);
+}
+inline std::size_t tab4size(const Writer& w) {
+    return w.copy ? static_cast<std::size_t>(w.copy->ntab4) : existing(w.s.tab4, w.s.ntab4);
 }
 
 // The arithmetic operations, "+" to "/".
@@ -101,22 +124,22 @@ inline bool isrow(lexref e, std::int32_t row) {
 
 // The name of an entry: tab3[index].name for an entry of table 3 or 5 that names an existing
 // tab3 entry; the empty text for everything else.
-inline const std::string& nameof(const Pass2& s, lexref e) {
+inline const std::string& nameof(const Writer& w, lexref e) {
     static const std::string none;
     if (e.table != 3 && e.table != 5) return none;
-    if (e.index < 0 || static_cast<std::size_t>(e.index) >= existing(s.tab3, s.ntab3)) return none;
-    return s.tab3[static_cast<std::size_t>(e.index)].name;
+    if (e.index < 0 || static_cast<std::size_t>(e.index) >= tab3size(w)) return none;
+    return w.s.tab3[static_cast<std::size_t>(e.index)].name;
 }
 
 // Writes the operand text of an entry to asm.asm: the decimal value of a number, else its name.
 inline void putoperand(Writer& w, lexref e) {
     const Pass2& s = w.s;
     if (e.table == 4) {
-        if (e.index >= 0 && static_cast<std::size_t>(e.index) < existing(s.tab4, s.ntab4))
+        if (e.index >= 0 && static_cast<std::size_t>(e.index) < tab4size(w))
             w.asmfile.writeint(s.tab4[static_cast<std::size_t>(e.index)]);
         return;
     }
-    w.asmfile.write(nameof(s, e));
+    w.asmfile.write(nameof(w, e));
 }
 
 // A position for the 32-bit interfaces of the expansions (a stream never comes near the limit).

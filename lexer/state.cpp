@@ -109,10 +109,11 @@ std::size_t lexemesfor(std::size_t textsize) {
 
 }  // namespace
 
-void reservetables(Pass2& s, std::size_t textsize) {
-    const std::size_t n = lexemesfor(textsize);
-    reservebig(s.tab3, n / 2);
-    reservebig(s.tab4, n / 2);
+void reservetables(Pass2& s, std::size_t textsize, bool every) {
+    // Every entry of either table comes from a lexeme of its own, a byte of text at the least.
+    const std::size_t n = every ? textsize + 64 : lexemesfor(textsize) / 2;
+    reservebig(s.tab3, n);
+    reservebig(s.tab4, n);
 }
 
 void reservefor(Pass2& s, std::size_t textsize) {

@@ -306,5 +306,7 @@ std::int32_t newident(Pass2& s, std::string_view name);
 // Makes room in the streams and tables for a source of `textsize` bytes, so that they do not
 // grow by copying while a pass fills them.
 void reservefor(Pass2& s, std::size_t textsize);
-// The same for tables 3 and 4 alone (a pass that keeps only the streams' live ends).
-void reservetables(Pass2& s, std::size_t textsize);
+// The same for tables 3 and 4 alone (a pass that keeps only the streams' live ends); with
+// `every`, room for every entry the text can make, so that the tables never move while the pass
+// runs (others may then read their first entries meanwhile).
+void reservetables(Pass2& s, std::size_t textsize, bool every = false);

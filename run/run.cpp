@@ -9,10 +9,13 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -118,47 +121,43 @@ struct Pass2Files {
     }
 };
 
-// all.txt's lines, made from copies of the sealed entries on a thread of its own (unless the run
-// keeps to one thread), so that pass 2 goes on meanwhile.
-class AllLines {
+// Sealed postfix entries on their way to a writer, with the sizes of tables 3 and 4 when the
+// last of them was sealed.
+struct Sealed {
+    std::vector<lexref> entries;
+    std::int64_t first = 0;  // the position of entries[0]
+    std::int32_t ntab3 = 0, ntab4 = 0;
+    bool walk = true;  // pass 2 has found no error so far: asm.asm is still wanted
+    bool last = false;
+};
+
+// Hands batches of sealed entries to `handle`, in order, on a thread of its own (or at once on
+// the pass's thread). A failure of `handle` ends the handling and is thrown by finish().
+class Handler {
   public:
-    AllLines(platform::OutputFile& file, bool onethread) : file_(file) {
+    using Handle = std::function<void(const Sealed&)>;
+    Handler(Handle handle, bool onethread) : handle_(std::move(handle)) {
         if (!onethread) worker_ = std::thread([this] { work(); });
     }
-    ~AllLines() { stop(); }
+    ~Handler() { stop(); }
 
-    void add(const lexref* entries, std::size_t n) {
-        batch_.insert(batch_.end(), entries, entries + n);
-        if (batch_.size() >= kBatch) handon();
-    }
-    // Waits for every line to be written; a failed write is thrown here.
-    void finish() {
-        handon();
-        stop();
-        if (failure_) std::rethrow_exception(failure_);
-    }
-
-  private:
-    static constexpr std::size_t kBatch = 1 << 16;
-    struct Batch {
-        std::vector<lexref> entries;
-        std::int64_t first;
-    };
-
-    void handon() {
-        Batch b{std::move(batch_), next_};
-        next_ += static_cast<std::int64_t>(b.entries.size());
-        batch_.clear();
-        if (!worker_.joinable()) return write(b);
+    void add(std::shared_ptr<const Sealed> b) {
+        if (!worker_.joinable()) return handle(*b);
         std::unique_lock lock(mutex_);
         room_.wait(lock, [this] { return queue_.size() < 2; });  // at most two batches wait
         queue_.push_back(std::move(b));
         ready_.notify_one();
     }
-    void write(const Batch& b) {
+    void finish() {
+        stop();
+        if (failure_) std::rethrow_exception(failure_);
+    }
+
+  private:
+    void handle(const Sealed& b) {
         if (failure_) return;
         try {
-            writeallpart(b.entries, b.first, file_);
+            handle_(b);
         } catch (...) {
             failure_ = std::current_exception();
         }
@@ -168,11 +167,11 @@ class AllLines {
             std::unique_lock lock(mutex_);
             ready_.wait(lock, [this] { return done_ || !queue_.empty(); });
             if (queue_.empty()) return;
-            Batch b = std::move(queue_.front());
+            std::shared_ptr<const Sealed> b = std::move(queue_.front());
             queue_.pop_front();
             room_.notify_one();
             lock.unlock();
-            write(b);
+            handle(*b);
         }
     }
     void stop() {
@@ -185,52 +184,76 @@ class AllLines {
         worker_.join();
     }
 
-    platform::OutputFile& file_;
-    std::vector<lexref> batch_;
-    std::int64_t next_ = 0;
+    Handle handle_;
     std::exception_ptr failure_;
-    std::deque<Batch> queue_;
+    std::deque<std::shared_ptr<const Sealed>> queue_;
     std::mutex mutex_;
     std::condition_variable ready_, room_;
     bool done_ = false;
     std::thread worker_;
 };
 
-// all.txt and asm.asm made while pass 2 runs, for a run that keeps no whole stream: each take
-// writes the newly sealed entries' all.txt lines and asm.asm's code (into a spill, as its data
-// lines come first), and drops the entries neither will read again.
+// asm.asm's code from batches of sealed entries: a copy of the entries the writer may still
+// read, the code into a spill (asm.asm's data lines come first, once table 3 is whole).
+class CodeWriter {
+  public:
+    CodeWriter(const Pass2& s, platform::Spill& code) : asm_(s, code, &copy_) {}
+    void take(const Sealed& b) {
+        copy_.entries.insert(copy_.entries.end(), b.entries.begin(), b.entries.end());
+        copy_.length = b.first + std::ssize(b.entries);
+        copy_.ntab3 = b.ntab3;
+        copy_.ntab4 = b.ntab4;
+        std::int64_t needed = copy_.length;
+        if (b.walk) {
+            asm_.take(copy_.length, b.last);
+            needed = std::min(needed, asm_.needed());
+        }
+        if (needed > copy_.base) {
+            copy_.entries.erase(copy_.entries.begin(),
+                                copy_.entries.begin() + (needed - copy_.base));
+            copy_.base = needed;
+        }
+    }
+    bool lost() const { return asm_.lost(); }
+
+  private:
+    StreamCopy copy_;
+    AsmCode asm_;
+};
+
+// all.txt and asm.asm made while pass 2 runs, for a run that keeps no whole stream: the sealed
+// entries are handed in batches to the writers of all.txt's lines and of asm.asm's code, each
+// on a thread of its own unless the run keeps to one, and pass 2 keeps none of them.
 class Streamer final : public StreamDrain {
   public:
-    Streamer(platform::FileStore& store, const Pass2& s, bool onethread)
+    // `apart`: the writers on threads of their own (tables 3 and 4 must then never move).
+    Streamer(platform::FileStore& store, const Pass2& s, bool apart)
         : all_(store.create(kAllFile, true)),
-          lines_(*all_, onethread),
           code_(store.spill(kAsmFile)),
-          asm_(s, *code_) {}
+          writer_(s, *code_),
+          lines_([this](const Sealed& b) { writeallpart(b.entries, b.first, *all_); }, !apart),
+          asm_([this](const Sealed& b) { writer_.take(b); }, !apart) {}
 
     void take(Pass2& s, bool last) override {
         if (s.reachedbehind) return;  // the run is done again keeping everything
-        const std::int64_t end = codegen::streamlength(s);
-        if (end > s.sealed)
-            lines_.add(s.postfix.data() + (s.sealed - s.postbase),
-                       static_cast<std::size_t>(end - s.sealed));
-        s.sealed = s.npostfix;
-        // The writer goes on only now and then: its steps that read past the sealed entries are
-        // done again, and the entries it still needs are few anyway.
-        if (!last && s.sealed - walked_ < kStride) return;
-        walked_ = s.sealed;
-        std::int32_t needed = s.sealed;
-        if (s.errflag == 0) {  // with an error there is no asm.asm
-            asm_.take(s.sealed, last);
-            needed = static_cast<std::int32_t>(std::min<std::int64_t>(needed, asm_.needed()));
+        const std::int64_t end =
+            std::min<std::int64_t>(s.npostfix, s.postbase + std::ssize(s.postfix));
+        if (end > s.sealed) {
+            auto from = s.postfix.begin() + (s.sealed - s.postbase);
+            batch_.insert(batch_.end(), from, from + (end - s.sealed));
         }
-        dropbefore(s.postfix, s.postbase, needed, s.npostfix);
+        s.sealed = s.npostfix;
+        dropbefore(s.postfix, s.postbase, s.sealed, s.npostfix);
+        if (last || batch_.size() >= kBatch) handon(s, last);
     }
-    bool sound(const Pass2& s) const { return !s.reachedbehind && !asm_.lost(); }
+    bool sound(const Pass2& s) const { return !s.reachedbehind && !writer_.lost(); }
 
-    // all.txt, finished and waiting; asm.asm (head, data lines, the code) when pass 2 found no
-    // error.
+    // Waits for the writers; all.txt, finished and waiting; asm.asm (head, data lines, the
+    // code) when pass 2 found no error.
     void finish(const Pass2& s, platform::FileStore& store, Pending& all, Pending& asmfile) {
         lines_.finish();
+        asm_.finish();
+        if (!sound(s)) return;
         all.make(all_, [](platform::OutputFile& f) { (void)f; });
         if (s.errflag == 0)
             asmfile.make(store, kAsmFile, [&](platform::OutputFile& f) {
@@ -240,13 +263,28 @@ class Streamer final : public StreamDrain {
     }
 
   private:
-    static constexpr std::int32_t kStride = 1 << 12;  // entries
+    static constexpr std::size_t kBatch = 1 << 16;  // entries
+
+    void handon(const Pass2& s, bool last) {
+        auto b = std::make_shared<Sealed>();
+        b->entries = std::move(batch_);
+        batch_.clear();
+        b->first = handed_;
+        handed_ += std::ssize(b->entries);
+        b->ntab3 = static_cast<std::int32_t>(existing(s.tab3, s.ntab3));
+        b->ntab4 = static_cast<std::int32_t>(existing(s.tab4, s.ntab4));
+        b->walk = s.errflag == 0;
+        b->last = last;
+        lines_.add(b);
+        asm_.add(b);
+    }
 
     std::unique_ptr<platform::OutputFile> all_;
-    AllLines lines_;
-    std::int32_t walked_ = 0;
     std::unique_ptr<platform::Spill> code_;
-    AsmCode asm_;
+    CodeWriter writer_;
+    std::vector<lexref> batch_;
+    std::int64_t handed_ = 0;
+    Handler lines_, asm_;  // last: their threads end before what they write to goes
 };
 
 // Pass 2 making its files as it goes (see Streamer); false when it reached behind what it kept
@@ -257,20 +295,29 @@ class Streamer final : public StreamDrain {
 bool streamedpass(Run& r, platform::FileStore& store, Pass2Files& files) {
     Pass2& p = r.record.pass2;
     try {
-        Streamer streamer(store, p, r.onethread);
-        reservetables(p, r.record.text->size());
+        bool apart = !r.onethread;
+        try {
+            if (apart) reservetables(p, r.record.text->size(), true);
+        } catch (const std::bad_alloc&) {  // no room for that much: the writers stay in step
+            apart = false;
+        } catch (const std::length_error&) {
+            apart = false;
+        }
+        if (!apart) reservetables(p, r.record.text->size());
+        Streamer streamer(store, p, apart);
         p.drain = &streamer;
         startscan(p);
         translate(p);
         streamer.take(p, true);
         p.drain = nullptr;
-        if (!streamer.sound(p)) return false;
+        if (p.reachedbehind) return false;
         // tablex.txt beside the end of the other two; all three only read the pass's state.
         auto tablex = std::async(r.onethread ? std::launch::deferred : std::launch::async, [&] {
             files.tablex.make(store, kTablexFile, [&p](auto& f) { writetablex(p, f); });
         });
         streamer.finish(p, store, files.all, files.asmfile);
         tablex.get();
+        if (!streamer.sound(p)) return false;
     } catch (const platform::IoError&) {
         return false;
     }

@@ -71,12 +71,13 @@ std::unique_ptr<RunResult> runsource(const std::string& text, const std::filesys
     return r;
 }
 
-std::unique_ptr<MemoryRun> runinmemory(const std::string& text, RecordRequest want) {
+std::unique_ptr<MemoryRun> runinmemory(const std::string& text, RecordRequest want,
+                                       bool onethread) {
     auto r = std::make_unique<MemoryRun>();
     r->store.sources["source.cpp"] = std::make_shared<const std::string>(text);
     r->run.host = &r->host;
     r->run.store = &r->store;
-    r->run.onethread = true;
+    r->run.onethread = onethread;
     r->run.want = want;
     opensource(r->run, "source.cpp");
     translaterun(r->run);

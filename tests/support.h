@@ -52,7 +52,8 @@ struct MemoryRun {
     Run run;
     platform::RecordingHost host;
 };
-std::unique_ptr<MemoryRun> runinmemory(const std::string& text, RecordRequest want = {});
+std::unique_ptr<MemoryRun> runinmemory(const std::string& text, RecordRequest want = {},
+                                       bool onethread = true);
 
 std::string readfile(const std::filesystem::path& file);
 void writebytes(const std::filesystem::path& file, const std::string& bytes);

@@ -293,10 +293,12 @@ TEST(Run, FilesMadeAsPass2GoesAreTheFilesOfAWholeRun) {
     std::map<bool, int> paths;
     for (const std::string& text : sources) {
         auto whole = runinmemory(text);
-        auto made = runinmemory(text, lean);
-        EXPECT_EQ(made->store.files, whole->store.files) << text.substr(0, 60);
-        EXPECT_EQ(made->host.events, whole->host.events) << text.substr(0, 60);
-        ++paths[made->run.record.streamed];
+        for (bool onethread : {true, false}) {  // the writers in step, or on threads of their own
+            auto made = runinmemory(text, lean, onethread);
+            EXPECT_EQ(made->store.files, whole->store.files) << onethread << text.substr(0, 60);
+            EXPECT_EQ(made->host.events, whole->host.events) << onethread << text.substr(0, 60);
+            ++paths[made->run.record.streamed];
+        }
     }
     EXPECT_FALSE(runinmemory(foldsback, lean)->run.record.streamed);
     EXPECT_TRUE(runinmemory(workedsource(), lean)->run.record.streamed);
