@@ -90,6 +90,7 @@ measure() {
 
 median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 maxof() { printf '%s\n' "$@" | sort -n | tail -n 1; }
+minof() { printf '%s\n' "$@" | sort -n | head -n 1; }
 # Output files of one run, summed.
 written() {
     local sum=0 f
@@ -141,19 +142,21 @@ for size in $SIZES; do
     medians+=("$cmed")
     sizes_done+=("$lines")
     rows+=("$(awk -v n="$lines" -v tn="$twinlines" -v c="$cmed" -v t="$tmed" \
+        -v c0="$(minof "${ct[@]}")" -v c1="$(maxof "${ct[@]}")" \
+        -v t0="$(minof "${tt[@]}")" -v t1="$(maxof "${tt[@]}")" \
         -v cr="$(maxof "${cr[@]}")" -v tr="$(maxof "${tr[@]}")" -v b="$(group "$bytes")" \
         -v st="$status" -v lps="$(group $((lines * 1000000000 / cmed)))" \
         -v tlps="$(group $((twinlines * 1000000000 / tmed)))" -v ln="$(group "$lines")" \
-        'BEGIN { printf "| %s | %.3f | %s | %.1f | %s | %.3f | %s | %.1f | %.2f | %s |", ln, c / 1e9, lps, cr / 1024, b, t / 1e9, tlps, tr / 1024, c / t, st }')")
+        'BEGIN { printf "| %s | %.3f / %.3f / %.3f | %s | %.1f | %s | %.3f / %.3f / %.3f | %s | %.1f | %.2f | %s |", ln, c0 / 1e9, c / 1e9, c1 / 1e9, lps, cr / 1024, b, t0 / 1e9, t / 1e9, t1 / 1e9, tlps, tr / 1024, c / t, st }')")
     rm -f "$dir/twin.o"
 done
 
 cpuinfo="all $(nproc) CPUs"
 [ -n "$CPUS" ] && cpuinfo="taskset -c $CPUS"
 echo "ctrans $("$CTRANS" --version | awk '{print $2}') against $(tcc -v | head -n 1), $cpuinfo," \
-    "median of $RUNS runs after a warm-up, seed $SEED:"
+    "$RUNS alternated runs of each after a warm-up, seed $SEED (lines/s and the ratio: medians):"
 echo
-echo "| lines | ctrans median (s) | ctrans lines/s | ctrans peak RSS (MiB) | bytes written | tcc median (s) | tcc lines/s | tcc peak RSS (MiB) | ctrans/tcc | ctrans status |"
+echo "| lines | ctrans min / median / max (s) | ctrans lines/s | ctrans peak RSS (MiB) | bytes written | tcc min / median / max (s) | tcc lines/s | tcc peak RSS (MiB) | ctrans/tcc | ctrans status |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---|"
 printf '%s\n' "${rows[@]}"
 if [ ${#medians[@]} -gt 1 ]; then

@@ -20,6 +20,7 @@
 #include "cli/messagehost.h"
 #include "cli/targets.h"
 #include "cli/viewoutput.h"
+#include "platform/cpus.h"
 #include "platform/encoding.h"
 #include "platform/textwriter.h"
 #include "run/run.h"
@@ -68,7 +69,7 @@ Outcome runone(const std::string& source, const fs::path& dir) {
     run->host = &host;
     run->outdir = dir / o.name;
     run->onethread = true;  // the batch runs sources side by side, each on one thread
-    run->want.streams = false;
+    run->want.wholeupto = kWholeUpTo;
     bool made = false;
     try {
         opensource(*run, source);
@@ -208,7 +209,7 @@ int runbatch(const Batch& batch) {
             }
         }
     };
-    unsigned jobs = batch.jobs ? batch.jobs : std::max(1u, std::thread::hardware_concurrency());
+    unsigned jobs = batch.jobs ? batch.jobs : platform::usablecpus();
     std::vector<std::jthread> pool;
     for (unsigned k = 0; k < std::min<std::size_t>(jobs, n); ++k) {
         try {

@@ -10,7 +10,7 @@ struct Batch {
     std::vector<std::string> sources;
     std::string dir = ".";  // DIR: source NAME.cpp goes to DIR/NAME/
     std::string summary;    // the JSON summary's file, or empty for none
-    unsigned jobs = 0;      // runs at the same time; 0: one per processor
+    unsigned jobs = 0;      // runs at the same time; 0: one per processor it may run on
 };
 
 // Runs the batch; gives the exit status: the highest of the runs' (0 ok, 1 errors, 2 file

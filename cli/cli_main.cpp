@@ -113,9 +113,10 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     }
     if (listingout) run->want.lines = run->want.asmtext = true;
     if (native.wanted() || views.exec) run->want.lines = true;
-    // Only the files: pass 2 makes them as it goes, holding little of its streams.
+    // Only the files: pass 2 of a large source makes them as it goes, holding little of its
+    // streams.
     if (!htmlout && !listingout && !native.wanted() && !views.exec && views.exectrace.empty())
-        run->want.streams = false;
+        run->want.wholeupto = kWholeUpTo;
 
     try {
         opensource(*run, source);
@@ -263,8 +264,10 @@ int parseandrun(int argc, char** argv) {
                "With several SOURCEs: also write their outcomes to FILE as JSON; with '-'\n"
                "(or /dev/stdout) the JSON goes to standard output and the lines of the\n"
                "sources to standard error");
-    app.add_option("-j", jobs,
-                   "With several SOURCEs: translate N at a time (default: one per processor)")
+    app.add_option(
+           "-j", jobs,
+           "With several SOURCEs: translate N at a time (default: one per processor it may\n"
+           "run on)")
         ->type_name("N")
         ->check(CLI::Range(1, 1024));
     native::Request native;

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto plain = std::make_unique<Run>();
     plain->store = &lean;
     plain->onethread = true;
-    plain->want.streams = false;
+    plain->want.wholeupto = 0;
     opensource(*plain, "source.cpp");
     translaterun(*plain);
     if (lean.files != store.files) __builtin_trap();

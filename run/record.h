@@ -2,6 +2,7 @@
 // window's Stages, the native and interpreted programs) reads it, never the files or the run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,10 +24,15 @@ struct RecordRequest {
     // The translated program run by the interpreter on this input, up to this many steps kept.
     std::shared_ptr<const std::string> input;
     std::size_t steps = 0;
-    // Pass 2's whole streams and triads. Without them (a run that only writes its files) pass 2
-    // keeps just their live ends and its files are made as it goes.
-    bool streams = true;
+    // The largest text whose pass 2 keeps its whole streams and triads. Past it (a run that only
+    // writes its files), pass 2 keeps just their live ends and makes its files as it goes; views
+    // that read the streams leave it at its largest.
+    std::size_t wholeupto = SIZE_MAX;
 };
+
+// A text past this many bytes keeps pass 2 small in a run that only writes its files; a smaller
+// one is quicker whole.
+inline constexpr std::size_t kWholeUpTo = std::size_t{1} << 20;
 
 // The translated program's run in the interpreter, when asked.
 // Its input is the one asked for (RecordRequest::input).

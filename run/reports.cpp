@@ -9,22 +9,9 @@
 #include <memory>
 #include <thread>
 
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-#include <sched.h>
-#endif
+#include "platform/cpus.h"
 
 namespace {
-
-// How many CPUs the process may run on: its affinity mask, which `taskset` or a container
-// narrows, where hardware_concurrency() counts every CPU of the machine.
-unsigned usablecpus() {
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-#endif
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 
 constexpr std::size_t kPiece = 1 << 18;
 
@@ -134,7 +121,8 @@ template <class Out>
 void emitall(const Pass2& s, Out out, unsigned threads) {
     const std::size_t n = existing(s.postfix, s.npostfix);
     const std::size_t blocks = (n + kBlock - 1) / kBlock;
-    const std::size_t workers = threads ? threads : std::clamp<std::size_t>(usablecpus(), 1, 4);
+    const std::size_t workers =
+        threads ? threads : std::clamp<std::size_t>(platform::usablecpus(), 1, 4);
     std::vector<std::unique_ptr<char[]>> bufs(std::min(workers, std::max<std::size_t>(blocks, 1)));
     for (auto& b : bufs) b = platform::makebuffer(std::min(n, kBlock) * kLongestLine);
     std::vector<std::size_t> lens(bufs.size());

@@ -346,7 +346,7 @@ void secondpass(Run& r, platform::FileStore& store,
     // The same bytes: drop the copy just read and share the judged text, which both passes only
     // read, so that a large source is not held twice while pass 2 runs.
     p.srcfile.reset_from(judged);
-    if (!r.record.asked.streams) {
+    if (judged->size() > r.record.asked.wholeupto) {
         r.record.streamed = streamedpass(r, store, files);
         if (r.record.streamed) return p.srcfile.close();
         r.record.pass2 = Pass2{};

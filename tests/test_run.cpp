@@ -289,7 +289,7 @@ TEST(Run, FilesMadeAsPass2GoesAreTheFilesOfAWholeRun) {
         sources.push_back(text);
     }
     RecordRequest lean;
-    lean.streams = false;
+    lean.wholeupto = 0;
     std::map<bool, int> paths;
     for (const std::string& text : sources) {
         auto whole = runinmemory(text);
