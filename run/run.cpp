@@ -26,6 +26,7 @@
 #include "grammar/sets.h"
 #include "grammar/triples.h"
 #include "native/input.h"
+#include "platform/cpus.h"
 #include "run/reports.h"
 #include "translator/program.h"
 
@@ -295,7 +296,8 @@ class Streamer final : public StreamDrain {
 bool streamedpass(Run& r, platform::FileStore& store, Pass2Files& files) {
     Pass2& p = r.record.pass2;
     try {
-        bool apart = !r.onethread;
+        // On one CPU the writers would only take turns with the pass.
+        bool apart = !r.onethread && platform::usablecpus() > 1;
         try {
             if (apart) reservetables(p, r.record.text->size(), true);
         } catch (const std::bad_alloc&) {  // no room for that much: the writers stay in step
