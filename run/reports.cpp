@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
@@ -101,14 +102,53 @@ inline char* putint(char* p, std::int64_t v) {
     return std::to_chars(p, p + 24, v).ptr;
 }
 
+// A line number kept as decimal text: all.txt's go up by one a line, so each is the one before
+// with its last digits carried, not a number converted anew.
+class LineNumber {
+  public:
+    explicit LineNumber(std::uint64_t n) {
+        char* end = std::to_chars(digits_, digits_ + sizeof digits_, n).ptr;
+        len_ = static_cast<std::size_t>(end - digits_);
+        std::memmove(digits_ + sizeof digits_ - len_, digits_, len_);
+    }
+    char* put(char* p) const {
+        std::memcpy(p, digits_ + sizeof digits_ - len_, len_);
+        return p + len_;
+    }
+    void next() {
+        for (std::size_t i = sizeof digits_; i-- > sizeof digits_ - len_;) {
+            if (digits_[i] != '9') {
+                ++digits_[i];
+                return;
+            }
+            digits_[i] = '0';
+        }
+        digits_[sizeof digits_ - ++len_] = '1';
+    }
+
+  private:
+    char digits_[24];
+    std::size_t len_;
+};
+
+// A table number: nearly always one digit.
+inline char* puttable(char* p, std::int32_t v) {
+    if (v >= 0 && v <= 9) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    return putint(p, v);
+}
+
 // The lines of `count` entries from `e`, the first of them at position `first`, into `out`,
 // which has room for kLongestLine each.
 std::size_t renderblock(const lexref* e, std::size_t count, std::size_t first, char* out) {
     char* p = out;
-    for (std::size_t k = first; k < first + count; ++k, ++e) {
-        p = putint(p, static_cast<std::int64_t>(k) + 1);
+    LineNumber number(first + 1);
+    for (const lexref* end = e + count; e < end; ++e, number.next()) {
+        p = number.put(p);
         *p++ = '\t';
-        p = putint(p, e->table);
+        p = puttable(p, e->table);
         *p++ = '\t';
         p = putint(p, e->index);
         *p++ = '\r';
