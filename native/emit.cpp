@@ -48,6 +48,7 @@ class Emitter {
     bool hascode(lexref v) const;
     void load(lexref v);
     void store(lexref v);
+    void divide(std::int32_t line);
     void triadcode(std::int32_t k, std::int32_t line, bool keep);
     void evaluate(lexref v, std::int32_t line, bool keep = false);
     void endmain();
@@ -71,6 +72,8 @@ class Emitter {
     // The table-3 entry whose value eax holds (it was just loaded or stored), or -1. Any other
     // line clears it (see put), so it never outlives a label, a call or a scan.
     std::int32_t held_ = -1;
+    // The line edi holds inside the code of one expression (see divide), or -1.
+    std::int32_t edi_ = -1;
     // Per table-3 entry: named by some line of code. A temporary that no line names needs no
     // place in .bss.
     std::vector<bool> named_;
@@ -99,7 +102,17 @@ void Emitter::comment(std::int64_t p) {
 std::string Emitter::operand(lexref v) {
     if (v.table == 4) return std::to_string(in_.tab4[static_cast<std::size_t>(v.index)]);
     named_[static_cast<std::size_t>(v.index)] = true;
-    return "dword ptr [rip + " + shape_.data[static_cast<std::size_t>(v.index)] + "]";
+    // No "dword ptr": the register beside it gives the size.
+    return "[rip + " + shape_.data[static_cast<std::size_t>(v.index)] + "]";
+}
+
+// eax := eax / ecx for the division of source line `line`, which rt_div names if ecx is 0.
+// rt_div leaves edi as it is, and nothing else inside one expression writes edi, so the line
+// is set once for the divisions of one line there.
+void Emitter::divide(std::int32_t line) {
+    if (line != edi_) put("        mov edi, {}", line);
+    put("        call rt_div");
+    edi_ = line;
 }
 
 // A temporary made by a triad, whose code evaluate writes before the value is used.
@@ -145,8 +158,7 @@ void Emitter::triadcode(std::int32_t k, std::int32_t line, bool keep) {
         } else {
             put("        mov ecx, eax");
             load(left);
-            put("        mov edi, {}", divline);
-            put("        call rt_div");
+            divide(divline);
         }
     } else {
         if (!hascode(left)) load(left);  // a temporary left operand is in eax
@@ -165,8 +177,7 @@ void Emitter::triadcode(std::int32_t k, std::int32_t line, bool keep) {
                 break;
             default:
                 put("        mov ecx, {}", operand(right));
-                put("        mov edi, {}", divline);
-                put("        call rt_div");
+                divide(divline);
         }
     }
     if (keep) store(lex(d.result));
@@ -177,6 +188,7 @@ void Emitter::triadcode(std::int32_t k, std::int32_t line, bool keep) {
 // result goes to memory only where it is read from there: a left operand whose right operand
 // has code of its own, or the whole value when `keep` says the caller reads it later.
 void Emitter::evaluate(lexref v, std::int32_t line, bool keep) {
+    edi_ = -1;
     if (!hascode(v)) {
         load(v);
         return;
@@ -324,7 +336,7 @@ std::optional<std::int64_t> Emitter::assignment(std::int64_t p) {
     if (!isvalue(in_, {3, target.index}) || !isvalue(in_, source)) return std::nullopt;
     if (isrow(entry(p + 2), ROW_PER)) return call(p);
     if (source.table == 4) {  // a number goes to memory without eax
-        put("        mov {}, {}", operand({3, target.index}), operand(source));
+        put("        mov dword ptr {}, {}", operand({3, target.index}), operand(source));
         return p + 2;
     }
     evaluate(source, lineat(in_, p - 1));
