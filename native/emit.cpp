@@ -50,6 +50,9 @@ class Emitter {
     void store(lexref v);
     void divide(std::int32_t line);
     void triadcode(std::int32_t k, std::int32_t line, bool keep);
+    void rightineax(std::int32_t op, lexref left, std::int32_t divline);
+    void leftineax(std::int32_t op, lexref left, lexref right, std::int32_t divline);
+    void multiply(lexref left, lexref right);
     void evaluate(lexref v, std::int32_t line, bool keep = false);
     void endmain();
     std::optional<std::int64_t> step(std::int64_t p);
@@ -143,44 +146,62 @@ void Emitter::triadcode(std::int32_t k, std::int32_t line, bool keep) {
     std::int32_t op = lex(d.op).index;
     std::size_t opos = static_cast<std::size_t>(d.op);
     std::int32_t divline = opos < in_.lexemeline.size() ? in_.lexemeline[opos] : line;
-    if (hascode(right)) {
-        // eax = right: + and * take the left operand as it is (both commute in 32 bits), and
-        // left - right is -right + left.
-        if (op == ROW_PLU)
-            put("        add eax, {}", operand(left));
-        else if (op == ROW_MUL && left.table == 4)
-            put("        imul eax, eax, {}", operand(left));
-        else if (op == ROW_MUL)
-            put("        imul eax, {}", operand(left));
-        else if (op == ROW_MIN) {
-            put("        neg eax");
-            put("        add eax, {}", operand(left));
-        } else {
-            put("        mov ecx, eax");
-            load(left);
-            divide(divline);
-        }
-    } else {
-        if (!hascode(left)) load(left);  // a temporary left operand is in eax
-        switch (op) {
-            case ROW_PLU:
-                put("        add eax, {}", operand(right));
-                break;
-            case ROW_MIN:
-                put("        sub eax, {}", operand(right));
-                break;
-            case ROW_MUL:
-                if (right.table == 4)
-                    put("        imul eax, eax, {}", operand(right));
-                else
-                    put("        imul eax, {}", operand(right));
-                break;
-            default:
-                put("        mov ecx, {}", operand(right));
-                divide(divline);
-        }
-    }
+    if (hascode(right))
+        rightineax(op, left, divline);
+    else if (op == ROW_MUL)
+        multiply(left, right);
+    else
+        leftineax(op, left, right, divline);
     if (keep) store(lex(d.result));
+}
+
+// eax := left op eax, eax holding the right operand: + and * take the left operand as it is
+// (both commute in 32 bits), and left - right is -right + left.
+void Emitter::rightineax(std::int32_t op, lexref left, std::int32_t divline) {
+    if (op == ROW_PLU)
+        put("        add eax, {}", operand(left));
+    else if (op == ROW_MUL && left.table == 4)
+        put("        imul eax, eax, {}", operand(left));
+    else if (op == ROW_MUL)
+        put("        imul eax, {}", operand(left));
+    else if (op == ROW_MIN) {
+        put("        neg eax");
+        put("        add eax, {}", operand(left));
+    } else {
+        put("        mov ecx, eax");
+        load(left);
+        divide(divline);
+    }
+}
+
+// eax := left op right (+, - or /), right without code; a temporary left operand is in eax.
+void Emitter::leftineax(std::int32_t op, lexref left, lexref right, std::int32_t divline) {
+    if (!hascode(left)) load(left);
+    if (op == ROW_PLU)
+        put("        add eax, {}", operand(right));
+    else if (op == ROW_MIN)
+        put("        sub eax, {}", operand(right));
+    else {
+        put("        mov ecx, {}", operand(right));
+        divide(divline);
+    }
+}
+
+// eax := left * right, right without code. A variable times a number is one imul of three
+// operands (the low 32 bits of the product, as the two-operand form gives).
+void Emitter::multiply(lexref left, lexref right) {
+    bool inmemory = left.table == 3 && !hascode(left) && left.index != held_;
+    if (right.table == 4 && inmemory) {
+        put("        imul eax, {}, {}", operand(left), operand(right));
+    } else if (left.table == 4 && right.table == 3) {
+        put("        imul eax, {}, {}", operand(right), operand(left));
+    } else {
+        if (!hascode(left)) load(left);
+        if (right.table == 4)
+            put("        imul eax, eax, {}", operand(right));
+        else
+            put("        imul eax, {}", operand(right));
+    }
 }
 
 // The value of an entry into eax; a temporary's triads are written first, operands before the

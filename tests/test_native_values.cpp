@@ -2,8 +2,9 @@
 // memory: a variable changed by another path (an if's body, a scan, a called function, a jump
 // to a label) between its store and its next read, temporaries on either side of an operator
 // or a comparison, arguments that are the callee's own parameters, and divisions by zero on
-// different lines of one expression. Each program runs on several inputs as the native program
-// and in the interpreter, which must agree on output, error and status.
+// different lines of one expression or on one line of several statements. Each program runs
+// on several inputs as the native program and in the interpreter, which must agree on output,
+// error and status.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,7 +60,7 @@ const Case kCases[] = {
      "print ( ( a - b ) - ( b - a ) ) ;\nprint ( 7 - a * b ) ;\nprint ( ( a + 1 ) * ( b + 2 ) ) ;\n"
      "print ( 3 * ( a - c ) ) ;\nprint ( a + ( b - c ) ) ;\nprint ( 1000 / ( a + 1 ) ) ;\n"
      "print ( ( a * b ) / ( b - 3 ) ) ;\nprint ( a / ( b / ( c + 1 ) ) ) ;\n"
-     "print ( ( a + a ) + ( a + a ) ) ;\n}\n"},
+     "print ( ( a + a ) + ( a + a ) ) ;\nprint ( 5 * b ) ;\nb = b * 3 ;\nprint ( b * 7 ) ;\n}\n"},
     {"a number left of a comparison with an expression",
      "#\nvoid main ( ) { int a ;\nscan a ;\nif ( 3 < a + 0 ) {\nprint ( 1 ) ;\n} ;\n"
      "if ( 3 > a * 1 ) {\nprint ( 2 ) ;\n} ;\nif ( 3 == a - 0 ) {\nprint ( 3 ) ;\n} ;\n"
@@ -75,6 +76,11 @@ const Case kCases[] = {
      "#\nvoid main ( ) { int a , int b , int z ;\nscan a ;\nscan b ;\nscan z ;\n"
      "print ( a / 1 / 2\n/ z + b ) ;\nprint ( ( a / z\n) + ( b\n/ z ) ) ;\n"
      "if ( a / z\n== b /\nz ) {\nprint ( 1 ) ;\n} ;\nprint ( b / ( a\n/ z ) ) ;\n}\n"},
+    {"divisions of one line in statements apart, with a print or a call between",
+     "#\nint g ( int q ) {\nq = q / 2 ;\nreturn ( q ) ;\n}\n"
+     "void main ( ) { int a , int b , int z , int q ;\nscan a ;\nscan b ;\nscan z ;\n"
+     "print ( a / 1 ) ; print ( b / z ) ;\nq = a / 3 ; q = g ( q ) ; q = b / z ;\n"
+     "print ( q ) ;\n}\n"},
 };
 
 // Scanned in order; each program reads at most three, and an input that ends early is a
