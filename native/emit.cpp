@@ -30,11 +30,13 @@ class Emitter {
     lexref entry(std::int64_t p) const {
         return p >= 0 && p < len_ ? in_.postfix[static_cast<std::size_t>(p)] : lexref{-1, 0};
     }
-    // One line of text. Whatever it does, eax is no longer known to hold a variable's value:
-    // only load and store, which write no other line, say what eax holds after them.
+    // One line of text. Whatever it does, eax is no longer known to hold a variable's value
+    // (only load and store, which write no other line, say what eax holds after them), and the
+    // code after it may be reached (a line may be a label).
     template <class... Args>
     void put(fmt::format_string<Args...> f, Args&&... args) {
         held_ = -1;
+        ended_ = false;
         fmt::format_to(std::back_inserter(buf_), f, std::forward<Args>(args)...);
         buf_.push_back('\n');
         if (buf_.size() >= kFlushAt) flush();
@@ -55,6 +57,8 @@ class Emitter {
     void multiply(lexref left, lexref right);
     void evaluate(lexref v, std::int32_t line, bool keep = false);
     void endmain();
+    void exitzero();
+    void returnzero();
     std::optional<std::int64_t> step(std::int64_t p);
     std::optional<std::int64_t> assignment(std::int64_t p);
     std::optional<std::int64_t> call(std::int64_t p);
@@ -75,6 +79,9 @@ class Emitter {
     // The table-3 entry whose value eax holds (it was just loaded or stored), or -1. Any other
     // line clears it (see put), so it never outlives a label, a call or a scan.
     std::int32_t held_ = -1;
+    // The last line ends the flow (a ret or a jmp), so the code written right after it, with no
+    // label between, is never run and need not be written.
+    bool ended_ = false;
     // The line edi holds inside the code of one expression (see divide), or -1.
     std::int32_t edi_ = -1;
     // Per table-3 entry: named by some line of code. A temporary that no line names needs no
@@ -97,9 +104,11 @@ void Emitter::comment(std::int64_t p) {
     std::string_view text;
     if (static_cast<std::size_t>(line) <= in_.lines.size())
         text = in_.lines[static_cast<std::size_t>(line) - 1];
-    std::int32_t held = held_;  // a comment changes no register
+    std::int32_t held = held_;  // a comment changes no register and is no label
+    bool ended = ended_;
     put("# {}: {}", line, shownline(text));
     held_ = held;
+    ended_ = ended;
 }
 
 std::string Emitter::operand(lexref v) {
@@ -130,8 +139,10 @@ void Emitter::load(lexref v) {
     if (v.table == 3) held_ = v.index;
 }
 
-// v := eax (v a table-3 entry); eax then holds v's value too.
+// v := eax (v a table-3 entry); eax then holds v's value too. Nothing to write when eax was
+// loaded from v or stored there (v = v, or an argument that is its own parameter).
 void Emitter::store(lexref v) {
+    if (v.index == held_) return;
     put("        mov {}, eax", operand(v));
     held_ = v.index;
 }
@@ -237,9 +248,23 @@ void Emitter::evaluate(lexref v, std::int32_t line, bool keep) {
 
 void Emitter::endmain() {
     if (!inmain_) return;
+    if (!ended_) exitzero();
+    inmain_ = false;
+}
+
+// The end of the program with status 0.
+void Emitter::exitzero() {
     put("        xor edi, edi");
     put("        jmp rt_exit");
-    inmain_ = false;
+    ended_ = true;
+}
+
+// A function's end without a return: it gives 0, unless no path reaches it.
+void Emitter::returnzero() {
+    if (ended_) return;
+    put("        xor eax, eax");
+    put("        ret");
+    ended_ = true;
 }
 
 std::optional<Refusal> Emitter::run() {
@@ -254,10 +279,8 @@ std::optional<Refusal> Emitter::run() {
     if (shape_.target[static_cast<std::size_t>(len_ + 1)]) put(".L{}:", len_ + 1);
     if (inmain_)
         endmain();
-    else if (len_ > 0) {
-        put("        xor eax, eax");
-        put("        ret");
-    }
+    else if (len_ > 0)
+        returnzero();
     data();
     flush();
     file_.write(runtimetext());
@@ -277,10 +300,8 @@ void Emitter::header() {
     put("        lea rsp, [rip + rt_stacktop]");
     if (shape_.mainpos >= 0)
         put("        jmp m_main");
-    else {
-        put("        xor edi, edi");
-        put("        jmp rt_exit");
-    }
+    else
+        exitzero();
 }
 
 void Emitter::data() {
@@ -322,18 +343,18 @@ std::optional<std::int64_t> Emitter::step(std::int64_t p) {
             evaluate(entry(p + 1), line);
             if (e.index == ROW_PRINT)
                 put("        call rt_print");
-            else if (inmain_) {
-                put("        xor edi, edi");
-                put("        jmp rt_exit");
-            } else
+            else if (inmain_)
+                exitzero();
+            else {
                 put("        ret");
+                ended_ = true;
+            }
             return p + 2;
         case ROW_IF:
             return ifstatement(p);
         case ROW_FUN:
             if (!isfunchead(in_, p)) {  // the end of a function
-                put("        xor eax, eax");
-                put("        ret");
+                returnzero();
                 return p + 1;
             }
             return funchead(p);
@@ -405,7 +426,8 @@ void Emitter::passarguments(const std::vector<lexref>& args, const std::vector<l
             else
                 put("        mov {}, {}", kRegs[i], operand(args[i]));
         }
-        for (std::size_t i = n; i-- > 0;) put("        mov {}, {}", operand(params[i]), kRegs[i]);
+        for (std::size_t i = n; i-- > 1;) put("        mov {}, {}", operand(params[i]), kRegs[i]);
+        if (n > 0) store(params[0]);
         return;
     }
     for (std::size_t i = 0; i < n; ++i) {

@@ -27,10 +27,16 @@ const Case kCases[] = {
     {"scanned right after a store",
      "#\nvoid main ( ) { int a ;\na = 3 ;\nscan a ;\nprint ( a ) ;\na = a * 2 ;\nscan a ;\n"
      "print ( a - 1 ) ;\nprint ( a ) ;\n}\n"},
-    {"changed by a called function",
-     "#\nint f ( int q ) {\na = q * 3 ;\nreturn ( q + 1 ) ;\n}\n"
-     "void main ( ) { int a , int z ;\nscan z ;\na = z ;\nz = f ( z ) ;\nprint ( a ) ;\n"
-     "print ( z ) ;\na = f ( a ) ;\nprint ( a ) ;\n}\n"},
+    {"changed by a called function, its own argument among them",
+     "#\nint f ( int q ) {\na = q * 3 ;\nq = q + 1 ;\nreturn ( q ) ;\n}\n"
+     "void main ( ) { int a , int z , int q ;\nscan z ;\na = z ;\nz = f ( z ) ;\nprint ( a ) ;\n"
+     "print ( z ) ;\na = f ( a ) ;\nprint ( a ) ;\nq = 5 ;\nz = f ( q ) ;\nprint ( q ) ;\n"
+     "a = a ;\nprint ( a + z ) ;\n}\n"},
+    {"a return that ends a body, with and without a way past it",
+     "#\nint f ( int a ) {\nif ( a > 0 ) {\nreturn ( a ) ;\n} ;\n}\nint g ( int a ) {\n"
+     "return ( a + 1 ) ;\n}\nvoid main ( ) { int a , int r ;\nscan a ;\nr = f ( a ) ;\n"
+     "print ( r ) ;\nr = g ( a ) ;\nprint ( r ) ;\nif ( a > 2 ) {\nreturn ( a ) ;\n} ;\n"
+     "print ( 7 ) ;\n}\n"},
     {"read after a jump target",
      "#\nvoid main ( ) { int a , int b ;\nscan a ;\nif ( a > 0 ) {\na = a + 10 ;\n} ;\n"
      "print ( a ) ;\nif ( a < 5 ) {\nb = 0 - a ;\na = b ;\n} ;\nprint ( a ) ;\nprint ( b ) ;\n}\n"},
