@@ -377,7 +377,8 @@ std::optional<std::int64_t> Emitter::assignment(std::int64_t p) {
     lexref target = entry(p - 1), source = entry(p + 1);
     if (!isvalue(in_, {3, target.index}) || !isvalue(in_, source)) return std::nullopt;
     if (isrow(entry(p + 2), ROW_PER)) return call(p);
-    if (source.table == 4) {  // a number goes to memory without eax
+    // A number goes to memory without eax: no statement reads the eax an earlier one left.
+    if (source.table == 4) {
         put("        mov dword ptr {}, {}", operand({3, target.index}), operand(source));
         return p + 2;
     }
