@@ -72,7 +72,8 @@ void writelisting(const RunRecord& record, ViewOutput& out) {
         return;
     }
     if (!out.open()) return;
-    out.write(renderlisting(record.asmtext, record.lines.asmlines, record.source()));
+    ViewSink sink(out);
+    writelisting(record.asmtext, record.lines.asmlines, record.source(), sink);
     out.finish();
 }
 
@@ -132,7 +133,8 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     }
     if (listingout && !listingout->failure()) writelisting(record, *listingout);
     if (htmlout && !htmlout->failure() && htmlout->open()) {
-        htmlout->write(renderpage(record, views.htmllimit));
+        ViewSink sink(*htmlout);
+        writepage(record, sink, views.htmllimit);
         htmlout->finish();
     }
     int status = record.errflag == 0 ? 0 : 1;

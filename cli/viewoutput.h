@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/ioerror.h"
+#include "platform/textsink.h"
 #include "platform/textwriter.h"
 
 class ViewOutput {
@@ -54,6 +55,19 @@ class ViewOutput {
     bool owned_ = false;           // direct_ was opened here
     platform::TextWriter file_;
     std::optional<platform::IoError> failure_;
+};
+
+// A view written piece by piece into a ViewOutput. The view gathers its own large blocks, which
+// go on at once; only small pieces wait here for flush().
+class ViewSink : public platform::TextSink {
+  public:
+    explicit ViewSink(ViewOutput& out) : TextSink(kStringBlock), out_(out) {}
+
+  protected:
+    void drain(std::string_view block) override { out_.write(block); }
+
+  private:
+    ViewOutput& out_;
 };
 
 // The name standard output goes by in a failure.

@@ -1,0 +1,90 @@
+// A view's text written piece by piece into a buffer of its own and handed to a sink in blocks
+// of more than a MiB, so that a view of many megabytes never stands whole in memory: one room
+// check per entry, numbers in decimal without a format string. For the page's data also JSON:
+// strings escaped here as the JSON library escapes them (it is asked only for what this does
+// not know), with a '<' written \u003c, which means the same inside a JSON string and cannot
+// end the script element that holds the data.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string_view>
+
+#include "platform/textsink.h"
+
+class TextOut {
+  public:
+    explicit TextOut(platform::TextSink& sink);
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+
+    TextOut& raw(std::string_view t);
+    // Windows-1251 bytes as UTF-8.
+    TextOut& rawcp1251(std::string_view t);
+    TextOut& ch(char c) {
+        *room(1) = c;
+        ++at_;
+        return *this;
+    }
+    TextOut& num(std::int64_t v) {
+        char* p = room(kDigits);
+        at_ = std::to_chars(p, p + kDigits, v).ptr;
+        return *this;
+    }
+    TextOut& boolean(bool b) { return raw(b ? "true" : "false"); }
+    // "k":
+    TextOut& key(std::string_view k) { return ch('"').raw(k).raw("\":"); }
+    // [a,b,...]: a JSON array of numbers.
+    template <class... N>
+    TextOut& tuple(N... n) {
+        char* p = room(sizeof...(n) * (kDigits + 1) + 1);
+        *p++ = '[';
+        ((p = std::to_chars(p, p + kDigits, static_cast<std::int64_t>(n)).ptr, *p++ = ','), ...);
+        p[-1] = ']';
+        at_ = p;
+        return *this;
+    }
+    // A JSON array of n entries, each written by put(i).
+    template <class Put>
+    TextOut& list(std::size_t n, Put put) {
+        ch('[');
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) ch(',');
+            put(i);
+        }
+        return ch(']');
+    }
+
+    // A text as a JSON string: `str` UTF-8 (bytes that are none go as the library replaces
+    // them), `cp1251` Windows-1251 bytes.
+    TextOut& str(std::string_view t);
+    TextOut& cp1251(std::string_view t);
+    // The JSON library's text of v (keys in its sorted order).
+    TextOut& value(const nlohmann::json& v);
+
+    // Hands on all that is written, and flushes the sink.
+    void flush();
+
+  private:
+    static constexpr std::size_t kDigits = 20;   // an int64 in decimal, its sign included
+    // Up to this much is asked for at a time; the buffer holds twice as much, so that what is
+    // handed on is more than it (a file's sink then writes it without copying it again).
+    static constexpr std::size_t kBlock = platform::TextSink::kFileBlock;
+
+    // Where n more characters may go (n at most kBlock).
+    char* room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - at_) < n) makeroom();
+        return at_;
+    }
+    // Hands on what is gathered.
+    void makeroom();
+    // Escapes text that is known to be UTF-8 (or ASCII).
+    void escaped(std::string_view t);
+
+    platform::TextSink& sink_;
+    std::unique_ptr<char[]> buf_;
+    char* at_;
+    char* end_;
+};
