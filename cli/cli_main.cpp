@@ -1,3 +1,4 @@
+#include <chrono>
 // ctrans [-C DIR] [--trace FILE] [--listing FILE] [--html FILE [--html-limit N]]
 //        [--native | --run] SOURCE: one translation run of SOURCE, as if the window had opened it
 // and Work had been pressed, and the views asked for. Boxes and log lines go to standard error
@@ -73,7 +74,7 @@ void writelisting(const RunRecord& record, ViewOutput& out) {
     }
     if (!out.open()) return;
     ViewSink sink(out);
-    writelisting(record.asmtext, record.lines.asmlines, record.source(), sink);
+    writelisting(record.asmtext, record.lines.asmlines, record.source(), sink, viewworkers());
     out.finish();
 }
 
@@ -115,9 +116,12 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     if (listingout) run->want.lines = run->want.asmtext = true;
     if (native.wanted() || views.exec) run->want.lines = true;
 
+    auto T0 = std::chrono::steady_clock::now();
+    auto TT = [&](const char* what) { if (getenv("CTT")) fprintf(stderr, "%s %.1f ms\n", what, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T0).count()); };
     try {
         opensource(*run, source);
         translaterun(*run);
+        TT("run");
     } catch (...) {
         const std::string sentence = failuresentence(source);
         host.flush();
@@ -134,9 +138,12 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     if (listingout && !listingout->failure()) writelisting(record, *listingout);
     if (htmlout && !htmlout->failure() && htmlout->open()) {
         ViewSink sink(*htmlout);
-        writepage(record, sink, views.htmllimit);
+        writepage(record, sink, views.htmllimit, viewworkers());
+        TT("page");
         htmlout->finish();
+        TT("finish");
     }
+    TT("views");
     int status = record.errflag == 0 ? 0 : 1;
     if (native.wanted()) {
         if (record.errflag == 0)

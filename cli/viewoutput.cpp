@@ -2,13 +2,16 @@
 #include "cli/viewoutput.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "cli/targets.h"
 
@@ -101,4 +104,13 @@ void ViewOutput::finish() {
         return;
     }
     guard([this] { file_.close(); });
+}
+
+unsigned viewworkers() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cpus = sched_getaffinity(0, sizeof set, &set) == 0
+                         ? CPU_COUNT(&set)
+                         : static_cast<int>(std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::clamp(cpus, 1, 8));
 }

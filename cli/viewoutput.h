@@ -70,5 +70,9 @@ class ViewSink : public platform::TextSink {
     ViewOutput& out_;
 };
 
+// How many workers render a large view at the same time: the CPUs the process may use (its
+// affinity mask, which taskset narrows), at most 8, which write faster than a file takes it.
+unsigned viewworkers();
+
 // The name standard output goes by in a failure.
 inline constexpr const char* kStdoutName = "standard output";

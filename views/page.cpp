@@ -16,6 +16,7 @@
 #include "views/listing.h"
 #include "views/names.h"
 #include "views/pagegrammar.h"
+#include "views/piecelist.h"
 #include "views/textout.h"
 
 extern const std::string_view kPageAssets[];  // page.html, page.css, the script
@@ -64,28 +65,52 @@ json streamtext(const Pass2& p) {
     return text;
 }
 
-void lexemes(TextOut& o, const Pass2& p, const LineTable& lines, std::size_t limit) {
-    json keywords = json::array(), delims = json::array();
-    for (std::int32_t i = 0; i <= p.lasttab1 && nonneg(i) < p.tab1.size(); ++i)
-        keywords.push_back(symbolname(p.tab1[nonneg(i)]));
-    for (std::int32_t i = 0; i <= p.lasttab2 && nonneg(i) < p.tab2.size(); ++i)
-        delims.push_back(
-            {{"name", p.tab2[nonneg(i)].name}, {"code", std::string(1, p.tab2[nonneg(i)].code)}});
-    o.raw("{").key("keywords").value(keywords).raw(",").key("delimiters").value(delims);
-    o.raw(",").key("streamtext").value(streamtext(p));
-    o.raw(",").key("identifiers").list(existing(p.tab3, p.ntab3), [&](std::size_t i) {
+// What the pieces of a page read beyond the record, made before them.
+struct PageState {
+    PageState(const RunRecord& record, std::size_t limit_)
+        : r(record), limit(limit_), source(platform::sourcelines(record.source())) {}
+    const RunRecord& r;
+    std::size_t limit;
+    std::vector<std::string_view> source;  // the source's lines
+    // The scan: the number pass 2 gave each mark shown (-1: none), and where it stopped.
+    std::vector<std::int64_t> number;
+    std::size_t stop = 0;
+    // asm.asm: its lines in chunks, their number, and the comment lines before those shown.
+    std::vector<AsmChunk> chunks;
+    std::size_t asmlines = 0;
+    std::vector<std::pair<std::size_t, std::int32_t>> comments;  // asm line, source line
+};
+
+void lexemes(PieceList& ps, const PageState& st) {
+    const Pass2& p = st.r.pass2;
+    const LineTable& lines = st.r.lines;
+    const std::size_t n = existing(p.lexemes, p.nlex);
+    ps.add([&p](TextOut& o) {
+        json keywords = json::array(), delims = json::array();
+        for (std::int32_t i = 0; i <= p.lasttab1 && nonneg(i) < p.tab1.size(); ++i)
+            keywords.push_back(symbolname(p.tab1[nonneg(i)]));
+        for (std::int32_t i = 0; i <= p.lasttab2 && nonneg(i) < p.tab2.size(); ++i)
+            delims.push_back({{"name", p.tab2[nonneg(i)].name},
+                              {"code", std::string(1, p.tab2[nonneg(i)].code)}});
+        o.raw("{").key("keywords").value(keywords).raw(",").key("delimiters").value(delims);
+        o.raw(",").key("streamtext").value(streamtext(p));
+        o.raw(",").key("identifiers");
+    });
+    ps.list(existing(p.tab3, p.ntab3), [&p](TextOut& o, std::size_t i) {
         o.raw("{").key("name").str(p.tab3[i].name);
         o.raw(",\"value\":").num(p.tab3[i].value).raw(",\"isfunc\":").num(p.tab3[i].isfunc);
         o.ch('}');
     });
-    o.raw(",").key("numbers").list(existing(p.tab4, p.ntab4),
-                                   [&](std::size_t i) { o.num(p.tab4[i]); });
-    const std::size_t n = existing(p.lexemes, p.nlex);
-    o.raw(",\"total\":").num(static_cast<std::int64_t>(n)).raw(",\"cut\":").boolean(n > limit);
-    o.raw(",").key("stream").list(std::min(n, limit), [&](std::size_t i) {
+    ps.add([](TextOut& o) { o.raw(",").key("numbers"); });
+    ps.list(existing(p.tab4, p.ntab4), [&p](TextOut& o, std::size_t i) { o.num(p.tab4[i]); });
+    ps.add([n, limit = st.limit](TextOut& o) {
+        o.raw(",\"total\":").num(static_cast<std::int64_t>(n)).raw(",\"cut\":").boolean(n > limit);
+        o.raw(",").key("stream");
+    });
+    ps.list(std::min(n, st.limit), [&p, &lines](TextOut& o, std::size_t i) {
         o.tuple(p.lexemes[i].table, p.lexemes[i].index, lineof(lines.lexemes, i));
     });
-    o.raw("}");
+    ps.add([](TextOut& o) { o.raw("}"); });
 }
 
 // {"total":N,"cut":B,
@@ -93,12 +118,10 @@ void counted(TextOut& o, std::int64_t total, bool cut) {
     o.raw("{\"total\":").num(total).raw(",\"cut\":").boolean(cut).ch(',');
 }
 
-// Every lexeme the scanner read in the whole text, with its column (from 1, in bytes of its line)
-// and length, and the number pass 2 gave it in its stream (-1: none; pass 2 records no bad
-// character, no joined "=" and nothing past where it stopped).
-void scanmarks(TextOut& o, const RunRecord& r, std::span<const std::string_view> source,
-               std::size_t limit) {
-    const std::string_view text = r.source();
+// The number pass 2 gave each mark of the scan in its stream (-1: none; pass 2 records no bad
+// character, no joined "=" and nothing past where it stopped), and where it stopped.
+void numberscan(PageState& st) {
+    const RunRecord& r = st.r;
     const Pass2& p = r.pass2;
     const std::size_t read = existing(p.lexemes, p.nlex);
     // A temporary's entry stands in the stream behind the lexeme its operation was done at; no
@@ -108,33 +131,43 @@ void scanmarks(TextOut& o, const RunRecord& r, std::span<const std::string_view>
         if (t.result >= 0 && static_cast<std::size_t>(t.result) < read)
             temporary[static_cast<std::size_t>(t.result)] = true;
     const std::size_t n = r.scan.size();
-    std::size_t next = 0, stop = n;
-    std::vector<std::int64_t> number(std::min(n, limit), -1);
-    for (std::size_t i = 0; i < n && stop == n; ++i) {
+    std::size_t next = 0;
+    st.stop = n;
+    st.number.assign(std::min(n, st.limit), -1);
+    for (std::size_t i = 0; i < n && st.stop == n; ++i) {
         const ScanMark& m = r.scan[i];
         if (m.code == 0 || m.joined) continue;
         while (next < read && temporary[next]) ++next;
         if (next == read) {
-            stop = i;
+            st.stop = i;
             break;
         }
-        if (i < number.size()) number[i] = static_cast<std::int64_t>(next);
+        if (i < st.number.size()) st.number[i] = static_cast<std::int64_t>(next);
         ++next;
     }
-    counted(o, static_cast<std::int64_t>(n), n > limit);
-    o.raw("\"stop\":").num(static_cast<std::int64_t>(stop)).raw(",\"marks\":");
-    o.list(number.size(), [&](std::size_t i) {
-        const ScanMark& m = r.scan[i];
+}
+
+// Every lexeme the scanner read in the whole text, with its column (from 1, in bytes of its line)
+// and length, and the number pass 2 gave it in its stream.
+void scanmarks(PieceList& ps, const PageState& st) {
+    const std::size_t n = st.r.scan.size();
+    ps.add([&st, n](TextOut& o) {
+        counted(o, static_cast<std::int64_t>(n), n > st.limit);
+        o.raw("\"stop\":").num(static_cast<std::int64_t>(st.stop)).raw(",\"marks\":");
+    });
+    ps.list(st.number.size(), [&st](TextOut& o, std::size_t i) {
+        const std::string_view text = st.r.source();
+        const ScanMark& m = st.r.scan[i];
         const std::size_t line = at(m.line);
         std::int64_t column = 0;
-        if (line >= 1 && line <= source.size()) {
-            const auto start = static_cast<std::size_t>(source[line - 1].data() - text.data());
+        if (line >= 1 && line <= st.source.size()) {
+            const auto start = static_cast<std::size_t>(st.source[line - 1].data() - text.data());
             if (m.begin >= start) column = static_cast<std::int64_t>(m.begin - start) + 1;
         }
-        const std::int64_t lexeme = i < stop ? number[i] : -1;
+        const std::int64_t lexeme = i < st.stop ? st.number[i] : -1;
         o.tuple(m.code, m.line, column, m.end - m.begin, lexeme);
     });
-    o.raw("}");
+    ps.add([](TextOut& o) { o.raw("}"); });
 }
 
 void nullable(TextOut& o, bool present, std::int32_t v) {
@@ -144,11 +177,14 @@ void nullable(TextOut& o, bool present, std::int32_t v) {
         o.raw("null");
 }
 
-void trace(TextOut& o, const RunRecord& t) {
+void trace(PieceList& ps, const RunRecord& t) {
     const std::size_t n = t.actions.size();
     const std::int64_t total = t.totalactions;
-    counted(o, total, total > static_cast<std::int64_t>(n));
-    o.raw("\"actions\":").list(n, [&](std::size_t i) {
+    ps.add([n, total](TextOut& o) {
+        counted(o, total, total > static_cast<std::int64_t>(n));
+        o.raw("\"actions\":");
+    });
+    ps.list(n, [&t](TextOut& o, std::size_t i) {
         const TraceStep& s = t.actions[i];
         o.ch('[').num(s.line).ch(',');
         nullable(o, s.action != TraceAction::end, s.input);
@@ -165,20 +201,27 @@ void trace(TextOut& o, const RunRecord& t) {
             }
         o.raw("]]");
     });
-    o.raw("}");
+    ps.add([](TextOut& o) { o.raw("}"); });
 }
 
-void postfix(TextOut& o, const Pass2& p, const LineTable& lines, std::size_t limit) {
+void postfix(PieceList& ps, const PageState& st) {
+    const Pass2& p = st.r.pass2;
+    const LineTable& lines = st.r.lines;
     const std::size_t n = existing(p.postfix, p.npostfix);
-    counted(o, static_cast<std::int64_t>(n), n > limit);
-    o.raw("\"entries\":").list(std::min(n, limit), [&](std::size_t i) {
+    ps.add([n, limit = st.limit](TextOut& o) {
+        counted(o, static_cast<std::int64_t>(n), n > limit);
+        o.raw("\"entries\":");
+    });
+    ps.list(std::min(n, st.limit), [&p, &lines](TextOut& o, std::size_t i) {
         o.tuple(p.postfix[i].table, p.postfix[i].index, lineof(lines.postfix, i));
     });
-    o.raw("}");
+    ps.add([](TextOut& o) { o.raw("}"); });
 }
 
-void triads(TextOut& o, const Pass2& p, const LineTable& lines) {
-    o.list(existing(p.triads, p.ntriads), [&](std::size_t i) {
+void triads(PieceList& ps, const PageState& st) {
+    const Pass2& p = st.r.pass2;
+    const LineTable& lines = st.r.lines;
+    ps.list(existing(p.triads, p.ntriads), [&p, &lines](TextOut& o, std::size_t i) {
         const triad& t = p.triads[i];
         o.tuple(t.result, t.left, t.op, t.right, lineof(lines.triads, i));
     });
@@ -205,108 +248,144 @@ void temps(TextOut& o, const Pass2& p) {
     o.ch(']');
 }
 
-// asm.asm's lines as the run wrote them (none when it wrote no asm.asm); gives their number.
-std::size_t assembly(TextOut& o, const RunRecord& r, std::span<const std::string_view> source,
-                     std::size_t limit) {
+// asm.asm's lines in chunks and their number (none when the run wrote no asm.asm), and the
+// listing's comment lines among the first `limit`, each with the asm line it stands before.
+void cutasm(PageState& st) {
+    const RunRecord& r = st.r;
     const std::string_view text = r.asmwritten ? std::string_view(r.asmtext) : std::string_view();
-    const std::size_t total = eachasmline(text, [](std::size_t, std::string_view) {});
-    counted(o, static_cast<std::int64_t>(total), total > limit);
-    o.raw("\"lines\":[");
-    eachasmline(text, [&](std::size_t i, std::string_view line) {
-        if (i >= limit) return;
-        if (i) o.ch(',');
-        o.ch('[').str(line).ch(',').num(lineof(r.lines.asmlines, i)).ch(']');
+    st.chunks = asmchunks(text, r.lines.asmlines, kAsmChunk);
+    st.asmlines = st.chunks.empty() ? 0
+                                    : st.chunks.back().first + asmlinecount(st.chunks.back().text);
+    const std::vector<std::int32_t>& lines = r.lines.asmlines;
+    std::int32_t last = 0;
+    for (std::size_t k = 0; k < std::min({st.asmlines, lines.size(), st.limit}); ++k)
+        if (lines[k] > 0 && lines[k] != last) {
+            st.comments.emplace_back(k, lines[k]);
+            last = lines[k];
+        }
+}
+
+void assembly(PieceList& ps, const PageState& st) {
+    ps.add([&st](TextOut& o) {
+        counted(o, static_cast<std::int64_t>(st.asmlines), st.asmlines > st.limit);
+        o.raw("\"lines\":[");
     });
-    // The listing's comment lines, each with the asm line it stands before.
-    o.raw("],").key("comments").raw("[");
-    bool first = true;
-    std::string comment;
-    eachlisting(
-        text, r.lines.asmlines, source,
-        [&](std::size_t k, std::int32_t n, std::string_view line) {
-            if (k >= limit) return;
-            comment.assign("; ").append(std::to_string(n)).append(": ").append(line);
-            o.raw(first ? "[" : ",[").num(static_cast<std::int64_t>(k)).ch(',').cp1251(comment);
-            o.ch(']');
-            first = false;
-        },
-        [](std::size_t, std::string_view) {});
-    o.raw("]}");
-    return total;
+    for (const AsmChunk& chunk : st.chunks) {
+        if (chunk.first >= st.limit) break;
+        ps.add([&st, chunk](TextOut& o) {
+            const std::vector<std::int32_t>& lines = st.r.lines.asmlines;
+            eachasmline(chunk.text, [&](std::size_t j, std::string_view line) {
+                const std::size_t i = chunk.first + j;
+                if (i >= st.limit) return;
+                if (i) o.ch(',');
+                o.ch('[').str(line).ch(',').num(lineof(lines, i)).ch(']');
+            });
+        });
+    }
+    ps.add([](TextOut& o) { o.raw("],").key("comments").raw("["); });
+    ps.ranges(st.comments.size(), PieceList::kEntries,
+              [&st](TextOut& o, std::size_t from, std::size_t to) {
+                  std::string comment;
+                  for (std::size_t c = from; c < to; ++c) {
+                      const auto [k, n] = st.comments[c];
+                      const auto at = static_cast<std::size_t>(n);
+                      comment.assign("; ").append(std::to_string(n)).append(": ");
+                      if (at <= st.source.size()) comment.append(st.source[at - 1]);
+                      o.raw(c ? ",[" : "[").num(static_cast<std::int64_t>(k)).ch(',');
+                      o.cp1251(comment).ch(']');
+                  }
+              });
+    ps.add([](TextOut& o) { o.raw("]}"); });
 }
 
 // The program's run in the interpreter, when the record has one (else null): its input, how it
 // ended, all it printed, and its recorded steps.
-void execution(TextOut& o, const RunRecord& r) {
-    if (!r.execution) {
-        o.raw("null");
-        return;
-    }
+void execution(PieceList& ps, const RunRecord& r) {
+    if (!r.execution) return ps.add([](TextOut& o) { o.raw("null"); });
     static constexpr const char* kEndings[] = {"finished", "runtime error", "step bound",
                                                "refused"};
     const Execution& x = *r.execution;
     const exec::Record& rec = x.record;
-    o.raw("{").key("input").cp1251(*r.asked.input);
-    o.raw(",").key("ending").str(kEndings[static_cast<int>(x.outcome.ending)]);
-    o.raw(",").key("message").str(x.outcome.message);
-    o.raw(",\"status\":").num(x.outcome.status).raw(",\"line\":").num(x.outcome.line);
-    o.raw(",\"entry\":").num(x.outcome.entry).raw(",\"total\":");
-    o.num(static_cast<std::int64_t>(rec.total)).raw(",\"cut\":").boolean(rec.cut());
-    o.raw(",").key("output").str(x.output);
-    o.raw(",").key("steps").list(rec.steps.size(), [&](std::size_t i) {
+    ps.add([&r, &x, &rec](TextOut& o) {
+        o.raw("{").key("input").cp1251(*r.asked.input);
+        o.raw(",").key("ending").str(kEndings[static_cast<int>(x.outcome.ending)]);
+        o.raw(",").key("message").str(x.outcome.message);
+        o.raw(",\"status\":").num(x.outcome.status).raw(",\"line\":").num(x.outcome.line);
+        o.raw(",\"entry\":").num(x.outcome.entry).raw(",\"total\":");
+        o.num(static_cast<std::int64_t>(rec.total)).raw(",\"cut\":").boolean(rec.cut());
+        o.raw(",").key("output").str(x.output);
+        o.raw(",").key("steps");
+    });
+    ps.list(rec.steps.size(), [&rec](TextOut& o, std::size_t i) {
         const exec::StepRecord& t = rec.steps[i];
         o.tuple(t.entry, t.line, t.depth, t.variable, t.oldvalue, t.newvalue, t.outbegin,
                 t.outlength);
     });
-    o.raw("}");
+    ps.add([](TextOut& o) { o.raw("}"); });
 }
 
-void writedata(TextOut& o, const RunRecord& r, std::size_t limit) {
+// The limits, the outcome and the sizes.
+void outcome(TextOut& o, const PageState& st) {
+    const RunRecord& r = st.r;
     const Pass2& p = r.pass2;
-    const std::vector<std::string_view> source = platform::sourcelines(r.source());
-    const bool translated = r.translated();
-
-    o.raw("{").key("tool").str(std::string("ctrans ") + kVersion);
-    o.raw(",").key("source").raw("{").key("name").str(
-        std::filesystem::path(r.srcname).filename().string());
-    o.raw(",").key("lines").list(source.size(), [&](std::size_t i) { o.cp1251(source[i]); });
-    o.raw("}");
-    putgrammar(o, r.grammar);
-    o.raw(",").key("lexemes");
-    lexemes(o, p, r.lines, limit);
-    o.raw(",").key("scan");
-    scanmarks(o, r, source, limit);
-    o.raw(",").key("trace");
-    trace(o, r);
-    o.raw(",").key("postfix");
-    postfix(o, p, r.lines, limit);
-    o.raw(",").key("ops").value(ops());
-    o.raw(",").key("triads");
-    triads(o, p, r.lines);
-    o.raw(",").key("temps");
-    temps(o, p);
-    o.raw(",").key("asm");
-    const std::size_t asmlines = assembly(o, r, source, limit);
-    const std::size_t npostfix = existing(p.postfix, p.npostfix);
+    const std::size_t limit = st.limit, npostfix = existing(p.postfix, p.npostfix);
     const std::int64_t actions = r.totalactions;
     const bool cut =
-        actions > static_cast<std::int64_t>(limit) || npostfix > limit || asmlines > limit;
+        actions > static_cast<std::int64_t>(limit) || npostfix > limit || st.asmlines > limit;
     const std::string note = cut ? "The trace, the postfix stream and the assembly are cut at " +
                                        std::to_string(limit) +
                                        " entries each; the rest is left out."
                                  : "";
     o.raw(",").key("limits").value(json{{"entries", limit}, {"note", note}});
-    const json sizes = {
-        {"lines", source.size()}, {"lexemes", existing(p.lexemes, p.nlex)},  {"actions", actions},
-        {"postfix", npostfix},    {"triads", existing(p.triads, p.ntriads)}, {"asm", asmlines}};
+    const json sizes = {{"lines", st.source.size()},
+                        {"lexemes", existing(p.lexemes, p.nlex)},
+                        {"actions", actions},
+                        {"postfix", npostfix},
+                        {"triads", existing(p.triads, p.ntriads)},
+                        {"asm", st.asmlines}};
     // An object's keys in their sorted order, as the JSON library writes them.
     o.raw(",").key("outcome").raw("{\"completed\":").boolean(r.completed()).ch(',');
     o.key("failure").str(r.failure).raw(",").key("messages");
     messages(o, r);
-    o.raw(",").key("sizes").value(sizes).raw(",\"translated\":").boolean(translated).raw("}");
-    o.raw(",").key("execution");
-    execution(o, r);
-    o.raw("}");
+    o.raw(",").key("sizes").value(sizes).raw(",\"translated\":").boolean(r.translated()).raw("}");
+}
+
+// The data as pieces, in their order.
+void datapieces(PieceList& ps, const PageState& st) {
+    const RunRecord& r = st.r;
+    ps.add([&r](TextOut& o) {
+        o.raw("{").key("tool").str(std::string("ctrans ") + kVersion);
+        o.raw(",").key("source").raw("{").key("name").str(
+            std::filesystem::path(r.srcname).filename().string());
+        o.raw(",").key("lines");
+    });
+    ps.list(st.source.size(), [&st](TextOut& o, std::size_t i) { o.cp1251(st.source[i]); });
+    ps.add([&r](TextOut& o) {
+        o.raw("}");
+        putgrammar(o, r.grammar);
+        o.raw(",").key("lexemes");
+    });
+    lexemes(ps, st);
+    ps.add([](TextOut& o) { o.raw(",").key("scan"); });
+    scanmarks(ps, st);
+    ps.add([](TextOut& o) { o.raw(",").key("trace"); });
+    trace(ps, r);
+    ps.add([](TextOut& o) { o.raw(",").key("postfix"); });
+    postfix(ps, st);
+    ps.add([](TextOut& o) { o.raw(",").key("ops").value(ops()).raw(",").key("triads"); });
+    triads(ps, st);
+    ps.add([&r](TextOut& o) {
+        o.raw(",").key("temps");
+        temps(o, r.pass2);
+        o.raw(",").key("asm");
+    });
+    assembly(ps, st);
+    ps.add([&st](TextOut& o) {
+        outcome(o, st);
+        o.raw(",").key("execution");
+    });
+    execution(ps, r);
+    ps.add([](TextOut& o) { o.raw("}"); });
 }
 
 }  // namespace
@@ -318,24 +397,29 @@ RecordRequest pagerequest(std::size_t limit) {
     return want;
 }
 
-void writepage(const RunRecord& record, platform::TextSink& out, std::size_t limit) {
+void writepage(const RunRecord& record, platform::TextSink& out, std::size_t limit,
+               unsigned workers) {
+    PageState st(record, limit);
+    numberscan(st);
+    cutasm(st);
     // The markers are found in the template alone, so nothing in the data can pass for one.
     const std::string_view html = kPageAssets[0];
     const std::string_view markers[] = {"/*@CSS@*/", "@DATA@", "/*@JS@*/"};
-    TextOut o(out);
+    PieceList ps;
     std::size_t from = 0;
     for (std::size_t k = 0; k < std::size(markers); ++k) {
         const std::size_t pos = html.find(markers[k], from);
         if (pos == std::string_view::npos) continue;
-        o.raw(html.substr(from, pos - from));
+        const std::string_view before = html.substr(from, pos - from);
+        ps.add([before](TextOut& o) { o.raw(before); });
         if (k == 1)
-            writedata(o, record, limit);
+            datapieces(ps, st);
         else
-            o.raw(kPageAssets[k == 0 ? 1 : 2]);
+            ps.add([asset = kPageAssets[k == 0 ? 1 : 2]](TextOut& o) { o.raw(asset); });
         from = pos + markers[k].size();
     }
-    o.raw(html.substr(from));
-    o.flush();
+    ps.add([rest = html.substr(from)](TextOut& o) { o.raw(rest); });
+    ps.write(out, workers);
 }
 
 std::string renderpage(const RunRecord& record, std::size_t limit) {

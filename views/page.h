@@ -15,6 +15,8 @@ inline constexpr std::size_t kPageEntries = 500'000;
 // What a page of a run needs recorded (the trace kept up to `limit` actions).
 RecordRequest pagerequest(std::size_t limit = kPageEntries);
 
-// The page of a run, into `out` or as a string; lists of more than `limit` entries are cut.
-void writepage(const RunRecord& record, platform::TextSink& out, std::size_t limit = kPageEntries);
+// The page of a run, into `out` (made by up to `workers` at the same time) or as a string; lists
+// of more than `limit` entries are cut.
+void writepage(const RunRecord& record, platform::TextSink& out, std::size_t limit = kPageEntries,
+               unsigned workers = 1);
 std::string renderpage(const RunRecord& record, std::size_t limit = kPageEntries);

@@ -27,9 +27,35 @@ constexpr std::array<char, 256> kEscapes = [] {
     return e;
 }();
 
-bool ascii(std::string_view t) {
-    return std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// What a text holds: bytes past ASCII, bytes that a JSON string escapes. One pass without
+// branches, which the compiler makes wide.
+struct Bytes {
+    bool high = false, escapes = false;
+};
+Bytes bytesof(std::string_view t) {
+    unsigned high = 0, escapes = 0;
+    for (char ch : t) {
+        const auto c = static_cast<unsigned char>(ch);
+        high |= c & 0x80u;
+        escapes |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == '"') |
+                   static_cast<unsigned>(c == '\\') | static_cast<unsigned>(c == '<');
+    }
+    return {high != 0, escapes != 0};
 }
+
+bool ascii(std::string_view t) {
+    return !bytesof(t).high;
+}
+
+// Pairs of decimal digits: 00 01 ... 99.
+constexpr std::array<char, 200> kPairs = [] {
+    std::array<char, 200> d{};
+    for (int i = 0; i < 100; ++i) {
+        d[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        d[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return d;
+}();
 
 // Well-formed UTF-8: no overlong form, no surrogate, nothing past U+10FFFF.
 bool validutf8(std::string_view t) {
@@ -76,23 +102,49 @@ void TextOut::flush() {
     sink_.flush();
 }
 
-TextOut& TextOut::raw(std::string_view t) {
-    if (t.size() > kBlock) {
-        makeroom();
-        sink_.write(t);
-        return *this;
+char* TextOut::decimallong(char* p, std::int64_t v) {
+    std::uint64_t u = static_cast<std::uint64_t>(v);
+    if (v < 0) {
+        *p++ = '-';
+        u = ~u + 1;
     }
-    std::memcpy(room(t.size()), t.data(), t.size());
-    at_ += t.size();
-    return *this;
+    std::size_t len = 1;
+    for (std::uint64_t rest = u; rest >= 10; rest /= 10) ++len;
+    char* d = p + len;
+    for (; u >= 100; u /= 100) {
+        d -= 2;
+        d[0] = kPairs[2 * (u % 100)];
+        d[1] = kPairs[2 * (u % 100) + 1];
+    }
+    if (u >= 10) {
+        d[-2] = kPairs[2 * u];
+        d[-1] = kPairs[2 * u + 1];
+    } else {
+        d[-1] = static_cast<char>('0' + u);
+    }
+    return p + len;
+}
+
+void TextOut::rawlong(std::string_view t) {
+    makeroom();
+    sink_.write(t);
 }
 
 TextOut& TextOut::rawcp1251(std::string_view t) {
     return ascii(t) ? raw(t) : raw(platform::cp1251_to_utf8(t));
 }
 
-void TextOut::escaped(std::string_view t) {
+void TextOut::escaped(std::string_view t, bool plain) {
     static constexpr char kHex[] = "0123456789abcdef";
+    if (plain && t.size() <= kBlock - 2) {
+        char* p = room(t.size() + 2);
+        *p++ = '"';
+        std::memcpy(p, t.data(), t.size());
+        p += t.size();
+        *p++ = '"';
+        at_ = p;
+        return;
+    }
     ch('"');
     // At most six characters for a byte.
     for (std::size_t from = 0; from < t.size(); from += kBlock / 6) {
@@ -119,18 +171,20 @@ void TextOut::escaped(std::string_view t) {
 }
 
 TextOut& TextOut::str(std::string_view t) {
-    if (ascii(t) || validutf8(t)) {
-        escaped(t);
+    const Bytes b = bytesof(t);
+    if (!b.high || validutf8(t)) {
+        escaped(t, !b.escapes);
         return *this;
     }
     return value(nlohmann::json(std::string(t)));
 }
 
 TextOut& TextOut::cp1251(std::string_view t) {
-    if (ascii(t))
-        escaped(t);
+    const Bytes b = bytesof(t);
+    if (!b.high)
+        escaped(t, !b.escapes);
     else
-        escaped(platform::cp1251_to_utf8(t));
+        escaped(platform::cp1251_to_utf8(t), false);
     return *this;
 }
 

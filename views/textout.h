@@ -6,8 +6,8 @@
 // end the script element that holds the data.
 #pragma once
 
-#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
@@ -20,7 +20,15 @@ class TextOut {
     TextOut(const TextOut&) = delete;
     TextOut& operator=(const TextOut&) = delete;
 
-    TextOut& raw(std::string_view t);
+    TextOut& raw(std::string_view t) {
+        if (t.size() > kBlock) {
+            rawlong(t);
+        } else {
+            std::memcpy(room(t.size()), t.data(), t.size());
+            at_ += t.size();
+        }
+        return *this;
+    }
     // Windows-1251 bytes as UTF-8.
     TextOut& rawcp1251(std::string_view t);
     TextOut& ch(char c) {
@@ -29,8 +37,7 @@ class TextOut {
         return *this;
     }
     TextOut& num(std::int64_t v) {
-        char* p = room(kDigits);
-        at_ = std::to_chars(p, p + kDigits, v).ptr;
+        at_ = decimal(room(kDigits), v);
         return *this;
     }
     TextOut& boolean(bool b) { return raw(b ? "true" : "false"); }
@@ -41,7 +48,7 @@ class TextOut {
     TextOut& tuple(N... n) {
         char* p = room(sizeof...(n) * (kDigits + 1) + 1);
         *p++ = '[';
-        ((p = std::to_chars(p, p + kDigits, static_cast<std::int64_t>(n)).ptr, *p++ = ','), ...);
+        ((p = decimal(p, static_cast<std::int64_t>(n)), *p++ = ','), ...);
         p[-1] = ']';
         at_ = p;
         return *this;
@@ -78,10 +85,20 @@ class TextOut {
         if (static_cast<std::size_t>(end_ - at_) < n) makeroom();
         return at_;
     }
+    // v in decimal at p; gives the end. Most numbers of a page are small: those go at once.
+    static char* decimal(char* p, std::int64_t v) {
+        if (v >= 0 && v < 10) {
+            *p = static_cast<char>('0' + v);
+            return p + 1;
+        }
+        return decimallong(p, v);
+    }
+    static char* decimallong(char* p, std::int64_t v);
     // Hands on what is gathered.
     void makeroom();
-    // Escapes text that is known to be UTF-8 (or ASCII).
-    void escaped(std::string_view t);
+    void rawlong(std::string_view t);
+    // Escapes text that is known to be UTF-8 (or ASCII); `plain`: it holds nothing to escape.
+    void escaped(std::string_view t, bool plain);
 
     platform::TextSink& sink_;
     std::unique_ptr<char[]> buf_;
