@@ -181,6 +181,10 @@ void runpasses(Run& r, platform::FileStore& store) {
     const platform::FileIdentity seen = r.srcfile.identity();
     rec.text = judged;
     rec.textend = r.srcfile.readable().size();
+    // The views' scan of the whole text reads it alone, so it goes beside the passes.
+    std::future<std::vector<ScanMark>> scan;
+    if (rec.asked.scan)
+        scan = std::async(r.onethread ? std::launch::deferred : std::launch::async, scanall, judged);
     Pass2Files files;
     std::future<void> second;
     if (r.onethread)
@@ -210,7 +214,7 @@ void runpasses(Run& r, platform::FileStore& store) {
         rec.lines.asmlines.clear();
         rec.asmtext.clear();
     }
-    if (rec.asked.scan) rec.scan = scanall(judged);
+    if (scan.valid()) rec.scan = scan.get();
     if (rec.asked.input && rec.asmwritten) execute(rec);
     if (rec.asmwritten && r.host) r.host->showfile(outpath(r, kAsmFile));
     rec.messages.push_back({kFinishBox, 0, 0, true});

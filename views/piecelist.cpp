@@ -20,6 +20,11 @@ class Into : public platform::TextSink {
     void drain(std::string_view block) override { text->append(block); }
 };
 
+// A worker gathers small blocks, which stay in its cache on their way into the piece's text, and
+// a piece's text is made room for at once (most are smaller).
+constexpr std::size_t kWorkerBlock = 1 << 16;
+constexpr std::size_t kPieceText = 3 << 19;
+
 }  // namespace
 
 void PieceList::write(platform::TextSink& out, unsigned workers) const {
@@ -46,7 +51,7 @@ void PieceList::writeparallel(platform::TextSink& out, unsigned workers) const {
     };
     const auto work = [&] {
         Into into;
-        TextOut o(into);
+        TextOut o(into, kWorkerBlock);
         for (;;) {
             std::size_t i = 0;
             std::string text;
@@ -61,6 +66,7 @@ void PieceList::writeparallel(platform::TextSink& out, unsigned workers) const {
                 }
             }
             text.clear();
+            text.reserve(kPieceText);
             into.text = &text;
             try {
                 pieces_[i](o);

@@ -88,8 +88,12 @@ bool validutf8(std::string_view t) {
 
 }  // namespace
 
-TextOut::TextOut(platform::TextSink& sink)
-    : sink_(sink), buf_(platform::makebuffer(2 * kBlock)), at_(buf_.get()), end_(at_ + 2 * kBlock) {}
+TextOut::TextOut(platform::TextSink& sink, std::size_t block)
+    : sink_(sink),
+      block_(std::max<std::size_t>(block, 64)),
+      buf_(platform::makebuffer(2 * block_)),
+      at_(buf_.get()),
+      end_(at_ + 2 * block_) {}
 
 void TextOut::makeroom() {
     const std::size_t n = static_cast<std::size_t>(at_ - buf_.get());
@@ -136,7 +140,7 @@ TextOut& TextOut::rawcp1251(std::string_view t) {
 
 void TextOut::escaped(std::string_view t, bool plain) {
     static constexpr char kHex[] = "0123456789abcdef";
-    if (plain && t.size() <= kBlock - 2) {
+    if (plain && t.size() <= block_ - 2) {
         char* p = room(t.size() + 2);
         *p++ = '"';
         std::memcpy(p, t.data(), t.size());
@@ -147,8 +151,8 @@ void TextOut::escaped(std::string_view t, bool plain) {
     }
     ch('"');
     // At most six characters for a byte.
-    for (std::size_t from = 0; from < t.size(); from += kBlock / 6) {
-        const std::string_view piece = t.substr(from, kBlock / 6);
+    for (std::size_t from = 0; from < t.size(); from += block_ / 6) {
+        const std::string_view piece = t.substr(from, block_ / 6);
         char* p = room(6 * piece.size());
         for (char c : piece) {
             const char e = kEscapes[static_cast<unsigned char>(c)];

@@ -16,12 +16,17 @@
 
 class TextOut {
   public:
-    explicit TextOut(platform::TextSink& sink);
+    // The buffer holds twice the block, so that what is handed on is more than a block: a
+    // file's sink, whose own block this is, then writes it without copying it again.
+    static constexpr std::size_t kFileBlock = platform::TextSink::kFileBlock;
+
+    // Up to `block` characters are asked for at a time, and more than that handed on at once.
+    explicit TextOut(platform::TextSink& sink, std::size_t block = kFileBlock);
     TextOut(const TextOut&) = delete;
     TextOut& operator=(const TextOut&) = delete;
 
     TextOut& raw(std::string_view t) {
-        if (t.size() > kBlock) {
+        if (t.size() > block_) {
             rawlong(t);
         } else {
             std::memcpy(room(t.size()), t.data(), t.size());
@@ -76,11 +81,7 @@ class TextOut {
 
   private:
     static constexpr std::size_t kDigits = 20;   // an int64 in decimal, its sign included
-    // Up to this much is asked for at a time; the buffer holds twice as much, so that what is
-    // handed on is more than it (a file's sink then writes it without copying it again).
-    static constexpr std::size_t kBlock = platform::TextSink::kFileBlock;
-
-    // Where n more characters may go (n at most kBlock).
+    // Where n more characters may go (n at most the block).
     char* room(std::size_t n) {
         if (static_cast<std::size_t>(end_ - at_) < n) makeroom();
         return at_;
@@ -101,6 +102,7 @@ class TextOut {
     void escaped(std::string_view t, bool plain);
 
     platform::TextSink& sink_;
+    std::size_t block_;
     std::unique_ptr<char[]> buf_;
     char* at_;
     char* end_;
