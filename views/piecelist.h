@@ -38,7 +38,7 @@ class PieceList {
     void write(platform::TextSink& out, unsigned workers) const;
 
     // Entries of a large list in one piece: some hundreds of kilobytes of text.
-    static constexpr std::size_t kEntries = 1 << 15;
+    static constexpr std::size_t kEntries = 1 << 16;
 
   private:
     void writeparallel(platform::TextSink& out, unsigned workers) const;
