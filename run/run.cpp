@@ -83,7 +83,7 @@ struct Pass2Files {
         LineTable* lines = rec.asked.lines ? &rec.lines : nullptr;
         if (!rec.asked.asmtext) return genasm(rec.pass2, f, lines);
         platform::StringSink text;
-        text.text.reserve(8 * rec.source().size() + 4096);  // about 5 bytes a source byte
+        text.text.reserve(6 * rec.source().size() + 4096);  // about 5 bytes a source byte
         genasm(rec.pass2, text, lines);
         rec.asmtext = std::move(text.take());
         f.write(rec.asmtext);

@@ -50,36 +50,37 @@ void PieceList::writeparallel(platform::TextSink& out, unsigned workers) const {
         cv.notify_all();
     };
     const auto work = [&] {
-        Into into;
-        TextOut o(into, kWorkerBlock);
-        for (;;) {
-            std::size_t i = 0;
-            std::string text;
-            {
-                std::unique_lock lock(m);
-                cv.wait(lock, [&] { return stop || next == n || next < written + window; });
-                if (stop || next == n) return;
-                i = next++;
-                if (!spare.empty()) {
-                    text = std::move(spare.back());
-                    spare.pop_back();
+        try {
+            Into into;
+            TextOut o(into, kWorkerBlock);
+            for (;;) {
+                std::size_t i = 0;
+                std::string text;
+                {
+                    std::unique_lock lock(m);
+                    cv.wait(lock, [&] { return stop || next == n || next < written + window; });
+                    if (stop || next == n) return;
+                    i = next++;
+                    if (!spare.empty()) {
+                        text = std::move(spare.back());
+                        spare.pop_back();
+                    }
                 }
-            }
-            text.clear();
-            text.reserve(kPieceText);
-            into.text = &text;
-            try {
+                text.clear();
+                text.reserve(kPieceText);
+                into.text = &text;
                 pieces_[i](o);
                 o.flush();
-            } catch (...) {
-                return fail();
+                std::lock_guard lock(m);
+                texts[i] = std::move(text);
+                done[i] = 1;
+                cv.notify_all();
             }
-            std::lock_guard lock(m);
-            texts[i] = std::move(text);
-            done[i] = 1;
-            cv.notify_all();
+        } catch (...) {
+            fail();
         }
     };
+    spare.reserve(n);
     std::vector<std::thread> threads;
     try {
         for (unsigned w = 0; w < workers; ++w) threads.emplace_back(work);
