@@ -1,4 +1,3 @@
-#include <chrono>
 // ctrans [-C DIR] [--trace FILE] [--listing FILE] [--html FILE [--html-limit N]]
 //        [--native | --run] SOURCE: one translation run of SOURCE, as if the window had opened it
 // and Work had been pressed, and the views asked for. Boxes and log lines go to standard error
@@ -116,12 +115,9 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     if (listingout) run->want.lines = run->want.asmtext = true;
     if (native.wanted() || views.exec) run->want.lines = true;
 
-    auto T0 = std::chrono::steady_clock::now();
-    auto TT = [&](const char* what) { if (getenv("CTT")) fprintf(stderr, "%s %.1f ms\n", what, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - T0).count()); };
     try {
         opensource(*run, source);
         translaterun(*run);
-        TT("run");
     } catch (...) {
         const std::string sentence = failuresentence(source);
         host.flush();
@@ -139,11 +135,8 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     if (htmlout && !htmlout->failure() && htmlout->open()) {
         ViewSink sink(*htmlout);
         writepage(record, sink, views.htmllimit, viewworkers());
-        TT("page");
         htmlout->finish();
-        TT("finish");
     }
-    TT("views");
     int status = record.errflag == 0 ? 0 : 1;
     if (native.wanted()) {
         if (record.errflag == 0)

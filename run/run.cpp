@@ -185,7 +185,8 @@ void runpasses(Run& r, platform::FileStore& store) {
     // The views' scan of the whole text reads it alone, so it goes beside the passes.
     std::future<std::vector<ScanMark>> scan;
     if (rec.asked.scan)
-        scan = std::async(r.onethread ? std::launch::deferred : std::launch::async, scanall, judged);
+        scan =
+            std::async(r.onethread ? std::launch::deferred : std::launch::async, scanall, judged);
     Pass2Files files;
     std::future<void> second;
     if (r.onethread)

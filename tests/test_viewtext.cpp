@@ -109,7 +109,8 @@ TEST(TextOut, NumbersInDecimal) {
 PieceList somepieces() {
     PieceList ps;
     ps.add([](TextOut& o) { o.raw("{\"a\":"); });
-    ps.list(100000, [](TextOut& o, std::size_t i) { o.tuple(i, i * 7, -1); }, 1000);
+    ps.list(
+        100000, [](TextOut& o, std::size_t i) { o.tuple(i, i * 7, -1); }, 1000);
     ps.add([](TextOut& o) { o.raw(",\"b\":"); });
     ps.list(0, [](TextOut& o, std::size_t) { o.raw("never"); });
     ps.add([](TextOut& o) { o.raw(",\"c\":").str(std::string(3 << 20, 'x')).raw("}"); });
@@ -133,7 +134,8 @@ TEST(PieceList, ManyWorkersWriteWhatOneWrites) {
 TEST(PieceList, AFailingPieceEndsTheWriteWithItsError) {
     PieceList ps = somepieces();
     ps.add([](TextOut&) { throw std::runtime_error("piece failed"); });
-    ps.list(10000, [](TextOut& o, std::size_t i) { o.num(i); }, 10);
+    ps.list(
+        10000, [](TextOut& o, std::size_t i) { o.num(i); }, 10);
     for (unsigned workers : {1u, 4u}) {
         platform::StringSink out;
         EXPECT_THROW(ps.write(out, workers), std::runtime_error);

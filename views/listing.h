@@ -29,7 +29,8 @@ std::size_t eachasmline(std::string_view asmtext, F f) {
 inline std::size_t asmlinecount(std::string_view asmtext) {
     std::size_t n = 0;
     for (std::size_t i = 1; i < asmtext.size(); ++i)
-        n += static_cast<std::size_t>(asmtext[i - 1] == '\r') & static_cast<std::size_t>(asmtext[i] == '\n');
+        n += static_cast<std::size_t>(asmtext[i - 1] == '\r') &
+             static_cast<std::size_t>(asmtext[i] == '\n');
     return n + static_cast<std::size_t>(!asmtext.empty() && !asmtext.ends_with("\r\n"));
 }
 

@@ -254,8 +254,8 @@ void cutasm(PageState& st) {
     const RunRecord& r = st.r;
     const std::string_view text = r.asmwritten ? std::string_view(r.asmtext) : std::string_view();
     st.chunks = asmchunks(text, r.lines.asmlines, kAsmChunk);
-    st.asmlines = st.chunks.empty() ? 0
-                                    : st.chunks.back().first + asmlinecount(st.chunks.back().text);
+    st.asmlines =
+        st.chunks.empty() ? 0 : st.chunks.back().first + asmlinecount(st.chunks.back().text);
     const std::vector<std::int32_t>& lines = r.lines.asmlines;
     std::int32_t last = 0;
     for (std::size_t k = 0; k < std::min({st.asmlines, lines.size(), st.limit}); ++k)

@@ -80,7 +80,7 @@ class TextOut {
     void flush();
 
   private:
-    static constexpr std::size_t kDigits = 20;   // an int64 in decimal, its sign included
+    static constexpr std::size_t kDigits = 20;  // an int64 in decimal, its sign included
     // Where n more characters may go (n at most the block).
     char* room(std::size_t n) {
         if (static_cast<std::size_t>(end_ - at_) < n) makeroom();
