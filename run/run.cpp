@@ -124,6 +124,11 @@ void secondpass(Run& r, platform::FileStore& store,
     p.srcfile.reset_from(judged);
     reservefor(p, judged->size());
     p.lines = r.record.asked.lines ? &r.record.lines : nullptr;
+    if (p.lines) {  // room for the lines at once, as for the streams they follow
+        const std::size_t n = judged->size() / 2 + 64;
+        for (auto* v : {&p.lines->lexemes, &p.lines->postfix, &p.lines->asmlines}) v->reserve(n);
+        p.lines->triads.reserve(n / 2);
+    }
     startscan(p);
     translate(p);
     p.srcfile.close();
