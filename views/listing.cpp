@@ -8,6 +8,7 @@ std::vector<AsmChunk> asmchunks(std::string_view asmtext, const std::vector<std:
                                 std::size_t bytes) {
     std::vector<AsmChunk> chunks;
     std::size_t first = 0;
+    std::int32_t last = 0;
     for (std::size_t begin = 0; begin < asmtext.size();) {
         std::size_t end = begin + bytes;
         if (end >= asmtext.size()) {
@@ -16,11 +17,15 @@ std::vector<AsmChunk> asmchunks(std::string_view asmtext, const std::vector<std:
             end = asmtext.find("\r\n", end);
             end = end == std::string_view::npos ? asmtext.size() : end + 2;
         }
-        // The last comment stands at the last line before it that has a source line.
-        std::int32_t last = 0;
-        for (std::size_t k = std::min(first, asmlines.size()); k > 0 && last <= 0; --k)
-            last = asmlines[k - 1];
-        chunks.push_back({asmtext.substr(begin, end - begin), first, std::max(last, 0)});
+        // The last comment stands at the last line before this chunk that has a source line:
+        // in the chunk before it, or as for that chunk.
+        const std::size_t from = chunks.empty() ? 0 : chunks.back().first;
+        for (std::size_t k = std::min(first, asmlines.size()); k > from; --k)
+            if (asmlines[k - 1] > 0) {
+                last = asmlines[k - 1];
+                break;
+            }
+        chunks.push_back({asmtext.substr(begin, end - begin), first, last});
         first += asmlinecount(chunks.back().text);
         begin = end;
     }
