@@ -37,7 +37,7 @@ class PieceList {
     // All the pieces, in order, into `out` (then flushed); `workers` at most at the same time.
     void write(platform::TextSink& out, unsigned workers) const;
 
-    // Entries of a large list in one piece: some hundreds of kilobytes of text.
+    // Entries of a large list in one piece: a megabyte or two of text.
     static constexpr std::size_t kEntries = 1 << 16;
 
   private:
