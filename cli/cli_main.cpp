@@ -66,7 +66,7 @@ void refuseclashes(const std::vector<std::pair<std::string, ViewOutput*>>& named
 }
 
 // The listing: only after a run that wrote asm.asm.
-void writelisting(const RunRecord& record, ViewOutput& out) {
+void outputlisting(const RunRecord& record, ViewOutput& out) {
     if (!record.asmwritten) {
         std::cerr << "ctrans: no listing written: the source has errors, so there is no asm.asm\n";
         return;
@@ -131,7 +131,7 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
         trace->flush();
         traceout->finish();
     }
-    if (listingout && !listingout->failure()) writelisting(record, *listingout);
+    if (listingout && !listingout->failure()) outputlisting(record, *listingout);
     if (htmlout && !htmlout->failure() && htmlout->open()) {
         ViewSink sink(*htmlout);
         writepage(record, sink, views.htmllimit, viewworkers());
