@@ -66,13 +66,14 @@ void refuseclashes(const std::vector<std::pair<std::string, ViewOutput*>>& named
 }
 
 // The listing: only after a run that wrote asm.asm.
-void writelisting(const RunRecord& record, ViewOutput& out) {
+void outputlisting(const RunRecord& record, ViewOutput& out) {
     if (!record.asmwritten) {
         std::cerr << "ctrans: no listing written: the source has errors, so there is no asm.asm\n";
         return;
     }
     if (!out.open()) return;
-    out.write(renderlisting(record.asmtext, record.lines.asmlines, record.source()));
+    ViewSink sink(out);
+    writelisting(record.asmtext, record.lines.asmlines, record.source(), sink, viewworkers());
     out.finish();
 }
 
@@ -134,9 +135,10 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
         trace->flush();
         traceout->finish();
     }
-    if (listingout && !listingout->failure()) writelisting(record, *listingout);
+    if (listingout && !listingout->failure()) outputlisting(record, *listingout);
     if (htmlout && !htmlout->failure() && htmlout->open()) {
-        htmlout->write(renderpage(record, views.htmllimit));
+        ViewSink sink(*htmlout);
+        writepage(record, sink, views.htmllimit, viewworkers());
         htmlout->finish();
     }
     int status = record.errflag == 0 ? 0 : 1;

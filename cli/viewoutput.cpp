@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include "cli/targets.h"
+#include "platform/cpus.h"
 
 ViewOutput::ViewOutput(std::string name) : name_(name), given_(std::move(name)) {
     if (name_ == "-") {
@@ -101,4 +103,8 @@ void ViewOutput::finish() {
         return;
     }
     guard([this] { file_.close(); });
+}
+
+unsigned viewworkers() {
+    return std::clamp(platform::usablecpus(), 1u, 8u);
 }

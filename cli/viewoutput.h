@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/ioerror.h"
+#include "platform/textsink.h"
 #include "platform/textwriter.h"
 
 class ViewOutput {
@@ -55,6 +56,23 @@ class ViewOutput {
     platform::TextWriter file_;
     std::optional<platform::IoError> failure_;
 };
+
+// A view written piece by piece into a ViewOutput. The view gathers its own large blocks, which
+// go on at once; only small pieces wait here for flush().
+class ViewSink : public platform::TextSink {
+  public:
+    explicit ViewSink(ViewOutput& out) : TextSink(kStringBlock), out_(out) {}
+
+  protected:
+    void drain(std::string_view block) override { out_.write(block); }
+
+  private:
+    ViewOutput& out_;
+};
+
+// How many workers render a large view at the same time: the CPUs the process may use (its
+// affinity mask, which taskset narrows), at most 8, which write faster than a file takes it.
+unsigned viewworkers();
 
 // The name standard output goes by in a failure.
 inline constexpr const char* kStdoutName = "standard output";

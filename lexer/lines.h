@@ -13,6 +13,7 @@ struct LineTable {
 // Sets v[pos] = line, growing v as the table it follows grows.
 inline void noteline(std::vector<std::int32_t>& v, std::int32_t pos, std::int32_t line) {
     const auto k = static_cast<std::size_t>(pos);
-    if (k >= v.size()) v.resize(k + 1, 0);
+    if (k == v.size()) return v.push_back(line);  // the common case: the table grew by one
+    if (k > v.size()) v.resize(k + 1, 0);
     v[k] = line;
 }

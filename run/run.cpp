@@ -106,6 +106,7 @@ struct Pass2Files {
         LineTable* lines = rec.asked.lines ? &rec.lines : nullptr;
         if (!rec.asked.asmtext) return genasm(rec.pass2, f, lines);
         platform::StringSink text;
+        text.text.reserve(6 * rec.source().size() + 4096);  // about 5 bytes a source byte
         genasm(rec.pass2, text, lines);
         rec.asmtext = std::move(text.take());
         f.write(rec.asmtext);
@@ -357,6 +358,11 @@ void secondpass(Run& r, platform::FileStore& store,
     }
     reservefor(p, judged->size());
     p.lines = r.record.asked.lines ? &r.record.lines : nullptr;
+    if (p.lines) {  // room for the lines at once, as for the streams they follow
+        const std::size_t n = judged->size() / 2 + 64;
+        for (auto* v : {&p.lines->lexemes, &p.lines->postfix, &p.lines->asmlines}) v->reserve(n);
+        p.lines->triads.reserve(n / 2);
+    }
     startscan(p);
     translate(p);
     p.srcfile.close();
@@ -415,6 +421,11 @@ void runpasses(Run& r, platform::FileStore& store) {
     const platform::FileIdentity seen = r.srcfile.identity();
     rec.text = judged;
     rec.textend = r.srcfile.readable().size();
+    // The views' scan of the whole text reads it alone, so it goes beside the passes.
+    std::future<std::vector<ScanMark>> scan;
+    if (rec.asked.scan)
+        scan =
+            std::async(r.onethread ? std::launch::deferred : std::launch::async, scanall, judged);
     Pass2Files files;
     std::future<void> second;
     if (r.onethread)
@@ -444,7 +455,7 @@ void runpasses(Run& r, platform::FileStore& store) {
         rec.lines.asmlines.clear();
         rec.asmtext.clear();
     }
-    if (rec.asked.scan) rec.scan = scanall(judged);
+    if (scan.valid()) rec.scan = scan.get();
     if (rec.asked.input && rec.asmwritten) execute(rec);
     if (rec.asmwritten && r.host) r.host->showfile(outpath(r, kAsmFile));
     rec.messages.push_back({kFinishBox, 0, 0, true});

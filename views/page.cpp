@@ -1,9 +1,8 @@
 // The stage page's data from the record of a run, as JSON (see report/DATA.md), and
 // the page itself: page.html with page.css, the data and the script (report/js/) put in at its
-// markers.
+// markers. The large lists are written entry by entry straight into the output, so that a page
+// costs little memory beyond the record; the small parts go through the JSON library.
 #include "views/page.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,12 +11,13 @@
 #include <span>
 #include <string_view>
 
-#include "grammar/why.h"
-#include "platform/encoding.h"
 #include "platform/sourcelines.h"
 #include "platform/version.h"
 #include "views/listing.h"
 #include "views/names.h"
+#include "views/pagegrammar.h"
+#include "views/piecelist.h"
+#include "views/textout.h"
 
 extern const std::string_view kPageAssets[];  // page.html, page.css, the script
 
@@ -35,110 +35,13 @@ std::int32_t lineof(const std::vector<std::int32_t>& v, std::size_t pos) {
 }
 
 // The messages in the order they were delivered.
-template <class O>
-void messages(O& o, const RunRecord& r) {
+void messages(TextOut& o, const RunRecord& r) {
     o.list(r.messages.size(), [&](std::size_t i) {
         const Delivered& m = r.messages[i];
-        o.num("{{\"box\":{},\"line\":{},\"pass\":{},\"text\":", m.box, m.line, m.pass);
-        o.str(m.text, true).raw("}");
+        o.raw("{\"box\":").boolean(m.box).raw(",\"line\":").num(m.line);
+        o.raw(",\"pass\":").num(m.pass).raw(",\"text\":").cp1251(m.text).ch('}');
     });
 }
-
-json grammar(const Grammar& g) {
-    json rules = json::array(), sets = json::array(), ltr = json::array(), rtr = json::array();
-    for (std::int32_t r = 0; r <= g.lastrule; ++r) {
-        json rhs = json::array();
-        for (std::int32_t j = 1; j <= g.rulelen[nonneg(r)]; ++j)
-            rhs.push_back(g.rules[nonneg(r)][nonneg(j)]);
-        rules.push_back({{"number", r}, {"lhs", g.rules[nonneg(r)][0]}, {"rhs", rhs}});
-    }
-    for (std::int32_t k = 0; k <= g.lastnt; ++k) {
-        const nterm& n = g.nterms[nonneg(k)];
-        const auto lu = lrset(g, k, true), ru = lrset(g, k, false);
-        sets.push_back({{"nt", n.sym},
-                        {"lu", std::vector<std::int32_t>(lu.begin(), lu.end())},
-                        {"ru", std::vector<std::int32_t>(ru.begin(), ru.end())}});
-    }
-    for (std::int32_t t = 0; t < g.nltr; ++t)
-        ltr.push_back({g.ltr[nonneg(t)].first, g.ltr[nonneg(t)].second, g.ltr[nonneg(t)].third});
-    for (std::int32_t t = 0; t < g.nrtr; ++t)
-        rtr.push_back({g.rtr[nonneg(t)].first, g.rtr[nonneg(t)].second, g.rtr[nonneg(t)].third});
-    return {{"rules", rules}, {"sets", sets}, {"ltr", ltr}, {"rtr", rtr}};
-}
-
-json relations(const Grammar& g, json& why) {
-    static constexpr const char* kKinds[] = {"equal", "less", "greater", "ltr", "rtr"};
-    json matrix = json::array();
-    why = json::array();
-    for (std::int32_t i = 0; i <= g.lastsym; ++i) {
-        json row = json::array();
-        for (std::int32_t j = 0; j <= g.lastsym; ++j) {
-            row.push_back(relation(g, i, j));
-            const std::vector<CellReason> reasons = whycell(g, i, j);
-            if (reasons.empty()) continue;
-            json list = json::array();
-            for (const CellReason& c : reasons) {
-                json e = {{"kind", kKinds[c.kind]}};
-                if (c.rule >= 0) e["rule"] = c.rule;
-                if (c.nt != 0) e["nt"] = c.nt;
-                if (c.kind == CellReason::ltr || c.kind == CellReason::rtr)
-                    e["triple"] = {c.settles.first, c.settles.second, c.settles.third};
-                list.push_back(e);
-            }
-            why.push_back({i, j, list});
-        }
-        matrix.push_back(row);
-    }
-    return matrix;
-}
-
-// The large lists are written entry by entry straight into the text, so that a page costs
-// about its own size in memory: numbers by fmt, every text through the JSON library.
-class Out {
-  public:
-    std::string text;
-    Out& raw(std::string_view t) {
-        text.append(t);
-        return *this;
-    }
-    // A '<' only stands inside a JSON string, where \u003c means the same and cannot end the
-    // script element that holds the data.
-    Out& value(const json& v) {
-        const std::string dumped = v.dump(-1, ' ', false, json::error_handler_t::replace);
-        for (std::size_t from = 0;;) {
-            const std::size_t lt = dumped.find('<', from);
-            text.append(dumped, from, lt - from);
-            if (lt == std::string::npos) return *this;
-            text.append("\\u003c");
-            from = lt + 1;
-        }
-    }
-    // A text as a JSON string: written as it is when it needs no escape (most do), through the
-    // JSON library otherwise. `cp1251`: the text is Windows-1251 bytes.
-    Out& str(std::string_view t, bool cp1251 = false) {
-        if (std::all_of(t.begin(), t.end(), [](char c) {
-                return c >= 0x20 && c < 0x7f && c != '"' && c != '\\' && c != '<';
-            }))
-            return raw("\"").raw(t).raw("\"");
-        return value(cp1251 ? platform::cp1251_to_utf8(t) : std::string(t));
-    }
-    Out& key(std::string_view k) { return raw("\"").raw(k).raw("\":"); }
-    template <class... Args>
-    Out& num(fmt::format_string<Args...> f, Args&&... args) {
-        fmt::format_to(std::back_inserter(text), f, std::forward<Args>(args)...);
-        return *this;
-    }
-    // A JSON array of n entries, each written by put(i).
-    template <class Put>
-    Out& list(std::size_t n, Put put) {
-        raw("[");
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i) raw(",");
-            put(i);
-        }
-        return raw("]");
-    }
-};
 
 json ops() {
     return {{"$Pri", "="},   {"$Plu", "+"},   {"$Min", "-"}, {"$Mul", "*"},  {"$Dlv", "/"},
@@ -162,35 +65,63 @@ json streamtext(const Pass2& p) {
     return text;
 }
 
-void lexemes(Out& o, const Pass2& p, const LineTable& lines, std::size_t limit) {
-    json keywords = json::array(), delims = json::array();
-    for (std::int32_t i = 0; i <= p.lasttab1 && nonneg(i) < p.tab1.size(); ++i)
-        keywords.push_back(symbolname(p.tab1[nonneg(i)]));
-    for (std::int32_t i = 0; i <= p.lasttab2 && nonneg(i) < p.tab2.size(); ++i)
-        delims.push_back(
-            {{"name", p.tab2[nonneg(i)].name}, {"code", std::string(1, p.tab2[nonneg(i)].code)}});
-    o.raw("{").key("keywords").value(keywords).raw(",").key("delimiters").value(delims);
-    o.raw(",").key("streamtext").value(streamtext(p));
-    o.raw(",").key("identifiers").list(existing(p.tab3, p.ntab3), [&](std::size_t i) {
-        o.raw("{").key("name").str(p.tab3[i].name);
-        o.num(",\"value\":{},\"isfunc\":{}}}", p.tab3[i].value, p.tab3[i].isfunc);
-    });
-    o.raw(",").key("numbers").list(existing(p.tab4, p.ntab4),
-                                   [&](std::size_t i) { o.num("{}", p.tab4[i]); });
+// What the pieces of a page read beyond the record, made before them.
+struct PageState {
+    PageState(const RunRecord& record, std::size_t limit_)
+        : r(record), limit(limit_), source(platform::sourcelines(record.source())) {}
+    const RunRecord& r;
+    std::size_t limit;
+    std::vector<std::string_view> source;  // the source's lines
+    // The scan: the number pass 2 gave each mark shown (-1: none), and where it stopped.
+    std::vector<std::int64_t> number;
+    std::size_t stop = 0;
+    // asm.asm: its lines in chunks, their number, and the comment lines before those shown.
+    std::vector<AsmChunk> chunks;
+    std::size_t asmlines = 0;
+    std::vector<std::pair<std::size_t, std::int32_t>> comments;  // asm line, source line
+};
+
+void lexemes(PieceList& ps, const PageState& st) {
+    const Pass2& p = st.r.pass2;
+    const LineTable& lines = st.r.lines;
     const std::size_t n = existing(p.lexemes, p.nlex);
-    o.num(",\"total\":{},\"cut\":{}", n, n > limit);
-    o.raw(",").key("stream").list(std::min(n, limit), [&](std::size_t i) {
-        o.num("[{},{},{}]", p.lexemes[i].table, p.lexemes[i].index, lineof(lines.lexemes, i));
+    ps.add([&p](TextOut& o) {
+        json keywords = json::array(), delims = json::array();
+        for (std::int32_t i = 0; i <= p.lasttab1 && nonneg(i) < p.tab1.size(); ++i)
+            keywords.push_back(symbolname(p.tab1[nonneg(i)]));
+        for (std::int32_t i = 0; i <= p.lasttab2 && nonneg(i) < p.tab2.size(); ++i)
+            delims.push_back({{"name", p.tab2[nonneg(i)].name},
+                              {"code", std::string(1, p.tab2[nonneg(i)].code)}});
+        o.raw("{").key("keywords").value(keywords).raw(",").key("delimiters").value(delims);
+        o.raw(",").key("streamtext").value(streamtext(p));
+        o.raw(",").key("identifiers");
     });
-    o.raw("}");
+    ps.list(existing(p.tab3, p.ntab3), [&p](TextOut& o, std::size_t i) {
+        o.raw("{").key("name").str(p.tab3[i].name);
+        o.raw(",\"value\":").num(p.tab3[i].value).raw(",\"isfunc\":").num(p.tab3[i].isfunc);
+        o.ch('}');
+    });
+    ps.add([](TextOut& o) { o.raw(",").key("numbers"); });
+    ps.list(existing(p.tab4, p.ntab4), [&p](TextOut& o, std::size_t i) { o.num(p.tab4[i]); });
+    ps.add([n, limit = st.limit](TextOut& o) {
+        o.raw(",\"total\":").num(static_cast<std::int64_t>(n)).raw(",\"cut\":").boolean(n > limit);
+        o.raw(",").key("stream");
+    });
+    ps.list(std::min(n, st.limit), [&p, &lines](TextOut& o, std::size_t i) {
+        o.tuple(p.lexemes[i].table, p.lexemes[i].index, lineof(lines.lexemes, i));
+    });
+    ps.add([](TextOut& o) { o.raw("}"); });
 }
 
-// Every lexeme the scanner read in the whole text, with its column (from 1, in bytes of its line)
-// and length, and the number pass 2 gave it in its stream (-1: none; pass 2 records no bad
-// character, no joined "=" and nothing past where it stopped).
-void scanmarks(Out& o, const RunRecord& r, std::span<const std::string_view> source,
-               std::size_t limit) {
-    const std::string_view text = r.source();
+// {"total":N,"cut":B,
+void counted(TextOut& o, std::int64_t total, bool cut) {
+    o.raw("{\"total\":").num(total).raw(",\"cut\":").boolean(cut).ch(',');
+}
+
+// The number pass 2 gave each mark of the scan in its stream (-1: none; pass 2 records no bad
+// character, no joined "=" and nothing past where it stopped), and where it stopped.
+void numberscan(PageState& st) {
+    const RunRecord& r = st.r;
     const Pass2& p = r.pass2;
     const std::size_t read = existing(p.lexemes, p.nlex);
     // A temporary's entry stands in the stream behind the lexeme its operation was done at; no
@@ -200,84 +131,104 @@ void scanmarks(Out& o, const RunRecord& r, std::span<const std::string_view> sou
         if (t.result >= 0 && static_cast<std::size_t>(t.result) < read)
             temporary[static_cast<std::size_t>(t.result)] = true;
     const std::size_t n = r.scan.size();
-    std::size_t next = 0, stop = n;
-    std::vector<std::int64_t> number(std::min(n, limit), -1);
-    for (std::size_t i = 0; i < n && stop == n; ++i) {
+    std::size_t next = 0;
+    st.stop = n;
+    st.number.assign(std::min(n, st.limit), -1);
+    for (std::size_t i = 0; i < n && st.stop == n; ++i) {
         const ScanMark& m = r.scan[i];
         if (m.code == 0 || m.joined) continue;
         while (next < read && temporary[next]) ++next;
         if (next == read) {
-            stop = i;
+            st.stop = i;
             break;
         }
-        if (i < number.size()) number[i] = static_cast<std::int64_t>(next);
+        if (i < st.number.size()) st.number[i] = static_cast<std::int64_t>(next);
         ++next;
     }
-    o.num("{{\"total\":{},\"cut\":{},\"stop\":{},\"marks\":", n, n > limit, stop);
-    o.list(number.size(), [&](std::size_t i) {
-        const ScanMark& m = r.scan[i];
-        const std::size_t line = at(m.line);
-        std::int64_t column = 0;
-        if (line >= 1 && line <= source.size()) {
-            const auto start = static_cast<std::size_t>(source[line - 1].data() - text.data());
-            if (m.begin >= start) column = static_cast<std::int64_t>(m.begin - start) + 1;
-        }
-        const std::int64_t lexeme = i < stop ? number[i] : -1;
-        o.num("[{},{},{},{},{}]", m.code, m.line, column, m.end - m.begin, lexeme);
-    });
-    o.raw("}");
 }
 
-void nullable(Out& o, bool present, std::int32_t v) {
+// Every lexeme the scanner read in the whole text, with its column (from 1, in bytes of its line)
+// and length, and the number pass 2 gave it in its stream.
+void scanmarks(PieceList& ps, const PageState& st) {
+    const std::size_t n = st.r.scan.size();
+    ps.add([&st, n](TextOut& o) {
+        counted(o, static_cast<std::int64_t>(n), n > st.limit);
+        o.raw("\"stop\":").num(static_cast<std::int64_t>(st.stop)).raw(",\"marks\":");
+    });
+    ps.list(st.number.size(), [&st](TextOut& o, std::size_t i) {
+        const std::string_view text = st.r.source();
+        const ScanMark& m = st.r.scan[i];
+        const std::size_t line = at(m.line);
+        std::int64_t column = 0;
+        if (line >= 1 && line <= st.source.size()) {
+            const auto start = static_cast<std::size_t>(st.source[line - 1].data() - text.data());
+            if (m.begin >= start) column = static_cast<std::int64_t>(m.begin - start) + 1;
+        }
+        const std::int64_t lexeme = i < st.stop ? st.number[i] : -1;
+        o.tuple(m.code, m.line, column, m.end - m.begin, lexeme);
+    });
+    ps.add([](TextOut& o) { o.raw("}"); });
+}
+
+void nullable(TextOut& o, bool present, std::int32_t v) {
     if (present)
-        o.num("{}", v);
+        o.num(v);
     else
         o.raw("null");
 }
 
-void trace(Out& o, const RunRecord& t) {
+void trace(PieceList& ps, const RunRecord& t) {
     const std::size_t n = t.actions.size();
     const std::int64_t total = t.totalactions;
-    o.num("{{\"total\":{},\"cut\":{},\"actions\":", total, total > static_cast<std::int64_t>(n));
-    o.list(n, [&](std::size_t i) {
+    ps.add([n, total](TextOut& o) {
+        counted(o, total, total > static_cast<std::int64_t>(n));
+        o.raw("\"actions\":");
+    });
+    ps.list(n, [&t](TextOut& o, std::size_t i) {
         const TraceStep& s = t.actions[i];
-        const char* action = actionname(s);
-        o.num("[{},", s.line);
+        o.ch('[').num(s.line).ch(',');
         nullable(o, s.action != TraceAction::end, s.input);
-        o.raw(",");
+        o.ch(',');
         nullable(o, s.relation != kNoRelation, s.relation);
-        o.raw(",").str(action).num(",{},{},[", s.action == TraceAction::reduce ? s.rule : 0,
-                                   s.keep);
+        o.ch(',').str(actionname(s)).ch(',');
+        o.num(s.action == TraceAction::reduce ? s.rule : 0).ch(',').num(s.keep).raw(",[");
         bool first = true;
         for (std::int32_t c : s.pushed)
             if (c != 0) {
-                if (!first) o.raw(",");
-                o.num("{}", c);
+                if (!first) o.ch(',');
+                o.num(c);
                 first = false;
             }
         o.raw("]]");
     });
-    o.raw("}");
+    ps.add([](TextOut& o) { o.raw("}"); });
 }
 
-void postfix(Out& o, const Pass2& p, const LineTable& lines, std::size_t limit) {
+void postfix(PieceList& ps, const PageState& st) {
+    const Pass2& p = st.r.pass2;
+    const LineTable& lines = st.r.lines;
     const std::size_t n = existing(p.postfix, p.npostfix);
-    o.num("{{\"total\":{},\"cut\":{},\"entries\":", n, n > limit);
-    o.list(std::min(n, limit), [&](std::size_t i) {
-        o.num("[{},{},{}]", p.postfix[i].table, p.postfix[i].index, lineof(lines.postfix, i));
+    ps.add([n, limit = st.limit](TextOut& o) {
+        counted(o, static_cast<std::int64_t>(n), n > limit);
+        o.raw("\"entries\":");
     });
-    o.raw("}");
+    ps.list(std::min(n, st.limit), [&p, &lines](TextOut& o, std::size_t i) {
+        o.tuple(p.postfix[i].table, p.postfix[i].index, lineof(lines.postfix, i));
+    });
+    ps.add([](TextOut& o) { o.raw("}"); });
 }
 
-void triads(Out& o, const Pass2& p, const LineTable& lines) {
-    o.list(existing(p.triads, p.ntriads), [&](std::size_t i) {
+void triads(PieceList& ps, const PageState& st) {
+    const Pass2& p = st.r.pass2;
+    const LineTable& lines = st.r.lines;
+    ps.list(existing(p.triads, p.ntriads), [&p, &lines](TextOut& o, std::size_t i) {
         const triad& t = p.triads[i];
-        o.num("[{},{},{},{},{}]", t.result, t.left, t.op, t.right, lineof(lines.triads, i));
+        o.tuple(t.result, t.left, t.op, t.right, lineof(lines.triads, i));
     });
 }
 
 // The temporaries: the table-3 entries that a triad makes, in table order.
-json temps(const Pass2& p) {
+void temps(TextOut& o, const Pass2& p) {
     const std::size_t n3 = existing(p.tab3, p.ntab3), nlex = existing(p.lexemes, p.nlex);
     std::vector<bool> made(n3, false);
     for (const triad& t : std::span(p.triads.data(), existing(p.triads, p.ntriads))) {
@@ -286,171 +237,155 @@ json temps(const Pass2& p) {
         if (r.table == 3 && r.index >= 0 && static_cast<std::size_t>(r.index) < n3)
             made[static_cast<std::size_t>(r.index)] = true;
     }
-    json out = json::array();
-    for (std::size_t i = 0; i < n3; ++i)
-        if (made[i]) out.push_back(p.tab3[i].name);
-    return out;
-}
-
-// asm.asm's lines as the run wrote them (none when it wrote no asm.asm); gives their number.
-std::size_t assembly(Out& o, const RunRecord& r, std::size_t limit) {
-    const std::string_view text = r.asmwritten ? std::string_view(r.asmtext) : std::string_view();
-    const std::size_t total = eachasmline(text, [](std::size_t, std::string_view) {});
-    o.num("{{\"total\":{},\"cut\":{},\"lines\":[", total, total > limit);
-    eachasmline(text, [&](std::size_t i, std::string_view line) {
-        if (i >= limit) return;
-        if (i) o.raw(",");
-        o.raw("[").str(line).num(",{}]", lineof(r.lines.asmlines, i));
-    });
-    // The listing's comment lines, each with the asm line it stands before.
-    o.raw("],").key("comments").raw("[");
+    o.ch('[');
     bool first = true;
-    eachlisting(
-        text, r.lines.asmlines, r.source(),
-        [&](std::size_t k, const std::string& comment) {
-            if (k >= limit) return;
-            o.raw(first ? "[" : ",[").num("{},", k).value(comment).raw("]");
+    for (std::size_t i = 0; i < n3; ++i)
+        if (made[i]) {
+            if (!first) o.ch(',');
+            o.str(p.tab3[i].name);
             first = false;
-        },
-        [](std::size_t, std::string_view) {});
-    o.raw("]");
-    o.raw("}");
-    return total;
+        }
+    o.ch(']');
 }
 
-// The codes the page tells symbols apart by, so that the script repeats none of them.
-json codes() {
-    return {{"nonterminals", {PROGRAM, IDENT}},
-            {"keywords", {LEX_INT, LEX_NUMBER - 1}},
-            {"number", LEX_NUMBER},
-            {"identifier", LEX_IDENT},
-            {"end", LEX_END},
-            {"hash", '#'}};
+// asm.asm's lines in chunks and their number (none when the run wrote no asm.asm), and the
+// listing's comment lines among the first `limit`, each with the asm line it stands before.
+void cutasm(PageState& st) {
+    const RunRecord& r = st.r;
+    const std::string_view text = r.asmwritten ? std::string_view(r.asmtext) : std::string_view();
+    st.chunks = asmchunks(text, r.lines.asmlines, kAsmChunk);
+    st.asmlines =
+        st.chunks.empty() ? 0 : st.chunks.back().first + asmlinecount(st.chunks.back().text);
+    const std::vector<std::int32_t>& lines = r.lines.asmlines;
+    std::int32_t last = 0;
+    for (std::size_t k = 0; k < std::min({st.asmlines, lines.size(), st.limit}); ++k)
+        if (lines[k] > 0 && lines[k] != last) {
+            st.comments.emplace_back(k, lines[k]);
+            last = lines[k];
+        }
 }
 
-// The relation weights, and every sum of them a matrix cell can hold, by name.
-json relationnames() {
-    return {
-        {"weights", {{"none", kNone}, {"equal", kEqual}, {"less", kLess}, {"greater", kGreater}}},
-        {"values",
-         {{{"value", kNone}, {"name", "none"}},
-          {{"value", kEqual}, {"name", "equal"}},
-          {{"value", kLess}, {"name", "less"}},
-          {{"value", kGreater}, {"name", "greater"}},
-          {{"value", kEqualLess}, {"name", "equal and less"}},
-          {{"value", kEqualGreater}, {"name", "equal and greater"}},
-          {{"value", kEqual + kLess + kGreater}, {"name", "equal, less and greater"}}}}};
-}
-
-// What a reference's table number means: in the lexeme stream (1..4) and the postfix stream.
-json tablekinds() {
-    return {
-        {"stream", {{"1", "keyword"}, {"2", "delimiter"}, {"3", "identifier"}, {"4", "number"}}},
-        {"postfix",
-         {{"0", "jump"},
-          {"1", "keyword"},
-          {"2", "operation"},
-          {"3", "operand"},
-          {"4", "number"},
-          {"5", "target"}}}};
-}
-
-// The data of the grammar alone: its symbols, rules and sets, the matrix and why each cell holds
-// what it holds, as the text that follows "source".
-std::string grammardata(const Grammar& g) {
-    json symbols = json::array();
-    for (std::int32_t i = 0; i <= g.lastsym; ++i)
-        symbols.push_back({{"code", idxsym(g, i)}, {"name", symbolname(idxsym(g, i))}});
-    json why;
-    const json matrix = relations(g, why);
-    Out o;
-    o.raw(",").key("symbols").value(symbols);
-    o.raw(",").key("codes").value(codes());
-    o.raw(",").key("relations").value(relationnames());
-    o.raw(",").key("tables").value(tablekinds());
-    o.raw(",").key("grammar").value(grammar(g));
-    o.raw(",").key("matrix").value(matrix);
-    o.raw(",").key("why").value(why);
-    return std::move(o.text);
-}
-
-// Every run reads the one built-in grammar, so its data is made once.
-void putgrammar(Out& o, const std::shared_ptr<const Grammar>& g) {
-    static const std::shared_ptr<const Grammar> builtin = builtingrammar();
-    static const std::string builtindata = grammardata(*builtin);
-    o.raw(g == builtin ? builtindata : grammardata(*g));
+void assembly(PieceList& ps, const PageState& st) {
+    ps.add([&st](TextOut& o) {
+        counted(o, static_cast<std::int64_t>(st.asmlines), st.asmlines > st.limit);
+        o.raw("\"lines\":[");
+    });
+    for (const AsmChunk& chunk : st.chunks) {
+        if (chunk.first >= st.limit) break;
+        ps.add([&st, chunk](TextOut& o) {
+            const std::vector<std::int32_t>& lines = st.r.lines.asmlines;
+            eachasmline(chunk.text, [&](std::size_t j, std::string_view line) {
+                const std::size_t i = chunk.first + j;
+                if (i >= st.limit) return;
+                if (i) o.ch(',');
+                o.ch('[').str(line).ch(',').num(lineof(lines, i)).ch(']');
+            });
+        });
+    }
+    ps.add([](TextOut& o) { o.raw("],").key("comments").raw("["); });
+    ps.ranges(st.comments.size(), PieceList::kEntries,
+              [&st](TextOut& o, std::size_t from, std::size_t to) {
+                  std::string comment;
+                  for (std::size_t c = from; c < to; ++c) {
+                      const auto [k, n] = st.comments[c];
+                      const auto at = static_cast<std::size_t>(n);
+                      comment.assign("; ").append(std::to_string(n)).append(": ");
+                      if (at <= st.source.size()) comment.append(st.source[at - 1]);
+                      o.raw(c ? ",[" : "[").num(static_cast<std::int64_t>(k)).ch(',');
+                      o.cp1251(comment).ch(']');
+                  }
+              });
+    ps.add([](TextOut& o) { o.raw("]}"); });
 }
 
 // The program's run in the interpreter, when the record has one (else null): its input, how it
 // ended, all it printed, and its recorded steps.
-void execution(Out& o, const RunRecord& r) {
-    if (!r.execution) {
-        o.raw("null");
-        return;
-    }
+void execution(PieceList& ps, const RunRecord& r) {
+    if (!r.execution) return ps.add([](TextOut& o) { o.raw("null"); });
     static constexpr const char* kEndings[] = {"finished", "runtime error", "step bound",
                                                "refused"};
     const Execution& x = *r.execution;
     const exec::Record& rec = x.record;
-    o.raw("{").key("input").value(platform::cp1251_to_utf8(*r.asked.input));
-    o.raw(",").key("ending").value(kEndings[static_cast<int>(x.outcome.ending)]);
-    o.raw(",").key("message").value(x.outcome.message);
-    o.num(",\"status\":{},\"line\":{},\"entry\":{},\"total\":{},\"cut\":{}", x.outcome.status,
-          x.outcome.line, x.outcome.entry, rec.total, rec.cut());
-    o.raw(",").key("output").value(x.output);
-    o.raw(",").key("steps").list(rec.steps.size(), [&](std::size_t i) {
-        const exec::StepRecord& t = rec.steps[i];
-        o.num("[{},{},{},{},{},{},{},{}]", t.entry, t.line, t.depth, t.variable, t.oldvalue,
-              t.newvalue, t.outbegin, t.outlength);
+    ps.add([&r, &x, &rec](TextOut& o) {
+        o.raw("{").key("input").cp1251(*r.asked.input);
+        o.raw(",").key("ending").str(kEndings[static_cast<int>(x.outcome.ending)]);
+        o.raw(",").key("message").str(x.outcome.message);
+        o.raw(",\"status\":").num(x.outcome.status).raw(",\"line\":").num(x.outcome.line);
+        o.raw(",\"entry\":").num(x.outcome.entry).raw(",\"total\":");
+        o.num(static_cast<std::int64_t>(rec.total)).raw(",\"cut\":").boolean(rec.cut());
+        o.raw(",").key("output").str(x.output);
+        o.raw(",").key("steps");
     });
-    o.raw("}");
+    ps.list(rec.steps.size(), [&rec](TextOut& o, std::size_t i) {
+        const exec::StepRecord& t = rec.steps[i];
+        o.tuple(t.entry, t.line, t.depth, t.variable, t.oldvalue, t.newvalue, t.outbegin,
+                t.outlength);
+    });
+    ps.add([](TextOut& o) { o.raw("}"); });
 }
 
-void writedata(Out& o, const RunRecord& r, std::size_t limit) {
+// The limits, the outcome and the sizes.
+void outcome(TextOut& o, const PageState& st) {
+    const RunRecord& r = st.r;
     const Pass2& p = r.pass2;
-    const std::vector<std::string_view> source = platform::sourcelines(r.source());
-    const bool translated = r.translated();
-
-    o.raw("{").key("tool").value(std::string("ctrans ") + kVersion);
-    o.raw(",").key("source").raw("{").key("name").value(
-        std::filesystem::path(r.srcname).filename().string());
-    o.raw(",").key("lines").list(source.size(), [&](std::size_t i) { o.str(source[i], true); });
-    o.raw("}");
-    putgrammar(o, r.grammar);
-    o.raw(",").key("lexemes");
-    lexemes(o, p, r.lines, limit);
-    o.raw(",").key("scan");
-    scanmarks(o, r, source, limit);
-    o.raw(",").key("trace");
-    trace(o, r);
-    o.raw(",").key("postfix");
-    postfix(o, p, r.lines, limit);
-    o.raw(",").key("ops").value(ops());
-    o.raw(",").key("triads");
-    triads(o, p, r.lines);
-    o.raw(",").key("temps").value(temps(p));
-    o.raw(",").key("asm");
-    const std::size_t asmlines = assembly(o, r, limit);
-    const std::size_t npostfix = existing(p.postfix, p.npostfix);
+    const std::size_t limit = st.limit, npostfix = existing(p.postfix, p.npostfix);
     const std::int64_t actions = r.totalactions;
     const bool cut =
-        actions > static_cast<std::int64_t>(limit) || npostfix > limit || asmlines > limit;
+        actions > static_cast<std::int64_t>(limit) || npostfix > limit || st.asmlines > limit;
     const std::string note = cut ? "The trace, the postfix stream and the assembly are cut at " +
                                        std::to_string(limit) +
                                        " entries each; the rest is left out."
                                  : "";
     o.raw(",").key("limits").value(json{{"entries", limit}, {"note", note}});
-    const json sizes = {
-        {"lines", source.size()}, {"lexemes", existing(p.lexemes, p.nlex)},  {"actions", actions},
-        {"postfix", npostfix},    {"triads", existing(p.triads, p.ntriads)}, {"asm", asmlines}};
+    const json sizes = {{"lines", st.source.size()},
+                        {"lexemes", existing(p.lexemes, p.nlex)},
+                        {"actions", actions},
+                        {"postfix", npostfix},
+                        {"triads", existing(p.triads, p.ntriads)},
+                        {"asm", st.asmlines}};
     // An object's keys in their sorted order, as the JSON library writes them.
-    o.raw(",").key("outcome").num("{{\"completed\":{},", r.completed());
+    o.raw(",").key("outcome").raw("{\"completed\":").boolean(r.completed()).ch(',');
     o.key("failure").str(r.failure).raw(",").key("messages");
     messages(o, r);
-    o.raw(",").key("sizes").value(sizes).num(",\"translated\":{}}}", translated);
-    o.raw(",").key("execution");
-    execution(o, r);
-    o.raw("}");
+    o.raw(",").key("sizes").value(sizes).raw(",\"translated\":").boolean(r.translated()).raw("}");
+}
+
+// The data as pieces, in their order.
+void datapieces(PieceList& ps, const PageState& st) {
+    const RunRecord& r = st.r;
+    ps.add([&r](TextOut& o) {
+        o.raw("{").key("tool").str(std::string("ctrans ") + kVersion);
+        o.raw(",").key("source").raw("{").key("name").str(
+            std::filesystem::path(r.srcname).filename().string());
+        o.raw(",").key("lines");
+    });
+    ps.list(st.source.size(), [&st](TextOut& o, std::size_t i) { o.cp1251(st.source[i]); });
+    ps.add([&r](TextOut& o) {
+        o.raw("}");
+        putgrammar(o, r.grammar);
+        o.raw(",").key("lexemes");
+    });
+    lexemes(ps, st);
+    ps.add([](TextOut& o) { o.raw(",").key("scan"); });
+    scanmarks(ps, st);
+    ps.add([](TextOut& o) { o.raw(",").key("trace"); });
+    trace(ps, r);
+    ps.add([](TextOut& o) { o.raw(",").key("postfix"); });
+    postfix(ps, st);
+    ps.add([](TextOut& o) { o.raw(",").key("ops").value(ops()).raw(",").key("triads"); });
+    triads(ps, st);
+    ps.add([&r](TextOut& o) {
+        o.raw(",").key("temps");
+        temps(o, r.pass2);
+        o.raw(",").key("asm");
+    });
+    assembly(ps, st);
+    ps.add([&st](TextOut& o) {
+        outcome(o, st);
+        o.raw(",").key("execution");
+    });
+    execution(ps, r);
+    ps.add([](TextOut& o) { o.raw("}"); });
 }
 
 }  // namespace
@@ -462,23 +397,33 @@ RecordRequest pagerequest(std::size_t limit) {
     return want;
 }
 
-std::string renderpage(const RunRecord& record, std::size_t limit) {
+void writepage(const RunRecord& record, platform::TextSink& out, std::size_t limit,
+               unsigned workers) {
+    PageState st(record, limit);
+    numberscan(st);
+    cutasm(st);
     // The markers are found in the template alone, so nothing in the data can pass for one.
     const std::string_view html = kPageAssets[0];
     const std::string_view markers[] = {"/*@CSS@*/", "@DATA@", "/*@JS@*/"};
-    Out o;
-    o.text.reserve(html.size() + kPageAssets[1].size() + kPageAssets[2].size() + (1 << 16));
+    PieceList ps;
     std::size_t from = 0;
     for (std::size_t k = 0; k < std::size(markers); ++k) {
         const std::size_t pos = html.find(markers[k], from);
         if (pos == std::string_view::npos) continue;
-        o.raw(html.substr(from, pos - from));
+        const std::string_view before = html.substr(from, pos - from);
+        ps.add([before](TextOut& o) { o.raw(before); });
         if (k == 1)
-            writedata(o, record, limit);
+            datapieces(ps, st);
         else
-            o.raw(kPageAssets[k == 0 ? 1 : 2]);
+            ps.add([asset = kPageAssets[k == 0 ? 1 : 2]](TextOut& o) { o.raw(asset); });
         from = pos + markers[k].size();
     }
-    o.raw(html.substr(from));
-    return std::move(o.text);
+    ps.add([rest = html.substr(from)](TextOut& o) { o.raw(rest); });
+    ps.write(out, workers);
+}
+
+std::string renderpage(const RunRecord& record, std::size_t limit) {
+    platform::StringSink out;
+    writepage(record, out, limit);
+    return std::move(out.take());
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/textsink.h"
 #include "run/record.h"
 
 // Up to this many actions, postfix entries and asm lines go into a page; beyond it they are cut.
@@ -14,5 +15,8 @@ inline constexpr std::size_t kPageEntries = 500'000;
 // What a page of a run needs recorded (the trace kept up to `limit` actions).
 RecordRequest pagerequest(std::size_t limit = kPageEntries);
 
-// The page of a run; lists of more than `limit` entries are cut.
+// The page of a run, into `out` (made by up to `workers` at the same time) or as a string; lists
+// of more than `limit` entries are cut.
+void writepage(const RunRecord& record, platform::TextSink& out, std::size_t limit = kPageEntries,
+               unsigned workers = 1);
 std::string renderpage(const RunRecord& record, std::size_t limit = kPageEntries);

@@ -1,0 +1,204 @@
+// A view's text through a buffer of its own, and JSON strings escaped as the JSON library
+// escapes them.
+#include "views/textout.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/encoding.h"
+
+namespace {
+
+// How each byte stands in a JSON string: 0 as it is, 'u' as \u00XX, else \ and that letter.
+constexpr std::array<char, 256> kEscapes = [] {
+    std::array<char, 256> e{};
+    for (int c = 0; c < 0x20; ++c) e[static_cast<std::size_t>(c)] = 'u';
+    e['\b'] = 'b';
+    e['\f'] = 'f';
+    e['\n'] = 'n';
+    e['\r'] = 'r';
+    e['\t'] = 't';
+    e['"'] = '"';
+    e['\\'] = '\\';
+    e['<'] = 'u';
+    return e;
+}();
+
+// What a text holds: bytes past ASCII, bytes that a JSON string escapes. One pass without
+// branches, which the compiler makes wide.
+struct Bytes {
+    bool high = false, escapes = false;
+};
+Bytes bytesof(std::string_view t) {
+    unsigned high = 0, escapes = 0;
+    for (char ch : t) {
+        const auto c = static_cast<unsigned char>(ch);
+        high |= c & 0x80u;
+        escapes |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == '"') |
+                   static_cast<unsigned>(c == '\\') | static_cast<unsigned>(c == '<');
+    }
+    return {high != 0, escapes != 0};
+}
+
+bool ascii(std::string_view t) {
+    return !bytesof(t).high;
+}
+
+// Pairs of decimal digits: 00 01 ... 99.
+constexpr std::array<char, 200> kPairs = [] {
+    std::array<char, 200> d{};
+    for (int i = 0; i < 100; ++i) {
+        d[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        d[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return d;
+}();
+
+// Well-formed UTF-8: no overlong form, no surrogate, nothing past U+10FFFF.
+bool validutf8(std::string_view t) {
+    const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+    const auto* end = p + t.size();
+    while (p < end) {
+        const unsigned c = *p++;
+        if (c < 0x80) continue;
+        int more = 0;
+        unsigned lo = 0x80, hi = 0xbf;  // the range of the byte after the first
+        if (c >= 0xc2 && c <= 0xdf) {
+            more = 1;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            more = 2;
+            if (c == 0xe0) lo = 0xa0;
+            if (c == 0xed) hi = 0x9f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            more = 3;
+            if (c == 0xf0) lo = 0x90;
+            if (c == 0xf4) hi = 0x8f;
+        } else {
+            return false;
+        }
+        if (end - p < more || *p < lo || *p > hi) return false;
+        for (++p; --more > 0; ++p)
+            if (*p < 0x80 || *p > 0xbf) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TextOut::TextOut(platform::TextSink& sink, std::size_t block)
+    : sink_(sink),
+      block_(std::max<std::size_t>(block, 64)),
+      buf_(platform::makebuffer(2 * block_)),
+      at_(buf_.get()),
+      end_(at_ + 2 * block_) {}
+
+void TextOut::makeroom() {
+    const std::size_t n = static_cast<std::size_t>(at_ - buf_.get());
+    at_ = buf_.get();
+    if (n) sink_.write(std::string_view(buf_.get(), n));
+}
+
+void TextOut::flush() {
+    makeroom();
+    sink_.flush();
+}
+
+char* TextOut::decimallong(char* p, std::int64_t v) {
+    std::uint64_t u = static_cast<std::uint64_t>(v);
+    if (v < 0) {
+        *p++ = '-';
+        u = ~u + 1;
+    }
+    std::size_t len = 1;
+    for (std::uint64_t rest = u; rest >= 10; rest /= 10) ++len;
+    char* d = p + len;
+    for (; u >= 100; u /= 100) {
+        d -= 2;
+        d[0] = kPairs[2 * (u % 100)];
+        d[1] = kPairs[2 * (u % 100) + 1];
+    }
+    if (u >= 10) {
+        d[-2] = kPairs[2 * u];
+        d[-1] = kPairs[2 * u + 1];
+    } else {
+        d[-1] = static_cast<char>('0' + u);
+    }
+    return p + len;
+}
+
+void TextOut::rawlong(std::string_view t) {
+    makeroom();
+    sink_.write(t);
+}
+
+TextOut& TextOut::rawcp1251(std::string_view t) {
+    return ascii(t) ? raw(t) : raw(platform::cp1251_to_utf8(t));
+}
+
+void TextOut::escaped(std::string_view t, bool plain) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    if (plain && t.size() <= block_ - 2) {
+        char* p = room(t.size() + 2);
+        *p++ = '"';
+        std::memcpy(p, t.data(), t.size());
+        p += t.size();
+        *p++ = '"';
+        at_ = p;
+        return;
+    }
+    ch('"');
+    // At most six characters for a byte.
+    for (std::size_t from = 0; from < t.size(); from += block_ / 6) {
+        const std::string_view piece = t.substr(from, block_ / 6);
+        char* p = room(6 * piece.size());
+        for (char c : piece) {
+            const char e = kEscapes[static_cast<unsigned char>(c)];
+            if (e == 0) {
+                *p++ = c;
+            } else if (e != 'u') {
+                *p++ = '\\';
+                *p++ = e;
+            } else {
+                const auto b = static_cast<unsigned char>(c);
+                std::memcpy(p, "\\u00", 4);
+                p[4] = kHex[b >> 4];
+                p[5] = kHex[b & 15];
+                p += 6;
+            }
+        }
+        at_ = p;
+    }
+    ch('"');
+}
+
+TextOut& TextOut::str(std::string_view t) {
+    const Bytes b = bytesof(t);
+    if (!b.high || validutf8(t)) {
+        escaped(t, !b.escapes);
+        return *this;
+    }
+    return value(nlohmann::json(std::string(t)));
+}
+
+TextOut& TextOut::cp1251(std::string_view t) {
+    const Bytes b = bytesof(t);
+    if (!b.high)
+        escaped(t, !b.escapes);
+    else
+        escaped(platform::cp1251_to_utf8(t), false);
+    return *this;
+}
+
+TextOut& TextOut::value(const nlohmann::json& v) {
+    const std::string dumped = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    for (std::size_t from = 0;;) {
+        const std::size_t lt = dumped.find('<', from);
+        raw(std::string_view(dumped).substr(from, lt - from));
+        if (lt == std::string::npos) return *this;
+        raw("\\u003c");
+        from = lt + 1;
+    }
+}
