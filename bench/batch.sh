@@ -17,7 +17,8 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${CTRANS_BENCH_BUILD:-$ROOT/build-bench-release}
 RUNS=11 SOURCES=300 LINES=100 CPUS=""
 
-usage() { sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//' >&"$(( $1 == 0 ? 1 : 2 ))"; exit "$1"; }
+source "$ROOT/bench/usage.sh"
+usage() { scriptusage 2 13 "$1"; }
 while [ $# -gt 0 ]; do
     case $1 in
         --cpus) CPUS=${2:?}; shift 2 ;;

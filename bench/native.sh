@@ -20,14 +20,8 @@ ROUNDS=11
 LINES=100000
 SEED=1
 
-usage() {
-    if [ "$1" -eq 0 ]; then
-        sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'
-    else
-        sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//' >&2
-    fi
-    exit "$1"
-}
+source "$ROOT/bench/usage.sh"
+usage() { scriptusage 2 15 "$1"; }
 
 while [ $# -gt 0 ]; do
     case $1 in

@@ -25,14 +25,8 @@ CPUS=""
 STAGES=0
 
 # usage STATUS: the comment above; on standard output for --help, else on standard error.
-usage() {
-    if [ "$1" -eq 0 ]; then
-        sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
-    else
-        sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//' >&2
-    fi
-    exit "$1"
-}
+source "$ROOT/bench/usage.sh"
+usage() { scriptusage 2 14 "$1"; }
 
 while [ $# -gt 0 ]; do
     case $1 in

@@ -24,14 +24,8 @@ SEED=1
 CPUS=""
 LIMIT=()
 
-usage() {
-    if [ "$1" -eq 0 ]; then
-        sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
-    else
-        sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//' >&2
-    fi
-    exit "$1"
-}
+source "$ROOT/bench/usage.sh"
+usage() { scriptusage 2 16 "$1"; }
 
 while [ $# -gt 0 ]; do
     case $1 in
