@@ -2,7 +2,6 @@
 // window's Stages, the native and interpreted programs) reads it, never the files or the run.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,11 +85,7 @@ struct RunRecord {
 // each on to another sink (the text trace) when there is one.
 class ActionRecorder : public TraceSink {
   public:
-    // Room for the actions kept is made at once (it costs nothing until they come): growing
-    // to a large trace would copy it again and again, into fresh memory every time.
-    ActionRecorder(RunRecord& record, TraceSink* next) : record_(record), next_(next) {
-        record_.actions.reserve(std::min<std::size_t>(record_.asked.actions, 1 << 22));
-    }
+    ActionRecorder(RunRecord& record, TraceSink* next) : record_(record), next_(next) {}
     void step(const Pass1& p, const TraceStep& t) override {
         ++record_.totalactions;
         if (record_.actions.size() < record_.asked.actions) record_.actions.push_back(t);

@@ -421,6 +421,10 @@ void runpasses(Run& r, platform::FileStore& store) {
     const platform::FileIdentity seen = r.srcfile.identity();
     rec.text = judged;
     rec.textend = r.srcfile.readable().size();
+    // Room for the actions kept, made at once: growing to a large trace would copy it again and
+    // again into fresh memory. A pass takes a few actions a byte of text at the most.
+    if (rec.asked.actions > 0)
+        rec.actions.reserve(std::min(rec.asked.actions, 4 * judged->size() + 64));
     // The views' scan of the whole text reads it alone, so it goes beside the passes.
     std::future<std::vector<ScanMark>> scan;
     if (rec.asked.scan)

@@ -29,7 +29,7 @@ constexpr std::size_t kPieceText = 3 << 19;
 
 void PieceList::write(platform::TextSink& out, unsigned workers) const {
     if (workers > 1 && pieces_.size() > 1) return writeparallel(out, workers);
-    TextOut o(out);
+    TextOut o(out, kWorkerBlock);  // the sink gathers large blocks itself; a small page stays small
     for (const Piece& piece : pieces_) piece(o);
     o.flush();
 }
