@@ -352,6 +352,7 @@ void secondpass(Run& r, platform::FileStore& store,
     if (judged->size() > r.record.asked.wholeupto) {
         r.record.streamed = streamedpass(r, store, files);
         if (r.record.streamed) return p.srcfile.close();
+        files = Pass2Files{};  // whatever it made goes first: room for the files made again
         r.record.pass2 = Pass2{};
         p.srcfile.assign(r.srcname);
         p.srcfile.reset_from(judged);
