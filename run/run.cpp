@@ -54,12 +54,10 @@ struct Pending {
     std::unique_ptr<platform::OutputFile> file;
     std::exception_ptr failure;
 
-    // Finishes a file already begun.
-    template <class Write>
-    void make(std::unique_ptr<platform::OutputFile>& begun, Write write) {
+    // Takes a file already written and closes it.
+    void close(std::unique_ptr<platform::OutputFile>& written) {
         try {
-            file = std::move(begun);
-            write(*file);
+            file = std::move(written);
             file->close();
         } catch (...) {
             failure = std::current_exception();
@@ -256,7 +254,7 @@ class Streamer final : public StreamDrain {
         lines_.finish();
         asm_.finish();
         if (!sound(s)) return;
-        all.make(all_, [](platform::OutputFile& f) { (void)f; });
+        all.close(all_);
         if (s.errflag == 0)
             asmfile.make(store, kAsmFile, [&](platform::OutputFile& f) {
                 genasmhead(s, f);
