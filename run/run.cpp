@@ -6,6 +6,7 @@
 #include "run/run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -129,6 +130,9 @@ struct Sealed {
     std::int32_t ntab3 = 0, ntab4 = 0;
     bool walk = true;  // pass 2 has found no error so far: asm.asm is still wanted
     bool last = false;
+    // How many writers have yet to take it; at 0 the pass may fill it again, so a batch's room
+    // is touched once per run rather than once per batch.
+    mutable std::atomic<int> users{0};
 };
 
 // Hands batches of sealed entries to `handle`, in order, on a thread of its own (or at once on
@@ -155,12 +159,14 @@ class Handler {
 
   private:
     void handle(const Sealed& b) {
-        if (failure_) return;
-        try {
-            handle_(b);
-        } catch (...) {
-            failure_ = std::current_exception();
+        if (!failure_) {
+            try {
+                handle_(b);
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
         }
+        b.users.fetch_sub(1, std::memory_order_release);
     }
     void work() {
         for (;;) {
@@ -238,13 +244,14 @@ class Streamer final : public StreamDrain {
         if (s.reachedbehind) return;  // the run is done again keeping everything
         const std::int64_t end =
             std::min<std::int64_t>(s.npostfix, s.postbase + std::ssize(s.postfix));
+        if (!batch_) batch_ = emptybatch();
         if (end > s.sealed) {
             auto from = s.postfix.begin() + (s.sealed - s.postbase);
-            batch_.insert(batch_.end(), from, from + (end - s.sealed));
+            batch_->entries.insert(batch_->entries.end(), from, from + (end - s.sealed));
         }
         s.sealed = s.npostfix;
         dropbefore(s.postfix, s.postbase, s.sealed, s.npostfix);
-        if (last || batch_.size() >= kBatch) handon(s, last);
+        if (last || batch_->entries.size() >= kBatch) handon(s, last);
     }
     bool sound(const Pass2& s) const { return !s.reachedbehind && !writer_.lost(); }
 
@@ -265,10 +272,22 @@ class Streamer final : public StreamDrain {
   private:
     static constexpr std::size_t kBatch = 1 << 16;  // entries
 
+    // A batch no writer holds any longer, or a new one.
+    std::shared_ptr<Sealed> emptybatch() {
+        for (const auto& b : pool_) {
+            if (b != batch_ && b->users.load(std::memory_order_acquire) == 0) {
+                b->entries.clear();
+                return b;
+            }
+        }
+        pool_.push_back(std::make_shared<Sealed>());
+        pool_.back()->entries.reserve(2 * kBatch);  // a statement may overrun the batch's size
+        return pool_.back();
+    }
+
     void handon(const Pass2& s, bool last) {
-        auto b = std::make_shared<Sealed>();
-        b->entries = std::move(batch_);
-        batch_.clear();
+        std::shared_ptr<Sealed> b = std::move(batch_);
+        b->users.store(2, std::memory_order_relaxed);
         b->first = handed_;
         handed_ += std::ssize(b->entries);
         b->ntab3 = static_cast<std::int32_t>(existing(s.tab3, s.ntab3));
@@ -277,12 +296,14 @@ class Streamer final : public StreamDrain {
         b->last = last;
         lines_.add(b);
         asm_.add(b);
+        batch_ = emptybatch();
     }
 
     std::unique_ptr<platform::OutputFile> all_;
     std::unique_ptr<platform::Spill> code_;
     CodeWriter writer_;
-    std::vector<lexref> batch_;
+    std::shared_ptr<Sealed> batch_;              // the one being filled
+    std::vector<std::shared_ptr<Sealed>> pool_;  // every batch made, filled again once free
     std::int64_t handed_ = 0;
     Handler lines_, asm_;  // last: their threads end before what they write to goes
 };
