@@ -67,7 +67,7 @@ bool istriad(const Writer& w, std::int64_t q) {
 std::int32_t genarith(Writer& w, std::int32_t p) {
     lexref source = entryat(w, p);
     if (source.table != 3) return p;
-    const std::string& name = nameof(w, source);
+    const std::string_view name = nameof(w, source);
     std::int64_t k = p;
     // The triads of one expression stand together, oldest first; the one that defines the
     // source temporary is the last of them.

@@ -124,8 +124,8 @@ inline bool isrow(lexref e, std::int32_t row) {
 
 // The name of an entry: tab3[index].name for an entry of table 3 or 5 that names an existing
 // tab3 entry; the empty text for everything else.
-inline const std::string& nameof(const Writer& w, lexref e) {
-    static const std::string none;
+inline std::string_view nameof(const Writer& w, lexref e) {
+    constexpr std::string_view none = "";  // not a null text: sinks copy it with memcpy
     if (e.table != 3 && e.table != 5) return none;
     if (e.index < 0 || static_cast<std::size_t>(e.index) >= tab3size(w)) return none;
     return w.s.tab3[static_cast<std::size_t>(e.index)].name;

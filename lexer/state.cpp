@@ -76,7 +76,7 @@ std::int32_t newident(Pass2& s, std::string_view name) {
         e.isfunc = 0;
         ++s.ntab3;
     } else {
-        putat(s.tab3, s.ntab3, idd{std::string(name), 0, 0});
+        putat(s.tab3, s.ntab3, idd{IdName(name), 0, 0});
     }
     s.tab3index.insert(name, pos, s.tab3);
     return pos;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lexer/idname.h"
 #include "lexer/lines.h"
 #include "lexer/nameindex.h"
 #include "platform/textreader.h"
@@ -104,7 +105,7 @@ struct tabo {  // a row of table 2
 };
 
 struct idd {  // an entry of table 3
-    std::string name;
+    IdName name;
     std::int32_t value = 0;
     std::int32_t isfunc = 0;
 };

@@ -311,7 +311,7 @@ void Emitter::data() {
     put("        .balign 4");
     for (std::size_t i = 0; i < in_.tab3.size(); ++i) {
         if (shape_.triadof[i] >= 0 && !named_[i]) continue;  // a temporary only ever in eax
-        const std::string& name = in_.tab3[i].name;
+        const std::string_view name = in_.tab3[i].name;
         if (!keepsname(name))
             put("{}: .zero 4    # {}", shape_.data[i], shownname(name));
         else
@@ -499,7 +499,7 @@ std::int64_t Emitter::funchead(std::int64_t p) {
     put("");
     if (isvalue(in_, name) && name.table == 3 &&
         shape_.funchead[static_cast<std::size_t>(name.index)] == p) {
-        const std::string& text = in_.tab3[static_cast<std::size_t>(name.index)].name;
+        const std::string_view text = in_.tab3[static_cast<std::size_t>(name.index)].name;
         if (!keepsname(text)) put("# function {}", shownname(text));
         put("{}:", funclabel(in_, name.index));
     } else {

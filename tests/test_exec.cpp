@@ -231,7 +231,7 @@ TEST(Exec, RecordKeepsEachStepWithTheVariableAndOutput) {
     EXPECT_EQ(ran.out, "12\n12\n");
     auto name = [&](const exec::StepRecord& s) {
         return s.variable < 0 ? std::string("-")
-                              : t->in.tab3[static_cast<std::size_t>(s.variable)].name;
+                              : std::string(t->in.tab3[static_cast<std::size_t>(s.variable)].name);
     };
     auto entry = [&](const exec::StepRecord& s) {
         return t->in.postfix[static_cast<std::size_t>(s.entry - 1)];

@@ -87,6 +87,34 @@ TEST(Scanner, TablesThreeAndFour) {
     EXPECT_EQ(s.tab4[4], INT32_MIN);
 }
 
+TEST(Scanner, NamesOfAnyLengthAreKeptAndFoundAgain) {
+    // 15 characters are the most a name holds in place; longer ones live apart from the entry,
+    // and must survive the table's growth and its entries being copied and overwritten.
+    const std::string fifteen(15, 'q'), sixteen = "r" + std::string(15, '7'),
+                                        long_ = std::string(300, 'z');
+    Pass2 s;
+    std::string text;
+    for (const std::string& n : {fifteen, sixteen, long_, std::string("a")}) text += n + " ";
+    for (int i = 0; i < 2000; ++i) text += "v" + std::to_string(i) + " ";
+    text += long_ + " " + sixteen + " " + fifteen;
+    Scanned got = scanall(s, text);
+    ASSERT_EQ(s.ntab3, 2004);
+    EXPECT_EQ(s.tab3[0].name, fifteen);
+    EXPECT_EQ(s.tab3[1].name, sixteen);
+    EXPECT_EQ(s.tab3[2].name, long_);
+    EXPECT_EQ(s.tab3[2003].name, "v1999");
+    const std::vector<lexref> tail(got.stream.end() - 3, got.stream.end());
+    EXPECT_EQ(tail, (std::vector<lexref>{{3, 2}, {3, 1}, {3, 0}}));
+
+    std::vector<idd> copied(s.tab3.begin(), s.tab3.begin() + 3);
+    copied[0] = copied[2];  // in place over a name in place, and the other way round
+    copied[2] = idd{"b", 0, 0};
+    copied[1] = std::move(copied[0]);
+    EXPECT_EQ(copied[1].name, long_);
+    EXPECT_EQ(copied[2].name, "b");
+    EXPECT_EQ(s.tab3[2].name, long_);
+}
+
 TEST(Scanner, PostfixSideEffectOnlyForOperatorsAndOnlyBehindAnEntry) {
     Pass2 s;
     startsource(s, "x = a + 1 ; ( a ) , < b");

@@ -38,7 +38,7 @@ std::string show(const ::Pass2& s) {
         if (e.table == 2 && e.index >= 0 && e.index <= s.lasttab2)
             out += s.tab2[i].name;
         else if ((e.table == 3 || e.table == 5) && e.index >= 0 && e.index < s.ntab3)
-            out += std::to_string(e.table) + ":" + s.tab3[i].name;
+            out += std::to_string(e.table) + ":" + std::string(s.tab3[i].name);
         else if (e.table == 4 && e.index >= 0 && e.index < s.ntab4)
             out += "4:" + std::to_string(s.tab4[i]);
         else

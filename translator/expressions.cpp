@@ -49,7 +49,7 @@ void makeop(Pass2& s, std::int32_t left, std::int32_t op, std::int32_t right, st
     // Temporaries never match a word, so they stay out of the identifier index.
     char name[16] = {'T'};
     auto made = std::to_chars(name + 1, name + sizeof name, s.tempcount);
-    putat(s.tab3, s.ntab3, idd{std::string(name, made.ptr), 0, 0});
+    putat(s.tab3, s.ntab3, idd{IdName(std::string_view(name, made.ptr - name)), 0, 0});
     addlexeme(s, {3, temp});
     addtriad(s, triad{s.nlex - 1, left, op, right});
     foldgroup(s, {3, temp}, ispostfixop(lexat(s, cur)));

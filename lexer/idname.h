@@ -1,0 +1,73 @@
+// The name of a table-3 entry. Table 3 holds an entry for every temporary (more than a million
+// in a large program), so a name takes 16 bytes: up to 15 characters in place, which every
+// temporary and nearly every identifier fits, and a longer one on the heap.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <iosfwd>
+#include <string_view>
+
+class IdName {
+  public:
+    IdName() noexcept = default;
+    IdName(std::string_view text) { set(text); }  // NOLINT: a name is made from its text
+    IdName(const char* text) : IdName(std::string_view(text)) {}
+    IdName(const IdName& other) { set(other.view()); }
+    IdName(IdName&& other) noexcept {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        other.bytes_[kTag] = 0;
+    }
+    IdName& operator=(const IdName& other) {
+        if (this != &other) assign(other.view());
+        return *this;
+    }
+    IdName& operator=(IdName&& other) noexcept {
+        if (this != &other) {
+            release();
+            std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+            other.bytes_[kTag] = 0;
+        }
+        return *this;
+    }
+    ~IdName() { release(); }
+
+    void assign(std::string_view text) {
+        if (text.data() == data()) return;
+        release();
+        set(text);
+    }
+
+    const char* data() const { return onheap() ? heap() : bytes_; }
+    std::size_t size() const { return onheap() ? heapsize() : bytes_[kTag]; }
+    bool empty() const { return size() == 0; }
+    std::string_view view() const { return {data(), size()}; }
+    operator std::string_view() const { return view(); }  // NOLINT: a name reads as its text
+
+    friend bool operator==(const IdName& a, const IdName& b) { return a.view() == b.view(); }
+    friend bool operator==(const IdName& a, std::string_view b) { return a.view() == b; }
+    friend bool operator==(const IdName& a, const char* b) { return a.view() == b; }
+    friend std::ostream& operator<<(std::ostream& out, const IdName& name);
+
+  private:
+    static constexpr std::size_t kTag = 15;         // the size in place, or kOnHeap
+    static constexpr unsigned char kOnHeap = 0xff;  // then: a pointer and a 32-bit size
+    static_assert(sizeof(char*) + sizeof(std::uint32_t) <= kTag);
+
+    bool onheap() const { return static_cast<unsigned char>(bytes_[kTag]) == kOnHeap; }
+    char* heap() const {
+        char* p = nullptr;
+        std::memcpy(&p, bytes_, sizeof p);
+        return p;
+    }
+    std::size_t heapsize() const {
+        std::uint32_t n = 0;
+        std::memcpy(&n, bytes_ + sizeof(char*), sizeof n);
+        return n;
+    }
+    void set(std::string_view text);
+    void release() noexcept;
+
+    char bytes_[16]{};
+};
+static_assert(sizeof(IdName) == 16);
