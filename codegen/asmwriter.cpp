@@ -225,21 +225,25 @@ class AsmWalk {
 
 namespace {
 
-void putdata(const Pass2& s, AsmText& out) {
-    for (std::size_t i = 0, n = existing(s.tab3, s.ntab3); i < n; ++i) {
+void putdata(const Pass2& s, AsmText& out, std::size_t from, std::size_t to) {
+    for (std::size_t i = from, n = std::min(to, existing(s.tab3, s.ntab3)); i < n; ++i) {
         const idd& id = s.tab3[i];
-        if (id.isfunc == 1) continue;
+        if (isfunction(id)) continue;
         out.write(id.name);
         out.writeln(" db   0");
     }
 }
 
-void writehead(const Pass2& s, AsmText& out) {
+void writestart(AsmText& out) {
     out.writeln(".386");
     out.writeln(".model flat, stdcall");
     out.writeln(".data");
     out.writeln("buff db '  '");
-    putdata(s, out);
+}
+
+void writehead(const Pass2& s, AsmText& out) {
+    writestart(out);
+    putdata(s, out, 0, existing(s.tab3, s.ntab3));
 }
 
 void writetail(AsmText& out) {
@@ -253,6 +257,16 @@ void writetail(AsmText& out) {
 void genasmhead(const Pass2& s, platform::TextSink& file) {
     AsmText out(file, nullptr);
     writehead(s, out);
+}
+
+void genasmstart(platform::TextSink& file) {
+    AsmText out(file, nullptr);
+    writestart(out);
+}
+
+void genasmdata(const Pass2& s, platform::TextSink& file, std::int32_t from, std::int32_t to) {
+    AsmText out(file, nullptr);
+    putdata(s, out, at(std::max(from, 0)), at(std::max(to, 0)));
 }
 
 void genasm(const Pass2& s, platform::TextSink& file, LineTable* lines) {

@@ -16,6 +16,10 @@ void genasm(const Pass2& s, platform::TextSink& out, LineTable* lines = nullptr)
 // the entries sealed so far (Pass2::sealed) as they come, and once table 3 is whole the head
 // and data lines, which go before that code.
 void genasmhead(const Pass2& s, platform::TextSink& out);
+// The same in parts, for a writer that follows pass 2 as it goes: the first four lines, then
+// the data lines of table-3 entries `from` to `to` - 1, as many at a time as exist.
+void genasmstart(platform::TextSink& out);
+void genasmdata(const Pass2& s, platform::TextSink& out, std::int32_t from, std::int32_t to);
 
 class AsmWalk;
 class AsmText;

@@ -198,11 +198,27 @@ struct Pass2 : Scan {
     StreamDrain* drain = nullptr;
     std::int32_t lexbase = 0, triadbase = 0, postbase = 0, sealed = 0;
     bool reachedbehind = false;
+    // Table-3 entries before `shared3` may be read by a writer on another thread meanwhile;
+    // `latefunc`: one of them became a function after that (its data line, if already written,
+    // is wrong).
+    std::int32_t shared3 = 0;
+    bool latefunc = false;
 };
 
 // A position held as a table's int32 register, as an index of its vector.
 inline constexpr std::size_t at(std::int32_t i) {
     return static_cast<std::size_t>(i);
+}
+
+// Whether a table-3 entry names a function. Its mark is read and set as an atomic, since a
+// writer may read it while pass 2 runs (see Pass2::shared3).
+// (The builtins rather than std::atomic_ref, which the WebAssembly build's library lacks.)
+inline bool isfunction(const idd& e) {
+    return __atomic_load_n(&e.isfunc, __ATOMIC_RELAXED) == 1;
+}
+inline void markfunction(Pass2& s, std::int32_t pos) {
+    if (pos < s.shared3) s.latefunc = true;
+    __atomic_store_n(&s.tab3[at(pos)].isfunc, 1, __ATOMIC_RELAXED);
 }
 
 // Appends at position `count` (overwriting a leftover entry) and advances the count.

@@ -55,15 +55,20 @@ struct Pending {
     std::unique_ptr<platform::OutputFile> file;
     std::exception_ptr failure;
 
-    // Takes a file already written and closes it.
-    void close(std::unique_ptr<platform::OutputFile>& written) {
+    // Takes a file already written and closes it, once `write` has written its rest.
+    template <class Write>
+    void finish(std::unique_ptr<platform::OutputFile>& written, Write write) {
         try {
             file = std::move(written);
+            write(*file);
             file->close();
         } catch (...) {
             failure = std::current_exception();
             if (file) file->discard();
         }
+    }
+    void close(std::unique_ptr<platform::OutputFile>& written) {
+        finish(written, [](platform::OutputFile&) {});
     }
 
     template <class Write>
@@ -227,6 +232,26 @@ class CodeWriter {
     AsmCode asm_;
 };
 
+// asm.asm's head and data lines, written as table 3 grows: each batch's new entries. An entry
+// that becomes a function after its line was written spoils them (Pass2::latefunc); then they
+// are written again whole at the end.
+class DataWriter {
+  public:
+    DataWriter(const Pass2& s, platform::OutputFile& file) : s_(s), file_(file) {
+        genasmstart(file_);
+    }
+    void take(const Sealed& b) {
+        if (!b.walk) return;  // pass 2 found an error: no asm.asm
+        genasmdata(s_, file_, done_, b.ntab3);
+        done_ = std::max(done_, b.ntab3);
+    }
+
+  private:
+    const Pass2& s_;
+    platform::OutputFile& file_;
+    std::int32_t done_ = 0;
+};
+
 // all.txt and asm.asm made while pass 2 runs, for a run that keeps no whole stream: the sealed
 // entries are handed in batches to the writers of all.txt's lines and of asm.asm's code, each
 // on a thread of its own unless the run keeps to one, and pass 2 keeps none of them.
@@ -235,9 +260,16 @@ class Streamer final : public StreamDrain {
     // `apart`: the writers on threads of their own (tables 3 and 4 must then never move).
     Streamer(platform::FileStore& store, const Pass2& s, bool apart)
         : all_(store.create(kAllFile, true)),
+          asmfile_(store.create(kAsmFile, true)),
           code_(store.spill(kAsmFile)),
           writer_(s, *code_),
-          lines_([this](const Sealed& b) { writeallpart(b.entries, b.first, *all_); }, !apart),
+          data_(s, *asmfile_),
+          lines_(
+              [this](const Sealed& b) {
+                  writeallpart(b.entries, b.first, *all_);
+                  data_.take(b);
+              },
+              !apart),
           asm_([this](const Sealed& b) { writer_.take(b); }, !apart) {}
 
     void take(Pass2& s, bool last) override {
@@ -262,11 +294,14 @@ class Streamer final : public StreamDrain {
         asm_.finish();
         if (!sound(s)) return;
         all.close(all_);
-        if (s.errflag == 0)
-            asmfile.make(store, kAsmFile, [&](platform::OutputFile& f) {
-                genasmhead(s, f);
-                code_->copyto(f);
-            });
+        if (s.errflag != 0) return asmfile_->discard();
+        if (!s.latefunc)
+            return asmfile.finish(asmfile_, [&](platform::OutputFile& f) { code_->copyto(f); });
+        asmfile_->discard();
+        asmfile.make(store, kAsmFile, [&](platform::OutputFile& f) {
+            genasmhead(s, f);
+            code_->copyto(f);
+        });
     }
 
   private:
@@ -285,12 +320,13 @@ class Streamer final : public StreamDrain {
         return pool_.back();
     }
 
-    void handon(const Pass2& s, bool last) {
+    void handon(Pass2& s, bool last) {
         std::shared_ptr<Sealed> b = std::move(batch_);
         b->users.store(2, std::memory_order_relaxed);
         b->first = handed_;
         handed_ += std::ssize(b->entries);
         b->ntab3 = static_cast<std::int32_t>(existing(s.tab3, s.ntab3));
+        s.shared3 = b->ntab3;
         b->ntab4 = static_cast<std::int32_t>(existing(s.tab4, s.ntab4));
         b->walk = s.errflag == 0;
         b->last = last;
@@ -299,9 +335,10 @@ class Streamer final : public StreamDrain {
         batch_ = emptybatch();
     }
 
-    std::unique_ptr<platform::OutputFile> all_;
+    std::unique_ptr<platform::OutputFile> all_, asmfile_;
     std::unique_ptr<platform::Spill> code_;
     CodeWriter writer_;
+    DataWriter data_;
     std::shared_ptr<Sealed> batch_;              // the one being filled
     std::vector<std::shared_ptr<Sealed>> pool_;  // every batch made, filled again once free
     std::int64_t handed_ = 0;

@@ -267,10 +267,16 @@ TEST(Run, TheRecordsSourceEndsAtAByte26) {
 // A run that makes its files as pass 2 goes (no view reads its whole streams) gives the very
 // files and messages of a run that keeps everything: on the examples, the fuzz corpus, a long
 // generated program and mangled ones. A statement that folds back into one already handed on
-// (only a program that does not translate does that) sends the run back to the whole pass.
+// (only a program that does not translate does that) sends the run back to the whole pass, and
+// a name that becomes a function after its data line was written has those lines written again.
 TEST(Run, FilesMadeAsPass2GoesAreTheFilesOfAWholeRun) {
     const std::string foldsback = "# void main ( ) { int a ; a = 1 ; a = * * * * * * 3 ; }";
-    std::vector<std::string> sources = {workedsource(), foldsback,
+    std::string latefunction = "#\nint first ( int a ) {\n  late = a + 1 ;\n";
+    for (int i = 0; i < 20000; ++i) latefunction += "  a = a + 1 ;\n";  // past a batch
+    latefunction +=
+        "  return ( a ) ;\n}\nint late ( int b ) {\n  return ( b ) ;\n}\n"
+        "void main ( ) {\n  int x ;\n  x = late ( x ) ;\n  print ( x ) ;\n}\n";
+    std::vector<std::string> sources = {workedsource(), foldsback, latefunction,
                                         benchgen::generate(3000, 7).source};
     for (const char* folder : {"examples", "fuzz/corpus"})
         for (const auto& e : std::filesystem::directory_iterator(sourcetree(folder)))
@@ -301,6 +307,9 @@ TEST(Run, FilesMadeAsPass2GoesAreTheFilesOfAWholeRun) {
         }
     }
     EXPECT_FALSE(runinmemory(foldsback, lean)->run.record.streamed);
+    auto late = runinmemory(latefunction, lean, false);
+    EXPECT_TRUE(late->run.record.pass2.latefunc);
+    EXPECT_EQ(late->store.files.count("asm.asm"), 1u);
     EXPECT_TRUE(runinmemory(workedsource(), lean)->run.record.streamed);
     EXPECT_GT(paths[false], 1) << "mangled sources that fold back";
 }

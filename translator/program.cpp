@@ -129,8 +129,7 @@ void funcdef(Pass2& s) {
     addpostfix(s, {2, ROW_FUN});
     lexref name = current(s);
     addpostfix(s, name);
-    if (name.table == 3)
-        s.tab3[static_cast<std::size_t>(name.index)].isfunc = 1;  // not a number's index
+    if (name.table == 3) markfunction(s, name.index);  // not a number's index
     nextlex(s);
     paramlist(s);
     body(s);
