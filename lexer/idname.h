@@ -44,9 +44,19 @@ class IdName {
     std::string_view view() const { return {data(), size()}; }
     operator std::string_view() const { return view(); }  // NOLINT: a name reads as its text
 
-    friend bool operator==(const IdName& a, const IdName& b) { return a.view() == b.view(); }
-    friend bool operator==(const IdName& a, std::string_view b) { return a.view() == b; }
-    friend bool operator==(const IdName& a, const char* b) { return a.view() == b; }
+    // Whether the name is `text`; a name in place is compared byte by byte (names are short,
+    // and the scanner asks for every identifier it reads).
+    bool is(std::string_view text) const {
+        if (onheap()) return view() == text;
+        if (static_cast<unsigned char>(bytes_[kTag]) != text.size()) return false;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (bytes_[i] != text[i]) return false;
+        return true;
+    }
+
+    friend bool operator==(const IdName& a, const IdName& b) { return a.is(b.view()); }
+    friend bool operator==(const IdName& a, std::string_view b) { return a.is(b); }
+    friend bool operator==(const IdName& a, const char* b) { return a.is(b); }
     friend std::ostream& operator<<(std::ostream& out, const IdName& name);
 
   private:

@@ -3,26 +3,6 @@
 
 #include "lexer/state.h"
 
-std::uint32_t NameIndex::hashof(std::string_view name) {
-    std::uint32_t h = 2166136261u;  // FNV-1a: identifiers are short
-    for (unsigned char c : name) h = (h ^ c) * 16777619u;
-    return h;
-}
-
-std::int32_t NameIndex::find(std::string_view name, const std::vector<idd>& tab3,
-                             std::int32_t ntab3) const {
-    if (slots_.empty()) return -1;
-    const std::uint32_t h = hashof(name);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (slot.pos < 0) return -1;
-        if (slot.hash == h && slot.pos < ntab3 &&
-            tab3[static_cast<std::size_t>(slot.pos)].name == name)
-            return slot.pos;
-    }
-}
-
 void NameIndex::insert(std::string_view name, std::int32_t pos, const std::vector<idd>& tab3) {
     if ((used_ + 1) * 2 > slots_.size()) grow(tab3);
     const std::uint32_t h = hashof(name);

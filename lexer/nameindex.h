@@ -13,18 +13,24 @@ struct idd;
 
 class NameIndex {
   public:
+    // Defined with table 3's entry (lexer/state.h): the scanner asks for every identifier.
     std::int32_t find(std::string_view name, const std::vector<idd>& tab3,
                       std::int32_t ntab3) const;
     // Records that tab3[pos] now holds `name`.
     void insert(std::string_view name, std::int32_t pos, const std::vector<idd>& tab3);
     void clear();
 
+    static std::uint32_t hashof(std::string_view name) {
+        std::uint32_t h = 2166136261u;  // FNV-1a: identifiers are short
+        for (unsigned char c : name) h = (h ^ c) * 16777619u;
+        return h;
+    }
+
   private:
     struct Slot {
         std::int32_t pos = -1;  // -1: empty
         std::uint32_t hash = 0;
     };
-    static std::uint32_t hashof(std::string_view name);
     void grow(const std::vector<idd>& tab3);
 
     std::vector<Slot> slots_;

@@ -63,10 +63,6 @@ void logerror(Scan& s, std::string_view text) {
     s.errflag = 1;
 }
 
-std::int32_t findident(const Pass2& s, std::string_view name) {
-    return s.tab3index.find(name, s.tab3, s.ntab3);
-}
-
 std::int32_t newident(Pass2& s, std::string_view name) {
     std::int32_t pos = s.ntab3;
     if (static_cast<std::size_t>(pos) < s.tab3.size()) {

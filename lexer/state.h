@@ -205,6 +205,20 @@ struct Pass2 : Scan {
     bool latefunc = false;
 };
 
+inline std::int32_t NameIndex::find(std::string_view name, const std::vector<idd>& tab3,
+                                    std::int32_t ntab3) const {
+    if (slots_.empty()) return -1;
+    const std::uint32_t h = hashof(name);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.pos < 0) return -1;
+        if (slot.hash == h && slot.pos < ntab3 &&
+            tab3[static_cast<std::size_t>(slot.pos)].name.is(name))
+            return slot.pos;
+    }
+}
+
 // A position held as a table's int32 register, as an index of its vector.
 inline constexpr std::size_t at(std::int32_t i) {
     return static_cast<std::size_t>(i);
@@ -223,8 +237,8 @@ inline void markfunction(Pass2& s, std::int32_t pos) {
 
 // Appends at position `count` (overwriting a leftover entry) and advances the count.
 template <class T>
-inline void putat(std::vector<T>& v, std::int32_t& count, const T& x) {
-    if (static_cast<std::size_t>(count) < v.size())
+[[gnu::always_inline]] inline void putat(std::vector<T>& v, std::int32_t& count, const T& x) {
+    if (static_cast<std::size_t>(count) < v.size()) [[likely]]
         v[static_cast<std::size_t>(count)] = x;
     else
         v.push_back(x);
@@ -263,9 +277,9 @@ inline lexref& postfixat(Pass2& s, std::int32_t pos) {
 
 // Appends at position `count` of a stream kept from `base` and advances the count.
 template <class T>
-inline void putkept(Pass2& s, std::vector<T>& v, std::int32_t base, std::int32_t& count,
-                    const T& x) {
-    if (count < base) {
+[[gnu::always_inline]] inline void putkept(Pass2& s, std::vector<T>& v, std::int32_t base,
+                                           std::int32_t& count, const T& x) {
+    if (count < base) [[unlikely]] {
         s.reachedbehind = true;
         return;
     }
@@ -285,7 +299,7 @@ inline void dropbefore(std::vector<T>& v, std::int32_t& base, std::int32_t from,
     base = from;
 }
 
-inline void addlexeme(Pass2& s, lexref r) {
+[[gnu::always_inline]] inline void addlexeme(Pass2& s, lexref r) {
     putkept(s, s.lexemes, s.lexbase, s.nlex, r);
     if (s.lines) noteline(s.lines->lexemes, s.nlex - 1, s.nst);
 }
@@ -317,7 +331,9 @@ void logmsg(Scan& s, std::string_view text);
 void logerror(Scan& s, std::string_view text);
 void boxmsg(Scan& s, std::string_view text);
 // The position of an identifier in table 3 (first match among 0..ntab3-1), or -1.
-std::int32_t findident(const Pass2& s, std::string_view name);
+inline std::int32_t findident(const Pass2& s, std::string_view name) {
+    return s.tab3index.find(name, s.tab3, s.ntab3);
+}
 // Makes a new table-3 entry at ntab3 and returns its position.
 std::int32_t newident(Pass2& s, std::string_view name);
 // Makes room in the streams and tables for a source of `textsize` bytes, so that they do not
