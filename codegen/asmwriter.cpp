@@ -225,8 +225,10 @@ class AsmWalk {
 
 namespace {
 
+// The data lines of entries `from` to `to` - 1, which must exist. Neither the table's count nor
+// its size is read here: pass 2 may be appending to it meanwhile.
 void putdata(const Pass2& s, AsmText& out, std::size_t from, std::size_t to) {
-    for (std::size_t i = from, n = std::min(to, existing(s.tab3, s.ntab3)); i < n; ++i) {
+    for (std::size_t i = from; i < to; ++i) {
         const idd& id = s.tab3[i];
         if (isfunction(id)) continue;
         out.write(id.name);

@@ -17,7 +17,8 @@ void genasm(const Pass2& s, platform::TextSink& out, LineTable* lines = nullptr)
 // and data lines, which go before that code.
 void genasmhead(const Pass2& s, platform::TextSink& out);
 // The same in parts, for a writer that follows pass 2 as it goes: the first four lines, then
-// the data lines of table-3 entries `from` to `to` - 1, as many at a time as exist.
+// the data lines of table-3 entries `from` to `to` - 1, as many at a time as exist (`to` at most
+// the entries that existed when they were handed on: pass 2 may be adding more meanwhile).
 void genasmstart(platform::TextSink& out);
 void genasmdata(const Pass2& s, platform::TextSink& out, std::int32_t from, std::int32_t to);
 
