@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "codegen/expansions.h"
@@ -17,12 +18,12 @@ namespace {
 // The open jump text of the comparisons "$Men" to "$BR"; "!" completes the line with its label.
 // These are the jumps asm.asm has always had (students compare their files against it): they
 // are part of the file's format, not a choice to correct.
-constexpr const char* kJumps[] = {"jna ", "jnb ", "jn ", "ja ", "jb "};
+constexpr std::string_view kJumps[] = {"jna ", "jnb ", "jn ", "ja ", "jb "};
 static_assert(ROW_BR - ROW_MEN + 1 == std::size(kJumps));
 
 // Registers of the first four parameters of a function head and arguments of a call.
-constexpr const char* kParams[] = {", al", ", bl", ", cl", ", dl"};
-constexpr const char* kArgs[] = {"mov al,", "mov bl,", "mov cl,", "mov dl,"};
+constexpr std::string_view kParams[] = {", al", ", bl", ", cl", ", dl"};
+constexpr std::string_view kArgs[] = {"mov al,", "mov bl,", "mov cl,", "mov dl,"};
 
 }  // namespace
 
@@ -69,7 +70,7 @@ class AsmWalk {
         w_.asmfile.writeln(":");
     }
 
-    void putline(const char* head, lexref operand) {
+    void putline(std::string_view head, lexref operand) {
         w_.asmfile.write(head);
         putoperand(w_, operand);
         w_.asmfile.writeln();

@@ -3,6 +3,8 @@
 // the operands of an if condition (gencond).
 #include "codegen/expansions.h"
 
+#include <string_view>
+
 #include "codegen/operands.h"
 
 using namespace codegen;
@@ -10,11 +12,12 @@ using namespace codegen;
 namespace {
 
 struct OperatorForm {
-    const char* first;   // loads A
-    const char* second;  // loads B
-    const char* opline;
-    const char* store;  // after the temporary's name: two blanks after the comma
-    bool varfirst;      // a number left of a variable swaps them, so the variable goes first
+    // Their lengths known at compile time: the writer writes them millions of times.
+    std::string_view first;   // loads A
+    std::string_view second;  // loads B
+    std::string_view opline;
+    std::string_view store;  // after the temporary's name: two blanks after the comma
+    bool varfirst;           // a number left of a variable swaps them, so the variable goes first
 };
 
 // By operator row, "$Plu" to "$Dlv".
@@ -30,7 +33,7 @@ bool isvalue(lexref e) {
     return e.table == 3 || e.table == 4;
 }
 
-void putline(Writer& w, const char* head, lexref operand) {
+void putline(Writer& w, std::string_view head, lexref operand) {
     w.asmfile.write(head);
     putoperand(w, operand);
     w.asmfile.writeln();

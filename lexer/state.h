@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "lexer/idname.h"
@@ -242,6 +243,16 @@ template <class T>
         v[static_cast<std::size_t>(count)] = x;
     else
         v.push_back(x);
+    ++count;
+}
+
+// The same for an entry made for the table (a table-3 entry's name is then moved, not copied).
+template <class T>
+[[gnu::always_inline]] inline void putat(std::vector<T>& v, std::int32_t& count, T&& x) {
+    if (static_cast<std::size_t>(count) < v.size()) [[likely]]
+        v[static_cast<std::size_t>(count)] = std::move(x);
+    else
+        v.push_back(std::move(x));
     ++count;
 }
 
