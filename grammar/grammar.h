@@ -117,8 +117,9 @@ inline std::span<const std::int32_t> lrset(const Grammar& g, std::int32_t k, boo
 // The matrix index of a code, where every code that is no grammar symbol (an empty cell, the
 // end of the source, the run's initial lex 1) has the index past the last symbol.
 inline std::int32_t symnum(const Grammar& g, std::int32_t code) {
-    const auto pos = static_cast<std::uint32_t>(code + 1);
-    return pos < g.numbers.size() ? g.numbers[pos] : g.lastsym + 1;
+    // Past the table every code is no symbol, as its last entry (code 510) is none.
+    constexpr auto kLast = static_cast<std::uint32_t>(std::tuple_size_v<decltype(g.numbers)> - 1);
+    return g.numbers[std::min(static_cast<std::uint32_t>(code + 1), kLast)];
 }
 
 // The precedence relation of the symbols with matrix indices i and j (from symnum).

@@ -73,15 +73,18 @@ void fail(Pass1& s, const char* error) {
 // One search and one reduction, as every reduce of a step does; false when either failed.
 // `widen` is for a "}": "{" STMTLIST ";" "}" becomes BLOCK, but the search from "}" stops at
 // STMTLIST (the LTR triple "{" STMTLIST ";"), so the handle takes in the cell below it too.
+void searchhandle(Pass1& s, const Grammar& g);
+void matchhandle(Pass1& s, const Grammar& g, std::int32_t m);
+
 bool reduce(Pass1& s, const Grammar& g, bool widen = false) {
     s.hlen = 1;
-    findhandle(s, g);
+    searchhandle(s, g);
     if (failed(s)) return false;
     if (widen) {
         --s.hp;
         ++s.hlen;
     }
-    matchrule(s, g, s.hlen - 1);
+    matchhandle(s, g, s.hlen - 1);
     return !failed(s);
 }
 
@@ -334,6 +337,19 @@ void precparse(Pass1& s, const Grammar& g) {
 void findhandle(Pass1& s, const Grammar& g) {
     room(s, s.sp);  // a stack set up by hand may lack the margin
     if (s.learned != &g) learn(s, g);
+    searchhandle(s, g);
+}
+
+void matchrule(Pass1& s, const Grammar& g, std::int32_t m) {
+    room(s, std::max(s.sp, s.hp));
+    matchhandle(s, g, m);
+}
+
+namespace {
+
+// findhandle and matchrule within a step, which has made the stack's margin and learned the
+// grammar already.
+void searchhandle(Pass1& s, const Grammar& g) {
     s.hp = s.sp;
     if (s.rel == kLess) return;
     std::int32_t h = s.sp, rel = s.rel;
@@ -361,8 +377,7 @@ void findhandle(Pass1& s, const Grammar& g) {
     if (error) fail(s, error);
 }
 
-void matchrule(Pass1& s, const Grammar& g, std::int32_t m) {
-    room(s, std::max(s.sp, s.hp));
+void matchhandle(Pass1& s, const Grammar& g, std::int32_t m) {
     if (m == 0) m = 1;
     // First argument of a call: IDENT "(" EXPR ... reduces the EXPR alone to ARGLIST. With a
     // single argument the handle "(" EXPR ")" fits no rule, so only the EXPR cell is replaced.
@@ -385,3 +400,5 @@ void matchrule(Pass1& s, const Grammar& g, std::int32_t m) {
     }
     fail(s, "Error4");  // no rule fits the handle
 }
+
+}  // namespace
