@@ -314,7 +314,7 @@ inline void dropbefore(std::vector<T>& v, std::int32_t& base, std::int32_t from,
     putkept(s, s.lexemes, s.lexbase, s.nlex, r);
     if (s.lines) noteline(s.lines->lexemes, s.nlex - 1, s.nst);
 }
-inline void addpostfix(Pass2& s, lexref r) {
+[[gnu::always_inline]] inline void addpostfix(Pass2& s, lexref r) {
     if (s.npostfix < s.sealed) {
         s.reachedbehind = true;
         return;
@@ -322,7 +322,7 @@ inline void addpostfix(Pass2& s, lexref r) {
     putkept(s, s.postfix, s.postbase, s.npostfix, r);
     if (s.lines) noteline(s.lines->postfix, s.npostfix - 1, s.stmtline);
 }
-inline void addtriad(Pass2& s, const triad& t) {
+[[gnu::always_inline]] inline void addtriad(Pass2& s, const triad& t) {
     putkept(s, s.triads, s.triadbase, s.ntriads, t);
     if (s.lines) noteline(s.lines->triads, s.ntriads - 1, s.stmtline);
 }

@@ -29,14 +29,15 @@ class TextSink {
     TextSink& operator=(const TextSink&) = delete;
     virtual ~TextSink() = default;
 
-    void write(std::string_view text) {
-        if (len_ + text.size() > block_) {
-            flush();
-            if (text.size() > block_) return drain(text);
+    // Inline where it is called: the writers call it for every piece of every line.
+    [[gnu::always_inline]] void write(std::string_view text) {
+        const std::size_t n = text.size();
+        if (buf_ && len_ + n <= block_) [[likely]] {
+            putshort(buf_.get() + len_, text.data(), n);
+            len_ += n;
+            return;
         }
-        if (!buf_) buf_ = makebuffer(block_);
-        std::memcpy(buf_.get() + len_, text.data(), text.size());
-        len_ += text.size();
+        writefull(text);
     }
     void write(char c) {
         if (len_ == block_) flush();
@@ -71,6 +72,36 @@ class TextSink {
     void dropgathered(std::size_t keep = 0) noexcept { len_ = keep < len_ ? keep : len_; }
 
   private:
+    // write() when the block is full or not made yet.
+    [[gnu::noinline]] void writefull(std::string_view text) {
+        const std::size_t n = text.size();
+        if (len_ + n > block_) {
+            flush();
+            if (n > block_) return drain(text);
+        }
+        if (!buf_) buf_ = makebuffer(block_);
+        std::memcpy(buf_.get() + len_, text.data(), n);
+        len_ += n;
+    }
+
+    // Copies n characters. Most pieces written are a few characters long (a name, a register,
+    // a line end), which fixed-size moves copy without a call; every read stays inside [from,
+    // from + n).
+    static void putshort(char* to, const char* from, std::size_t n) {
+        if (n > 16) return static_cast<void>(std::memcpy(to, from, n));
+        if (n >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+        } else if (n >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+        } else if (n > 0) {
+            to[0] = from[0];
+            to[n / 2] = from[n / 2];
+            to[n - 1] = from[n - 1];
+        }
+    }
+
     std::size_t block_;
     std::unique_ptr<char[]> buf_;  // block_ characters, made at the first write
     std::size_t len_ = 0;
