@@ -315,8 +315,9 @@ class Streamer final : public StreamDrain {
                 return b;
             }
         }
+        // It grows as the first batch it holds needs (a small program's run touches little);
+        // filled again, it keeps that room.
         pool_.push_back(std::make_shared<Sealed>());
-        pool_.back()->entries.reserve(2 * kBatch);  // a statement may overrun the batch's size
         return pool_.back();
     }
 
