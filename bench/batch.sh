@@ -29,9 +29,7 @@ while [ $# -gt 0 ]; do
         *) echo "batch.sh: unknown option '$1'" >&2; usage 2 ;;
     esac
 done
-for v in "$RUNS" "$SOURCES" "$LINES"; do
-    [[ $v =~ ^[1-9][0-9]*$ ]] || { echo "batch.sh: counts are positive numbers" >&2; exit 2; }
-done
+positive "--runs, --sources, --lines" "$RUNS" "$SOURCES" "$LINES"
 
 source "$ROOT/scripts/common.sh"
 install_missing cmake ninja-build g++ libfmt-dev libcli11-dev tcc util-linux

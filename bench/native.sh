@@ -33,8 +33,7 @@ while [ $# -gt 0 ]; do
         *) BUILD=$1; shift ;;
     esac
 done
-[[ $ROUNDS =~ ^[1-9][0-9]*$ ]] || { echo "native.sh: --rounds wants a positive number" >&2; exit 2; }
-[[ $LINES =~ ^[1-9][0-9]*$ ]] || { echo "native.sh: --lines wants a positive number" >&2; exit 2; }
+positive "--rounds, --lines" "$ROUNDS" "$LINES"
 
 if [ -f "$BUILD/CMakeCache.txt" ]; then
     cmake --build "$BUILD" --target ctrans gensource >&2

@@ -40,10 +40,9 @@ while [ $# -gt 0 ]; do
         *) echo "run.sh: unknown option '$1'" >&2; usage 2 ;;
     esac
 done
-[[ $RUNS =~ ^[1-9][0-9]*$ ]] || { echo "run.sh: --runs wants a positive number" >&2; exit 2; }
-for size in $SIZES; do
-    [[ $size =~ ^[1-9][0-9]*$ ]] || { echo "run.sh: --sizes wants positive numbers" >&2; exit 2; }
-done
+positive --runs "$RUNS"
+# shellcheck disable=SC2086  # the sizes are words
+positive --sizes $SIZES
 
 say() { echo "$*" >&2; }
 

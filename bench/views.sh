@@ -38,9 +38,7 @@ while [ $# -gt 0 ]; do
         *) echo "views.sh: unknown option '$1'" >&2; usage 2 ;;
     esac
 done
-for n in "$ROUNDS" "$LINES"; do
-    [[ $n =~ ^[1-9][0-9]*$ ]] || { echo "views.sh: --rounds and --lines want positive numbers" >&2; exit 2; }
-done
+positive "--rounds, --lines" "$ROUNDS" "$LINES"
 
 say() { echo "$*" >&2; }
 

@@ -32,11 +32,8 @@ class IdName {
     }
     ~IdName() { release(); }
 
-    void assign(std::string_view text) {
-        if (text.data() == data()) return;
-        release();
-        set(text);
-    }
+    // `text` may be part of this name's own text: the new name is made before the old goes.
+    void assign(std::string_view text) { *this = IdName(text); }
 
     const char* data() const { return onheap() ? heap() : bytes_; }
     std::size_t size() const { return onheap() ? heapsize() : bytes_[kTag]; }

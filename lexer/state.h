@@ -236,23 +236,14 @@ inline void markfunction(Pass2& s, std::int32_t pos) {
     __atomic_store_n(&s.tab3[at(pos)].isfunc, 1, __ATOMIC_RELAXED);
 }
 
-// Appends at position `count` (overwriting a leftover entry) and advances the count.
-template <class T>
-[[gnu::always_inline]] inline void putat(std::vector<T>& v, std::int32_t& count, const T& x) {
+// Appends at position `count` (overwriting a leftover entry) and advances the count; an entry
+// made for the table (a table-3 entry, say) is moved in, not copied.
+template <class T, class U>
+[[gnu::always_inline]] inline void putat(std::vector<T>& v, std::int32_t& count, U&& x) {
     if (static_cast<std::size_t>(count) < v.size()) [[likely]]
-        v[static_cast<std::size_t>(count)] = x;
+        v[static_cast<std::size_t>(count)] = std::forward<U>(x);
     else
-        v.push_back(x);
-    ++count;
-}
-
-// The same for an entry made for the table (a table-3 entry's name is then moved, not copied).
-template <class T>
-[[gnu::always_inline]] inline void putat(std::vector<T>& v, std::int32_t& count, T&& x) {
-    if (static_cast<std::size_t>(count) < v.size()) [[likely]]
-        v[static_cast<std::size_t>(count)] = std::move(x);
-    else
-        v.push_back(std::move(x));
+        v.push_back(std::forward<U>(x));
     ++count;
 }
 

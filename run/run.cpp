@@ -307,10 +307,10 @@ class Streamer final : public StreamDrain {
   private:
     static constexpr std::size_t kBatch = 1 << 16;  // entries
 
-    // A batch no writer holds any longer, or a new one.
+    // A batch no writer holds any longer, or a new one (while none is being filled).
     std::shared_ptr<Sealed> emptybatch() {
         for (const auto& b : pool_) {
-            if (b != batch_ && b->users.load(std::memory_order_acquire) == 0) {
+            if (b->users.load(std::memory_order_acquire) == 0) {
                 b->entries.clear();
                 return b;
             }
@@ -323,7 +323,7 @@ class Streamer final : public StreamDrain {
 
     void handon(Pass2& s, bool last) {
         std::shared_ptr<Sealed> b = std::move(batch_);
-        b->users.store(2, std::memory_order_relaxed);
+        b->users.store(2, std::memory_order_relaxed);  // lines_ and asm_
         b->first = handed_;
         handed_ += std::ssize(b->entries);
         b->ntab3 = static_cast<std::int32_t>(existing(s.tab3, s.ntab3));
@@ -333,14 +333,13 @@ class Streamer final : public StreamDrain {
         b->last = last;
         lines_.add(b);
         asm_.add(b);
-        batch_ = emptybatch();
     }
 
     std::unique_ptr<platform::OutputFile> all_, asmfile_;
     std::unique_ptr<platform::Spill> code_;
     CodeWriter writer_;
     DataWriter data_;
-    std::shared_ptr<Sealed> batch_;              // the one being filled
+    std::shared_ptr<Sealed> batch_;              // the one being filled, if any
     std::vector<std::shared_ptr<Sealed>> pool_;  // every batch made, filled again once free
     std::int64_t handed_ = 0;
     Handler lines_, asm_;  // last: their threads end before what they write to goes
