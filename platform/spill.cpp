@@ -53,9 +53,11 @@ class DiskSpill : public Spill {
     }
     void copyto(OutputFile& out) override {
         flush();
-        if (auto* file = dynamic_cast<TextWriter*>(&out)) return file->append(fd_, size_);
-        std::vector<char> block(kFileBlock);
-        for (off_t at = 0; at < size_;) {
+        off_t at = 0;
+        if (auto* file = dynamic_cast<TextWriter*>(&out)) at = file->append(fd_, size_);
+        if (at == size_) return;
+        std::vector<char> block(kFileBlock);  // what the kernel did not copy
+        while (at < size_) {
             ssize_t got = ::pread(fd_, block.data(), block.size(), at);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) raise_errno(name_, "cannot read");

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -123,7 +122,7 @@ void TextWriter::drain(std::string_view block) {
     }
 }
 
-void TextWriter::append(int fd, std::int64_t size) {
+std::int64_t TextWriter::append(int fd, std::int64_t size) {
     flush();
     if (fd_ < 0 || finished_) fail_not_open();
     off_t from = 0;
@@ -132,19 +131,13 @@ void TextWriter::append(int fd, std::int64_t size) {
         ssize_t n =
             ::copy_file_range(fd, &from, fd_, nullptr, static_cast<std::size_t>(size - from), 0);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // not here (another file system, an old kernel): copied below
+        if (n <= 0) break;  // not here (another file system, an old kernel)
     }
+#else
+    (void)fd;
+    (void)size;
 #endif
-    std::vector<char> block(kFileBlock);
-    while (from < size) {
-        ssize_t got = ::pread(
-            fd, block.data(),
-            std::min<std::size_t>(block.size(), static_cast<std::size_t>(size - from)), from);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) fail("cannot write");
-        drain(std::string_view(block.data(), static_cast<std::size_t>(got)));
-        from += got;
-    }
+    return from;
 }
 
 void TextWriter::close() {

@@ -36,8 +36,9 @@ class TextWriter : public OutputFile {
     // a fixed order, or not at all.
     void setdeferred(bool deferred) { deferred_ = deferred; }
     void commit() override;
-    // Appends the first `size` bytes of the open file `fd` (copied in the kernel where it can).
-    void append(int fd, std::int64_t size);
+    // Appends the first `size` bytes of the open file `fd` as far as the kernel can copy them,
+    // and gives how many that was (the caller writes the rest).
+    std::int64_t append(int fd, std::int64_t size);
     // Drops an unfinished or uncommitted file; the target stays as it was.
     void discard() noexcept override;
 
