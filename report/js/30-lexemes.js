@@ -11,7 +11,7 @@
         columns: '3em 5em 1fr', heads: ['Row', 'Name', 'Stands for'], height: '16em',
         cells: (i) => [String(i), L.delimiters[i].name, delimiterText(i)] })),
       card('Table 3: identifiers and temporaries', new List({ name: 'tab3', follows: true, rowClass: (i) => usesRow(3, i), count: L.identifiers.length,
-        columns: '3em 1fr 4em 5em', heads: ['Row', 'Name', 'Value', 'Function'], height: '16em',
+        columns: '3em minmax(3em, 1fr) 3.5em 5em', heads: ['Row', 'Name', 'Value', 'Function'], height: '16em',
         cells: (i) => [String(i), L.identifiers[i].name, String(L.identifiers[i].value),
           L.identifiers[i].isfunc === 1 ? 'yes' : ''] })),
       card('Table 4: numbers', new List({ name: 'tab4', follows: true, rowClass: (i) => usesRow(4, i), count: L.numbers.length, columns: '3em 1fr',
