@@ -28,6 +28,7 @@ std::int32_t relbelow(const Pass1& s, const Grammar& g, std::int32_t i) {
 
 [[gnu::noinline]] void grow(Pass1& s, std::int32_t i) {
     s.stack.resize(std::max(s.stack.size() * 2, at(i) + kStackMargin + 1), 0);
+    s.automaton.cellstate.resize(s.stack.size());
 }
 
 // Keeps the margin of empty cells above cell i.
@@ -35,9 +36,11 @@ inline void room(Pass1& s, std::int32_t i) {
     if (at(i) + kStackMargin >= s.stack.size()) grow(s, i);
 }
 
-// Cell i was written: the marks of cells i - 1 and up no longer hold.
+// Cell i was written: the marks of cells i - 1 and up no longer hold, nor the states of cells i
+// and up.
 void forget(Pass1& s, std::int32_t i) {
     if (i - 1 < s.marked) s.marked = std::max(i - 1, 1);
+    if (i < s.automaton.synced) s.automaton.synced = std::max(i, 0);
 }
 
 void put(Pass1& s, std::int32_t i, std::int32_t code) {
@@ -79,6 +82,8 @@ void matchhandle(Pass1& s, const Grammar& g, std::int32_t m);
 bool reduce(Pass1& s, const Grammar& g, bool widen = false) {
     s.hlen = 1;
     searchhandle(s, g);
+    // ltrholds and the argument rule look this far; a search that failed, no farther.
+    s.reach = std::min(s.reach, s.hp - (widen ? 3 : 2));
     if (failed(s)) return false;
     if (widen) {
         --s.hp;
@@ -178,6 +183,7 @@ void learn(Pass1& s, const Grammar& g) {
         }
     }
     s.learned = &g;
+    startautomaton(s.automaton, g);
 }
 
 // precstep's way from the cell below the top, the top and the input, `in` its matrix index
@@ -229,7 +235,7 @@ void shift(Pass1& s) {
 }
 
 // Takes the step's way as far as it is looked up (see stepahead), when no trace wants to see
-// each action on it; true when that ended the step. `in`: the input's matrix index.
+// each action on it; true when it comes to the shift. `in`: the input's matrix index.
 bool stepknown(Pass1& s, const Grammar& g, std::int32_t in) {
     const std::int32_t known = knownstep(s, g, in);
     if (const std::int32_t top = known & kTopMask) {  // as the last reduction leaves it
@@ -243,7 +249,6 @@ bool stepknown(Pass1& s, const Grammar& g, std::int32_t in) {
     if (raw == kNone) return false;
     s.decided = raw;
     s.rel = raw == kEqualGreater ? kEqual : raw;
-    shift(s);
     return true;
 }
 
@@ -274,6 +279,132 @@ void traceend(Pass1& s) {
 
 }  // namespace
 
+namespace {
+
+// Brings the states of the cells up to the top.
+void sync(Pass1& s, const Grammar& g) {
+    Automaton& a = s.automaton;
+    if (a.synced > s.sp) return;
+    if (a.cellstate.size() < s.stack.size()) a.cellstate.resize(s.stack.size());
+    std::int32_t q = stateat(a, a.synced - 1);
+    for (std::int32_t i = a.synced; i <= s.sp; ++i)
+        a.cellstate[at(i)] = q = stepstate(a, q, num(s, g, i));
+    a.synced = s.sp + 1;
+}
+
+// The step's input taken: the pass's registers as precstep begins. Gives its matrix index.
+std::int32_t beginstep(Pass1& s, const Grammar& g) {
+    room(s, s.sp);
+    s.cursym = s.inbuf;
+    s.curline = s.inbufline;
+    ++s.inpos;
+    if (s.learned != &g) learn(s, g);
+    return symnum(g, s.cursym);  // the input stays while the step reduces
+}
+
+// The rest of a begun step, one action at a time, up to its shift or an error.
+void finishstep(Pass1& s, const Grammar& g, std::int32_t in) {
+    for (;;) {
+        const Turn t = precturn(s, g, in);
+        if (t == Turn::shifts) shift(s);
+        if (t != Turn::again) return;
+    }
+}
+
+// The stack as learnedsteps holds it in registers.
+struct HeldStack {
+    std::int32_t sp = 0;
+    std::int32_t low = 0;  // the lowest cell written
+    std::int32_t* cells = nullptr;
+    std::int32_t* states = nullptr;
+    std::int32_t limit = 0;  // a top below it keeps the margin for three more cells
+
+    void hold(Pass1& s) {
+        sp = s.sp;
+        cells = s.stack.data();
+        states = s.automaton.cellstate.data();
+        limit = static_cast<std::int32_t>(s.stack.size() - kStackMargin) - 3;
+    }
+    void put(Pass1& s) {
+        s.sp = sp;
+        forget(s, low);
+        s.automaton.synced = sp + 1;
+    }
+    // More room, should the top come near the margin.
+    void keepmargin(Pass1& s) {
+        if (sp < limit) return;
+        put(s);
+        grow(s, sp + 3);
+        hold(s);
+    }
+    void setstates(Automaton& a, const Grammar& g, std::int32_t from) {
+        for (std::int32_t i = from; i <= sp; ++i)
+            states[i] = stepstate(a, i > 0 ? states[i - 1] : Automaton::kRoot, symnum(g, cells[i]));
+    }
+};
+
+// Pass 1's steps by the learned turns, the stack held in registers, until the end of the
+// source (false) or a turn not yet learnable (true: that step is begun and its turns up to
+// there are taken, for finishstep). Without a trace only.
+bool learnedsteps(Pass1& s, const Grammar& g) {
+    Automaton& a = s.automaton;
+    if (s.learned != &g) learn(s, g);
+    room(s, s.sp);
+    sync(s, g);
+    HeldStack h;
+    h.hold(s);
+    h.low = h.sp + 1;
+    bool begun = false;
+    const TurnEffect* e = nullptr;
+    while (s.lex != LEX_END && !begun) {
+        s.cursym = s.inbuf;
+        s.curline = s.inbufline;
+        ++s.inpos;
+        const std::int32_t in = symnum(g, s.cursym);
+        for (;;) {
+            const std::int32_t q = h.states[h.sp];
+            std::int32_t k = a.turns[at(q * a.width + in)];
+            if (k == 0) k = learnturn(a, g, q, s.cursym);
+            if (k == Automaton::kDeeper && h.sp >= kWindow)
+                k = deepturn(a, g, h.states[h.sp - kWindow], q, s.cursym);
+            if (k < 0) {
+                begun = true;
+                break;
+            }
+            e = &a.effects[at(k)];
+            if ((e->pop | e->npush) != 0) {
+                const std::int32_t c = h.sp + 1 - e->pop;
+                h.cells[c] = e->push[0];  // zeros past npush
+                h.cells[c + 1] = e->push[1];
+                h.cells[c + 2] = e->push[2];
+                for (std::int32_t i = c + 3; i <= h.sp; ++i) h.cells[i] = 0;
+                h.sp = c + e->npush - 1;
+                h.low = std::min(h.low, c);
+                h.setstates(a, g, c);
+                h.keepmargin(s);
+            }
+            if (e->shifts) break;
+        }
+        if (begun) break;
+        ++h.sp;  // the shift
+        h.cells[h.sp] = s.cursym;
+        h.states[h.sp] = stepstate(a, h.states[h.sp - 1], in);
+        h.low = std::min(h.low, h.sp);
+        h.keepmargin(s);
+        nextlex(s);
+        s.inbuf = s.lex;
+        s.inbufline = s.nst;
+    }
+    h.put(s);
+    if (e) {
+        s.rel = e->rel;
+        s.decided = e->decided;
+    }
+    return begun;
+}
+
+}  // namespace
+
 void precparse(Pass1& s, const Grammar& g) {
     s.stack.assign(kStackMargin + 2, 0);
     s.marked = 1;
@@ -293,45 +424,42 @@ void precparse(Pass1& s, const Grammar& g) {
     s.inpos = 1;
     s.errflag = 0;
     while (s.lex != LEX_END) {
-        precstep(s, g);
+        if (s.trace) {
+            precstep(s, g);
+        } else if (learnedsteps(s, g)) {
+            finishstep(s, g, symnum(g, s.cursym));
+        }
         if (failed(s)) return;
     }
     traceend(s);
 }
 
-// Flattened: the reductions of a step run inline, their state in registers.
-[[gnu::flatten]] void precstep(Pass1& s, const Grammar& g) {
-    room(s, s.sp);
-    s.cursym = s.inbuf;
-    s.curline = s.inbufline;
-    ++s.inpos;
-    const std::int32_t in = symnum(g, s.cursym);  // the input stays while the step reduces
+Turn precturn(Pass1& s, const Grammar& g, std::int32_t in) {
     if (s.learned != &g) learn(s, g);
-    for (;;) {
-        if (!s.trace && s.sp >= 1 && stepknown(s, g, in)) return;
-        if (cell(s, s.sp) == '}') {
-            s.decided = kNoRelation;
-            if ((s.cursym == LEX_INT || s.cursym == LEX_VOID) && !closefunction(s, g)) return;
-            if (cell(s, s.sp) == '}' && !closeblock(s, g)) return;
-        }
-        s.rel = relation(g, num(s, g, s.sp), in);
-        s.decided = s.rel;
-        if (s.rel == kNone) {
-            fail(s, "Error1");
-            return;
-        }
-        if (s.rel == kEqualGreater) s.rel = settle90(s, g);
-        if (s.rel == kGreater) {
-            if (!reduce(s, g)) return;
-            continue;
-        }
-        if (s.rel == kEqual || s.rel == kLess || s.rel == kEqualLess) {
-            shift(s);
-            return;
-        }
-        fail(s, "Error4");  // all three relations: no way on
-        return;
+    s.reach = std::min(s.reach, s.sp - 1);
+    if (!s.trace && s.sp >= 1 && stepknown(s, g, in)) return Turn::shifts;
+    if (cell(s, s.sp) == '}') {
+        s.decided = kNoRelation;
+        if ((s.cursym == LEX_INT || s.cursym == LEX_VOID) && !closefunction(s, g))
+            return Turn::failed;
+        if (cell(s, s.sp) == '}' && !closeblock(s, g)) return Turn::failed;
     }
+    s.rel = relation(g, num(s, g, s.sp), in);
+    s.decided = s.rel;
+    if (s.rel == kNone) {
+        fail(s, "Error1");
+        return Turn::failed;
+    }
+    if (s.rel == kEqualGreater) s.rel = settle90(s, g);
+    if (s.rel == kGreater) return reduce(s, g) ? Turn::again : Turn::failed;
+    if (s.rel == kEqual || s.rel == kLess || s.rel == kEqualLess) return Turn::shifts;
+    fail(s, "Error4");  // all three relations: no way on
+    return Turn::failed;
+}
+
+// One step, action by action (precparse takes the learned ones whole, see learnedsteps).
+void precstep(Pass1& s, const Grammar& g) {
+    finishstep(s, g, beginstep(s, g));
 }
 
 void findhandle(Pass1& s, const Grammar& g) {

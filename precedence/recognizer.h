@@ -5,6 +5,7 @@
 
 #include "grammar/grammar.h"
 #include "lexer/state.h"
+#include "precedence/automaton.h"
 #include "precedence/trace.h"
 
 struct Pass1 : Scan {
@@ -37,6 +38,11 @@ struct Pass1 : Scan {
     const Grammar* learned = nullptr;
     std::vector<std::int16_t> steps;
     std::vector<std::uint8_t> stops;
+
+    // The turns learned as the pass met them (no trace: they are taken whole), and the lowest
+    // cell a turn has read, so that a turn learned on a few cells is known to need no more.
+    Automaton automaton;
+    std::int32_t reach = 0;
 };
 
 // kByTriple: it stops where an LTR triple holds (see findhandle).
@@ -44,6 +50,10 @@ inline constexpr std::uint8_t kGoesOn = 0, kStops = 1, kByTriple = 2;
 
 // A rule row is compared at most 11 cells above the handle's start.
 inline constexpr std::size_t kStackMargin = 16;
+
+// One turn of a step: the reductions up to the next decision. `in`: the input's matrix index.
+enum class Turn : std::uint8_t { shifts, again, failed };
+Turn precturn(Pass1& s, const Grammar& g, std::int32_t in);
 
 void precparse(Pass1& s, const Grammar& g);
 void precstep(Pass1& s, const Grammar& g);

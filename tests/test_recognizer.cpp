@@ -24,11 +24,15 @@ struct Outcome {
     std::int32_t errflag;
     Stack stack;  // cells 0..sp at the end
     std::vector<std::string> boxes;
+    std::int64_t inpos;
+    bool clearabove;  // every cell above sp is 0
 };
 
 Outcome outcome(const ::Pass1& p) {
     const std::vector<std::string> lines = loglines(p);
-    Outcome o{"", lines.size(), p.errflag, {}, boxes(p)};
+    const bool clear = std::all_of(p.stack.begin() + p.sp + 1, p.stack.end(),
+                                   [](std::int32_t c) { return c == 0; });
+    Outcome o{"", lines.size(), p.errflag, {}, boxes(p), p.inpos, clear};
     if (!lines.empty()) o.error = lines[0];
     for (std::int32_t i = 0; i <= p.sp; ++i) o.stack.push_back(p.stack.at(i));
     return o;
@@ -501,9 +505,54 @@ Outcome traced(const Grammar& g, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The whole pass with few states to learn in: it goes from learned turns to single actions and
+// back all the time.
+Outcome capped(const Grammar& g, const std::string& text, std::int32_t states) {
+    ::Pass1 s;
+    s.automaton.maxstates = states;
+    startsource(s, text);
+    precparse(s, g);
+    return outcome(s);
+}
+
+// A program nested `depth` times in both blocks and parentheses, so that the stack grows far
+// past its first room and past what one learned state tells apart.
+std::string nested(int depth) {
+    std::string text = "# int f ( int x ) { return ( x ) ; } void main ( ) { int a , int b ; ";
+    for (int i = 0; i < depth; ++i) text += "if ( a + 1 < = ( b * ( a - 2 ) ) ) { b = a ; ";
+    text += "a = ";
+    for (int i = 0; i < depth; ++i) text += "( a + ( b * ";
+    text += "f ( a , b )";
+    for (int i = 0; i < depth; ++i) text += " ) - 1 )";
+    text += " ; ";
+    for (int i = 0; i < depth; ++i) text += "} ; ";
+    return text + "print ( a ) ; }";
+}
+
+void expectagree(const std::string& text) {
+    Outcome whole = pass1().check(text);
+    EXPECT_TRUE(whole.clearabove) << text;
+    const Grammar& g = pass1().grammar();
+    for (const Outcome& other : {stepwise(g, text), traced(g, text), capped(g, text, 12),
+                                 capped(g, text, 60), capped(g, text, 300)}) {
+        EXPECT_EQ(whole.error, other.error) << text;
+        EXPECT_EQ(whole.lines, other.lines) << text;
+        EXPECT_EQ(whole.errflag, other.errflag) << text;
+        EXPECT_EQ(whole.stack, other.stack) << text;
+        EXPECT_EQ(whole.boxes, other.boxes) << text;
+        EXPECT_EQ(whole.inpos, other.inpos) << text;
+        EXPECT_TRUE(other.clearabove) << text;
+    }
+}
+
+}  // namespace
+
 TEST(Recognizer, TheWholePassSingleStepsAndATracedPassAgree) {
-    // The pass runs its own loop; single steps run the routines one by one; a traced pass
-    // looks nothing up. Mangled programs reach the dead ends as well as the common paths.
+    // The pass takes the turns it has learned whole; single steps and a traced pass take every
+    // action on its own. Mangled programs reach the dead ends as well as the common paths, the
+    // nested ones stacks deeper than the learned states and than the stack's first room.
     const std::string programs[] = {
         "# int f ( int x , int y ) { int t ; scan t ; return ( x + t ) ; } void main ( ) { int a , "
         "int b ; "
@@ -511,6 +560,8 @@ TEST(Recognizer, TheWholePassSingleStepsAndATracedPassAgree) {
         "# int g ( ) { a = ( b + c ) * 2 ; } int main ( ) { if ( a == b ) { if ( a + 1 > = b * ( c "
         "- d ) ) "
         "{ x = g ( ) ; } ; } ; y = h ( a ) ; print ( y / 2 - 1 ) ; }",
+        nested(3),
+        nested(40),
     };
     const std::string pieces[] = {"(", ")", "{", "}", ";", ",",   "=", "<",
                                   ">", "+", "*", "a", "5", "int", "if"};
@@ -524,14 +575,7 @@ TEST(Recognizer, TheWholePassSingleStepsAndATracedPassAgree) {
             else
                 text.erase(at, 1 + rng() % 3);
         }
-        Outcome whole = pass1().check(text);
-        for (const Outcome& other :
-             {stepwise(pass1().grammar(), text), traced(pass1().grammar(), text)}) {
-            EXPECT_EQ(whole.error, other.error) << text;
-            EXPECT_EQ(whole.lines, other.lines) << text;
-            EXPECT_EQ(whole.errflag, other.errflag) << text;
-            EXPECT_EQ(whole.stack, other.stack) << text;
-            EXPECT_EQ(whole.boxes, other.boxes) << text;
-        }
+        expectagree(text);
     }
+    expectpasses(nested(40));
 }
