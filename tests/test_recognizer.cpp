@@ -440,6 +440,26 @@ TEST(Recognizer, DeadEndsOutsideTheGrammarEndThePass) {
     EXPECT_EQ(o.stack, (Stack{'#', LEX_VOID}));
 }
 
+// A bad character is reported with the line it stands on, wherever the pass has read to.
+TEST(Recognizer, BadCharactersAreReportedOnTheirLines) {
+    const struct {
+        const char* text;
+        const char* box;
+    } cases[] = {
+        {"# void main ( ) {\n int a ;\n\x80 a = 1 ; }", "Nedopustimiy simvol v stroke 3"},
+        {"# void main ( ) {\r\n int a ;\r\n\r\n\r\n\x80"
+         "a = 1 ; }",
+         "Nedopustimiy simvol v stroke 5"},
+        {"# void main ( ) { int a ;\x80 a = 1 ; }", "Nedopustimiy simvol v stroke 1"},
+        {"# void main ( ) {\n\n int a ; a = 1 ; } \n\n\x80", "Nedopustimiy simvol v stroke 5"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = pass1().check(c.text);
+        ASSERT_FALSE(o.boxes.empty()) << c.text;
+        EXPECT_EQ(o.boxes.front(), c.box) << c.text;
+    }
+}
+
 TEST(Recognizer, CommandLineExitStatus) {
     ScratchDir dir;
     writebytes(dir / "bad.cpp", "# void main ( ) { int a ; a = b c ; }");
