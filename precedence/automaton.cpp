@@ -173,6 +173,8 @@ std::int32_t deepturn(Automaton& a, const Grammar& g, std::int32_t below, std::i
     std::int32_t turn = -1;
     if (below != Automaton::kDead) turn = learnon(a, g, cells, whole, code, in);
     if (turn == Automaton::kDeeper) turn = -1;
-    a.deepturns.emplace(key, static_cast<std::int16_t>(turn));
+    // Bounded like the states: a source of ever new contexts learns no further.
+    if (a.deepturns.size() < static_cast<std::size_t>(Automaton::kMaxStates))
+        a.deepturns.emplace(key, static_cast<std::int16_t>(turn));
     return turn;
 }

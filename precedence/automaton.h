@@ -1,8 +1,11 @@
 // What pass 1 learns of its own turns while it runs: an automaton over the top cells of its
-// stack. A turn (one round of a step: reductions up to the next decision) reads no deeper than a
-// few cells below the top, so the top kWindow cells and the input decide it. The first time a
-// state meets an input, the turn is taken on a copy of those cells alone and remembered as what
-// it did to them; after that the same turn is a table lookup.
+// stack. A turn (one round of a step: reductions up to the next decision) reads only a few cells
+// below the top, so nearly always the top kWindow cells and the input decide it; the close of a
+// block reads deeper, and the state kWindow cells lower decides it too. The first time a state
+// meets an input, the turn is taken on a copy of those cells alone and remembered as what it did
+// to them (if it read no cell below them); after that the same turn is a table lookup. States
+// and turns are bounded: past the bounds, and wherever a turn fails, the pass acts one action at
+// a time as before.
 #pragma once
 
 #include <array>
