@@ -355,7 +355,7 @@ bool learnedsteps(Pass1& s, const Grammar& g) {
     h.hold(s);
     h.low = h.sp + 1;
     bool begun = false;
-    const TurnEffect* e = nullptr;
+    std::int32_t rel = s.rel, decided = s.decided;  // as the last turn leaves them
     while (s.lex != LEX_END && !begun) {
         s.cursym = s.inbuf;
         s.curline = s.inbufline;
@@ -371,7 +371,10 @@ bool learnedsteps(Pass1& s, const Grammar& g) {
                 begun = true;
                 break;
             }
-            e = &a.effects[at(k)];
+            // Learning more turns may move the effects; this one is read before that.
+            const TurnEffect* e = &a.effects[at(k)];
+            rel = e->rel;
+            decided = e->decided;
             if ((e->pop | e->npush) != 0) {
                 const std::int32_t c = h.sp + 1 - e->pop;
                 h.cells[c] = e->push[0];  // zeros past npush
@@ -396,10 +399,8 @@ bool learnedsteps(Pass1& s, const Grammar& g) {
         s.inbufline = s.nst;
     }
     h.put(s);
-    if (e) {
-        s.rel = e->rel;
-        s.decided = e->decided;
-    }
+    s.rel = rel;
+    s.decided = decided;
     return begun;
 }
 
