@@ -6,12 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
-void IdName::set(std::string_view text) {
-    if (text.size() <= kTag) {
-        std::memcpy(bytes_, text.data(), text.size());
-        bytes_[kTag] = static_cast<char>(text.size());
-        return;
-    }
+void IdName::setonheap(std::string_view text) {
     // A source is 4 GiB at the most (lexemes' places are 32-bit), so is any name in it.
     if (text.size() > std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("identifier too long");

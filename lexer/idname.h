@@ -72,7 +72,13 @@ class IdName {
         std::memcpy(&n, bytes_ + sizeof(char*), sizeof n);
         return n;
     }
-    void set(std::string_view text);
+    // A name in place is made here, inline: a temporary's name is made for every operation.
+    void set(std::string_view text) {
+        if (text.size() > kTag) return setonheap(text);
+        std::memcpy(bytes_, text.data(), text.size());
+        bytes_[kTag] = static_cast<char>(text.size());
+    }
+    void setonheap(std::string_view text);
     void release() noexcept;
 
     char bytes_[16]{};

@@ -52,6 +52,16 @@ class TextSink {
         write(text);
         writeln();
     }
+    // Room for n characters written in place, followed by advance(as many as were written):
+    // a writer that renders many lines at once renders them straight into the block. Null
+    // when n is more than a block holds.
+    char* room(std::size_t n) {
+        if (n > block_) return nullptr;
+        if (len_ + n > block_) flush();
+        if (!buf_) buf_ = makebuffer(block_);
+        return buf_.get() + len_;
+    }
+    void advance(std::size_t n) { len_ += n; }
     // How many characters are gathered and not yet handed on.
     std::size_t gathered() const { return len_; }
     // Hands on what is gathered.

@@ -355,7 +355,7 @@ bool learnedsteps(Pass1& s, const Grammar& g) {
     h.hold(s);
     h.low = h.sp + 1;
     bool begun = false;
-    std::int32_t rel = s.rel, decided = s.decided;  // as the last turn leaves them
+    std::int32_t last = 0;  // the effect taken last, by index: learning may move the effects
     while (s.lex != LEX_END && !begun) {
         s.cursym = s.inbuf;
         s.curline = s.inbufline;
@@ -371,10 +371,8 @@ bool learnedsteps(Pass1& s, const Grammar& g) {
                 begun = true;
                 break;
             }
-            // Learning more turns may move the effects; this one is read before that.
             const TurnEffect* e = &a.effects[at(k)];
-            rel = e->rel;
-            decided = e->decided;
+            last = k;
             if ((e->pop | e->npush) != 0) {
                 const std::int32_t c = h.sp + 1 - e->pop;
                 h.cells[c] = e->push[0];  // zeros past npush
@@ -399,8 +397,10 @@ bool learnedsteps(Pass1& s, const Grammar& g) {
         s.inbufline = s.nst;
     }
     h.put(s);
-    s.rel = rel;
-    s.decided = decided;
+    if (last > 0) {
+        s.rel = a.effects[at(last)].rel;
+        s.decided = a.effects[at(last)].decided;
+    }
     return begun;
 }
 

@@ -186,10 +186,14 @@ void emitall(const Pass2& s, Out out, unsigned threads) {
 
 void writeallpart(std::span<const lexref> entries, std::int64_t first, platform::TextSink& out) {
     constexpr std::size_t kEntries = 1024;
-    char buf[kEntries * kLongestLine];
     for (std::size_t k = 0; k < entries.size(); k += kEntries) {
         const std::size_t n = std::min(entries.size() - k, kEntries);
         const auto from = static_cast<std::size_t>(first) + k;
+        if (char* to = out.room(n * kLongestLine)) {  // straight into the sink's block
+            out.advance(renderblock(entries.data() + k, n, from, to));
+            continue;
+        }
+        char buf[kEntries * kLongestLine];
         out.write(std::string_view(buf, renderblock(entries.data() + k, n, from, buf)));
     }
 }
