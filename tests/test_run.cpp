@@ -63,6 +63,33 @@ TEST(Reports, AllNumbersEntriesFromOne) {
     EXPECT_EQ(renderall(s), "1\t2\t21\r\n");
 }
 
+// all.txt written part by part, as a run that makes its files as it goes writes it: the same
+// text, whether the lines are rendered in the sink's own block or copied into a small one.
+TEST(Reports, AllInPartsIsAllWhole) {
+    struct BigSink : platform::TextSink {
+        std::string text;
+        void drain(std::string_view block) override { text.append(block); }
+    };
+    Pass2 s;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 5000; ++i)
+        addpostfix(
+            s, {static_cast<std::int32_t>(rng() % 6),
+                static_cast<std::int32_t>(rng()) / (1 + static_cast<std::int32_t>(rng() % 1000))});
+    const std::string whole = renderall(s);
+    BigSink big;
+    platform::StringSink small;
+    const std::size_t cuts[] = {0, 1, 701, 2200, 3224, 5000};
+    for (std::size_t k = 0; k + 1 < std::size(cuts); ++k) {
+        const std::span<const lexref> part(s.postfix.data() + cuts[k], cuts[k + 1] - cuts[k]);
+        writeallpart(part, static_cast<std::int64_t>(cuts[k]), big);
+        writeallpart(part, static_cast<std::int64_t>(cuts[k]), small);
+    }
+    big.flush();
+    EXPECT_EQ(big.text, whole);
+    EXPECT_EQ(small.take(), whole);
+}
+
 TEST(Run, WritesEveryReportAndEndsWithFinich) {
     ScratchDir dir;
     auto r = runsource("# void main ( ) { int a ; scan a ; print ( a ) ; }", dir.path());
