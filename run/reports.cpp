@@ -1,11 +1,11 @@
-// all.txt and tablex.txt: tab-separated decimal numbers, CR LF line ends. The text is made in
-// pieces and handed on whenever a piece is large, so a long stream never sits whole in memory.
+// all.txt and tablex.txt: tab-separated decimal numbers, CR LF line ends. The text goes
+// straight into its sink, which hands it on in blocks, so a long stream never sits whole in
+// memory.
 #include "run/reports.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -14,31 +14,21 @@
 
 namespace {
 
-constexpr std::size_t kPiece = 1 << 18;
-
+// A report's lines, written straight into the sink, which hands them on in blocks.
 class Pieces {
   public:
-    explicit Pieces(std::function<void(std::string_view)> out) : out_(std::move(out)) {}
-    void add(std::string_view t) { text_.append(t); }
-    void add(char c) { text_.push_back(c); }
+    explicit Pieces(platform::TextSink& out) : out_(out) {}
+    void add(std::string_view t) { out_.write(t); }
+    void add(char c) { out_.write(c); }
     void addint(std::int64_t v) {
         char digits[24];
-        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
-        (void)ec;
-        text_.append(digits, end);
+        const char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+        out_.write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     }
-    void endline() {
-        text_.append("\r\n", 2);
-        if (text_.size() >= kPiece) handon();
-    }
-    void handon() {
-        if (!text_.empty()) out_(text_);
-        text_.clear();
-    }
+    void endline() { out_.write(std::string_view("\r\n", 2)); }
 
   private:
-    std::function<void(std::string_view)> out_;
-    std::string text_;
+    platform::TextSink& out_;
 };
 
 void row(Pieces& out, std::int64_t i, std::string_view value) {
@@ -78,18 +68,17 @@ void emittablex(const Pass2& s, Pieces& out) {
     out.endline();
     for (std::size_t i = 0, n = existing(s.tab4, s.ntab4); i < n; ++i)
         row(out, static_cast<std::int64_t>(i), s.tab4[i]);
-    out.handon();
 }
 
 std::string collect(void (*emit)(const Pass2&, Pieces&), const Pass2& s) {
-    std::string text;
-    Pieces out([&text](std::string_view piece) { text.append(piece); });
+    platform::StringSink text;
+    Pieces out(text);
     emit(s, out);
-    return text;
+    return std::move(text.take());
 }
 
 void writeto(void (*emit)(const Pass2&, Pieces&), const Pass2& s, platform::TextSink& file) {
-    Pieces out([&file](std::string_view piece) { file.write(piece); });
+    Pieces out(file);
     emit(s, out);
 }
 
