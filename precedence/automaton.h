@@ -75,11 +75,6 @@ std::int32_t learnturn(Automaton& a, const Grammar& g, std::int32_t q, std::int3
 std::int32_t deepturn(Automaton& a, const Grammar& g, std::int32_t below, std::int32_t q,
                       std::int32_t code);
 
-// The state of stack cell i below the top, once synced.
-inline std::int32_t stateat(const Automaton& a, std::int32_t i) {
-    return i < 0 ? Automaton::kRoot : a.cellstate[static_cast<std::size_t>(i)];
-}
-
 // The state above state q by matrix index `sym`, looked up.
 inline std::int32_t stepstate(Automaton& a, std::int32_t q, std::int32_t sym) {
     const std::int32_t known = a.next[static_cast<std::size_t>(q * a.width + sym)];

@@ -277,18 +277,19 @@ void traceend(Pass1& s) {
     tell(s, TraceAction::end, s.sp + 1, 0);
 }
 
-}  // namespace
-
-namespace {
+// The states of cells `from` to `top`, each from the one below it.
+void setstates(Automaton& a, const Grammar& g, const std::int32_t* cells, std::int32_t* states,
+               std::int32_t from, std::int32_t top) {
+    for (std::int32_t i = from; i <= top; ++i)
+        states[i] = stepstate(a, i > 0 ? states[i - 1] : Automaton::kRoot, symnum(g, cells[i]));
+}
 
 // Brings the states of the cells up to the top.
 void sync(Pass1& s, const Grammar& g) {
     Automaton& a = s.automaton;
     if (a.synced > s.sp) return;
     if (a.cellstate.size() < s.stack.size()) a.cellstate.resize(s.stack.size());
-    std::int32_t q = stateat(a, a.synced - 1);
-    for (std::int32_t i = a.synced; i <= s.sp; ++i)
-        a.cellstate[at(i)] = q = stepstate(a, q, num(s, g, i));
+    setstates(a, g, s.stack.data(), a.cellstate.data(), a.synced, s.sp);
     a.synced = s.sp + 1;
 }
 
@@ -337,10 +338,6 @@ struct HeldStack {
         grow(s, sp + 3);
         hold(s);
     }
-    void setstates(Automaton& a, const Grammar& g, std::int32_t from) {
-        for (std::int32_t i = from; i <= sp; ++i)
-            states[i] = stepstate(a, i > 0 ? states[i - 1] : Automaton::kRoot, symnum(g, cells[i]));
-    }
 };
 
 // Pass 1's steps by the learned turns, the stack held in registers, until the end of the
@@ -381,7 +378,7 @@ bool learnedsteps(Pass1& s, const Grammar& g) {
                 for (std::int32_t i = c + 3; i <= h.sp; ++i) h.cells[i] = 0;
                 h.sp = c + e->npush - 1;
                 h.low = std::min(h.low, c);
-                h.setstates(a, g, c);
+                setstates(a, g, h.cells, h.states, c, h.sp);
                 h.keepmargin(s);
             }
             if (e->shifts) break;

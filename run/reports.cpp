@@ -14,72 +14,38 @@
 
 namespace {
 
-// A report's lines, written straight into the sink, which hands them on in blocks.
-class Pieces {
-  public:
-    explicit Pieces(platform::TextSink& out) : out_(out) {}
-    void add(std::string_view t) { out_.write(t); }
-    void add(char c) { out_.write(c); }
-    void addint(std::int64_t v) {
-        char digits[24];
-        const char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-        out_.write(std::string_view(digits, static_cast<std::size_t>(end - digits)));
-    }
-    void endline() { out_.write(std::string_view("\r\n", 2)); }
-
-  private:
-    platform::TextSink& out_;
-};
-
-void row(Pieces& out, std::int64_t i, std::string_view value) {
-    out.addint(i);
-    out.add('\t');
-    out.add(value);
-    out.endline();
+void row(platform::TextSink& out, std::int64_t i, std::string_view value) {
+    out.writeint(i);
+    out.write('\t');
+    out.writeln(value);
 }
 
-void row(Pieces& out, std::int64_t i, std::int64_t value) {
-    out.addint(i);
-    out.add('\t');
-    out.addint(value);
-    out.endline();
+void row(platform::TextSink& out, std::int64_t i, std::int64_t value) {
+    out.writeint(i);
+    out.write('\t');
+    out.writeint(value);
+    out.writeln();
 }
 
-void emittablex(const Pass2& s, Pieces& out) {
+void emittablex(const Pass2& s, platform::TextSink& out) {
     // Rows of tables 1 and 2 run to their last index inclusive; a row the table never got
     // reads as the zero it would hold in a fixed array.
-    out.add("Tablica 1 - konstanti");
-    out.endline();
+    out.writeln("Tablica 1 - konstanti");
     for (std::int32_t i = 0; i <= s.lasttab1; ++i)
         row(out, i,
             static_cast<std::size_t>(i) < s.tab1.size() ? s.tab1[static_cast<std::size_t>(i)] : 0);
-    out.add("\r\n\r\nTablica 2 - ogranichiteli");
-    out.endline();
+    out.writeln("\r\n\r\nTablica 2 - ogranichiteli");
     for (std::int32_t i = 0; i <= s.lasttab2; ++i)
         row(out, i,
             static_cast<std::size_t>(i) < s.tab2.size()
                 ? std::string_view(s.tab2[static_cast<std::size_t>(i)].name)
                 : std::string_view());
-    out.add("\r\n\r\nTablica 3 - identifikatorov");
-    out.endline();
+    out.writeln("\r\n\r\nTablica 3 - identifikatorov");
     for (std::size_t i = 0, n = existing(s.tab3, s.ntab3); i < n; ++i)
         row(out, static_cast<std::int64_t>(i), s.tab3[i].name);
-    out.add("\r\n\r\nTablica 4 - znacheniya");
-    out.endline();
+    out.writeln("\r\n\r\nTablica 4 - znacheniya");
     for (std::size_t i = 0, n = existing(s.tab4, s.ntab4); i < n; ++i)
         row(out, static_cast<std::int64_t>(i), s.tab4[i]);
-}
-
-std::string collect(void (*emit)(const Pass2&, Pieces&), const Pass2& s) {
-    platform::StringSink text;
-    Pieces out(text);
-    emit(s, out);
-    return std::move(text.take());
-}
-
-void writeto(void (*emit)(const Pass2&, Pieces&), const Pass2& s, platform::TextSink& file) {
-    Pieces out(file);
-    emit(s, out);
 }
 
 // all.txt is the largest report: its lines are made in blocks, several blocks at a time, and
@@ -198,8 +164,10 @@ void writeall(const Pass2& s, platform::TextSink& out, unsigned threads) {
         s, [&out](std::string_view block) { out.write(block); }, threads);
 }
 std::string rendertablex(const Pass2& s) {
-    return collect(emittablex, s);
+    platform::StringSink text;
+    emittablex(s, text);
+    return std::move(text.take());
 }
 void writetablex(const Pass2& s, platform::TextSink& file) {
-    writeto(emittablex, s, file);
+    emittablex(s, file);
 }
