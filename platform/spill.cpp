@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ioerror.h"
+#include "platform/roomahead.h"
 #include "platform/textwriter.h"
 
 namespace platform {
@@ -68,6 +69,7 @@ class DiskSpill : public Spill {
 
   protected:
     void drain(std::string_view block) override {
+        room_.before(fd_, size_ + static_cast<off_t>(block.size()));
         for (std::size_t done = 0; done < block.size();) {
             ssize_t n = ::write(fd_, block.data() + done, block.size() - done);
             if (n < 0 && errno == EINTR) continue;
@@ -83,12 +85,14 @@ class DiskSpill : public Spill {
         size_ = static_cast<off_t>(n);
         if (::ftruncate(fd_, size_) != 0 || ::lseek(fd_, size_, SEEK_SET) != size_)
             raise_errno(name_, "cannot write");
+        room_ = RoomAhead{};  // what was reserved past the cut went with it
     }
 
   private:
     std::string name_;
     int fd_ = -1;
     off_t size_ = 0;
+    RoomAhead room_;
 };
 
 }  // namespace

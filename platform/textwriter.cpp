@@ -83,6 +83,8 @@ void TextWriter::rewrite() {
     if (!canname || (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)))
         makenamed();
     if (fd_ < 0) fail("cannot create");
+    written_ = 0;
+    room_ = RoomAhead{};
     finished_ = false;
     dropgathered();
 }
@@ -109,8 +111,10 @@ void TextSink::writeint(std::int64_t value, int width) {
 
 void TextWriter::drain(std::string_view block) {
     if (fd_ < 0 || finished_) fail_not_open();
+    room_.before(fd_, written_ + static_cast<off_t>(block.size()));
     const char* p = block.data();
     std::size_t left = block.size();
+    written_ += static_cast<off_t>(left);
     while (left > 0) {
         ssize_t done = ::write(fd_, p, left);
         if (done < 0) {
@@ -127,6 +131,7 @@ std::int64_t TextWriter::append(int fd, std::int64_t size) {
     if (fd_ < 0 || finished_) fail_not_open();
     off_t from = 0;
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    room_.before(fd_, written_ + static_cast<off_t>(size));
     while (from < size) {
         ssize_t n =
             ::copy_file_range(fd, &from, fd_, nullptr, static_cast<std::size_t>(size - from), 0);
@@ -137,12 +142,14 @@ std::int64_t TextWriter::append(int fd, std::int64_t size) {
     (void)fd;
     (void)size;
 #endif
+    written_ += from;
     return from;
 }
 
 void TextWriter::close() {
     if (fd_ < 0 || finished_) fail_not_open();
     flush();
+    room_.release(fd_, written_);
     finished_ = true;
     if (temp_.empty()) {
         if (!deferred_) commit();

@@ -13,6 +13,7 @@
 
 #include "platform/heldtemp.h"
 #include "platform/ioerror.h"
+#include "platform/roomahead.h"
 #include "platform/textsink.h"
 
 namespace platform {
@@ -54,6 +55,8 @@ class TextWriter : public OutputFile {
     std::filesystem::path name_;
     HeldTemp temp_;  // the temporary's name, once it has one
     int fd_ = -1;    // open while writing, and after close() while it has no name
+    off_t written_ = 0;
+    RoomAhead room_;
     bool finished_ = false;
     bool deferred_ = false;
 };

@@ -58,31 +58,35 @@ inline char* putint(char* p, std::int64_t v) {
 }
 
 // A line number kept as decimal text: all.txt's go up by one a line, so each is the one before
-// with its last digits carried, not a number converted anew.
+// with its last digits carried, not a number converted anew. Its digits are copied as one fixed
+// block (a call with a length that changes every few lines costs more than the copy): the bytes
+// past them are overwritten by the rest of the line or lie in the line's unused room.
 class LineNumber {
   public:
+    static constexpr std::size_t kCopied = 16;  // at least every digit of a line number
+
     explicit LineNumber(std::uint64_t n) {
-        char* end = std::to_chars(digits_, digits_ + sizeof digits_, n).ptr;
-        len_ = static_cast<std::size_t>(end - digits_);
-        std::memmove(digits_ + sizeof digits_ - len_, digits_, len_);
+        std::memset(digits_, '0', sizeof digits_);
+        len_ = static_cast<std::size_t>(std::to_chars(digits_, digits_ + kCopied, n).ptr - digits_);
     }
     char* put(char* p) const {
-        std::memcpy(p, digits_ + sizeof digits_ - len_, len_);
+        std::memcpy(p, digits_, kCopied);
         return p + len_;
     }
     void next() {
-        for (std::size_t i = sizeof digits_; i-- > sizeof digits_ - len_;) {
+        for (std::size_t i = len_; i-- > 0;) {
             if (digits_[i] != '9') {
                 ++digits_[i];
                 return;
             }
             digits_[i] = '0';
         }
-        digits_[sizeof digits_ - ++len_] = '1';
+        digits_[0] = '1';  // all nines: one digit more, the rest zeros
+        digits_[len_++] = '0';
     }
 
   private:
-    char digits_[24];
+    char digits_[kCopied];
     std::size_t len_;
 };
 

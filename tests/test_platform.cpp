@@ -8,6 +8,7 @@
 
 #include "platform/encoding.h"
 #include "platform/heldtemp.h"
+#include "platform/spill.h"
 #include "platform/textreader.h"
 #include "platform/textwriter.h"
 #include "tests/support.h"
@@ -140,6 +141,35 @@ TEST(TextWriter, FailuresNameTheFile) {
     w.write("x");
     EXPECT_THROW(w.close(), IoError);
     EXPECT_THROW(w.flush(), IoError);
+}
+
+// Large files get disk room ahead of their end as they grow; none of it may outlast the file's
+// close, whether the text was written or joined from a spill (also one cut back meanwhile).
+TEST(TextWriter, ALargeFileHoldsNoRoomPastItsEnd) {
+    ScratchDir dir;
+    std::string chunk(1 << 20, 'x');
+    for (std::size_t i = 0; i < chunk.size(); i += 97) chunk[i] = static_cast<char>('a' + i % 26);
+    auto spill = platform::diskspill(dir.path(), "spill");
+    for (int i = 0; i < 12; ++i) spill->write(chunk);
+    spill->truncate(11 * chunk.size() + 5);
+    spill->write("end");
+    platform::TextWriter w;
+    w.assign(dir / "out.txt");
+    w.rewrite();
+    for (int i = 0; i < 20; ++i) w.write(chunk);
+    spill->copyto(w);
+    w.write("tail");
+    w.close();
+    const std::string want = [&] {
+        std::string t;
+        for (int i = 0; i < 31; ++i) t += chunk;
+        return t + chunk.substr(0, 5) + "end" + "tail";
+    }();
+    EXPECT_EQ(readfile(dir / "out.txt"), want);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "out.txt").c_str(), &st), 0);
+    EXPECT_EQ(static_cast<std::size_t>(st.st_size), want.size());
+    EXPECT_LE(static_cast<std::int64_t>(st.st_blocks) * 512, st.st_size + (1 << 20));
 }
 
 // Deferred files wait, finished and nameless, until they are put in place in the order asked.

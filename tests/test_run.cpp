@@ -72,14 +72,19 @@ TEST(Reports, AllInPartsIsAllWhole) {
     };
     Pass2 s;
     std::mt19937 rng(7);
-    for (int i = 0; i < 5000; ++i)
+    for (int i = 0; i < 12000; ++i)  // line numbers from 1 digit to 5
         addpostfix(
             s, {static_cast<std::int32_t>(rng() % 6),
                 static_cast<std::int32_t>(rng()) / (1 + static_cast<std::int32_t>(rng() % 1000))});
     const std::string whole = renderall(s);
+    std::string want;
+    for (std::size_t i = 0; i < s.postfix.size(); ++i)
+        want += std::to_string(i + 1) + '\t' + std::to_string(s.postfix[i].table) + '\t' +
+                std::to_string(s.postfix[i].index) + "\r\n";
+    EXPECT_EQ(whole, want);
     BigSink big;
     platform::StringSink small;
-    const std::size_t cuts[] = {0, 1, 701, 2200, 3224, 5000};
+    const std::size_t cuts[] = {0, 1, 701, 2200, 3224, 9999, 12000};
     for (std::size_t k = 0; k + 1 < std::size(cuts); ++k) {
         const std::span<const lexref> part(s.postfix.data() + cuts[k], cuts[k + 1] - cuts[k]);
         writeallpart(part, static_cast<std::int64_t>(cuts[k]), big);
