@@ -112,11 +112,11 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
             run->want.steps = views.htmllimit;
         }
     }
-    if (listingout) run->want.lines = run->want.asmtext = true;
+    if (listingout) run->want.asmlines = run->want.asmtext = true;
     if (native.wanted() || views.exec) run->want.lines = true;
-    // Only the files: pass 2 of a large source makes them as it goes, holding little of its
-    // streams.
-    if (!htmlout && !listingout && !native.wanted() && !views.exec && views.exectrace.empty())
+    // Only the files (and asm.asm's text and lines, for a listing): pass 2 of a large source
+    // makes them as it goes, holding little of its streams.
+    if (!htmlout && !native.wanted() && !views.exec && views.exectrace.empty())
         run->want.wholeupto = kWholeUpTo;
 
     try {

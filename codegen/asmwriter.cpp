@@ -281,9 +281,9 @@ void genasm(const Pass2& s, platform::TextSink& file, LineTable* lines) {
     writetail(out);
 }
 
-AsmCode::AsmCode(const Pass2& s, platform::Spill& code, const StreamCopy* copy)
+AsmCode::AsmCode(const Pass2& s, platform::Spill& code, const StreamCopy* copy, LineTable* lines)
     : code_(code),
-      out_(std::make_unique<AsmText>(code, nullptr)),
+      out_(std::make_unique<AsmText>(code, lines)),
       reach_(std::make_unique<Reach>()),
       walk_(std::make_unique<AsmWalk>(Writer{s, *out_, reach_.get(), copy})) {}
 

@@ -29,8 +29,10 @@ struct StreamCopy;
 
 class AsmCode {
   public:
-    // The code goes to `code`. With `copy`, the stream is read from there, not from `s`.
-    AsmCode(const Pass2& s, platform::Spill& code, const StreamCopy* copy = nullptr);
+    // The code goes to `code`. With `copy`, the stream is read from there, not from `s`. With
+    // `lines`, the source line of every line written is noted, from lines->postfix.
+    AsmCode(const Pass2& s, platform::Spill& code, const StreamCopy* copy = nullptr,
+            LineTable* lines = nullptr);
     ~AsmCode();
     // Writes the lines of the entries before `sealed` (with `last`: of the whole stream, and
     // asm.asm's last lines).

@@ -303,7 +303,7 @@ inline void dropbefore(std::vector<T>& v, std::int32_t& base, std::int32_t from,
 
 [[gnu::always_inline]] inline void addlexeme(Pass2& s, lexref r) {
     putkept(s, s.lexemes, s.lexbase, s.nlex, r);
-    if (s.lines) noteline(s.lines->lexemes, s.nlex - 1, s.nst);
+    if (s.lines) noteline(s.lines->lexemes, s.nlex - 1 - s.lexbase, s.nst);
 }
 [[gnu::always_inline]] inline void addpostfix(Pass2& s, lexref r) {
     if (s.npostfix < s.sealed) {
@@ -311,11 +311,11 @@ inline void dropbefore(std::vector<T>& v, std::int32_t& base, std::int32_t from,
         return;
     }
     putkept(s, s.postfix, s.postbase, s.npostfix, r);
-    if (s.lines) noteline(s.lines->postfix, s.npostfix - 1, s.stmtline);
+    if (s.lines) noteline(s.lines->postfix, s.npostfix - 1 - s.postbase, s.stmtline);
 }
 [[gnu::always_inline]] inline void addtriad(Pass2& s, const triad& t) {
     putkept(s, s.triads, s.triadbase, s.ntriads, t);
-    if (s.lines) noteline(s.lines->triads, s.ntriads - 1, s.stmtline);
+    if (s.lines) noteline(s.lines->triads, s.ntriads - 1 - s.triadbase, s.stmtline);
 }
 
 // The whole text scanned with no pass behind it, as the record keeps it: every lexeme's mark.

@@ -16,10 +16,17 @@ namespace {
 
 class MemorySpill : public Spill {
   public:
-    MemorySpill() : Spill(kStringBlock) {}
+    explicit MemorySpill(std::size_t room) : Spill(kStringBlock) { text_.reserve(room); }
     void copyto(OutputFile& out) override {
         flush();
         out.write(text_);
+    }
+    void appendto(std::string& text) override {
+        flush();
+        if (text.empty())
+            text.swap(text_);
+        else
+            text += text_;
     }
 
   protected:
@@ -67,6 +74,19 @@ class DiskSpill : public Spill {
         }
     }
 
+    void appendto(std::string& text) override {
+        flush();
+        const std::size_t from = text.size();
+        text.resize(from + static_cast<std::size_t>(size_));
+        for (off_t at = 0; at < size_;) {
+            ssize_t got =
+                ::pread(fd_, text.data() + from + at, static_cast<std::size_t>(size_ - at), at);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) raise_errno(name_, "cannot read");
+            at += got;
+        }
+    }
+
   protected:
     void drain(std::string_view block) override {
         room_.before(fd_, size_ + static_cast<off_t>(block.size()));
@@ -97,8 +117,8 @@ class DiskSpill : public Spill {
 
 }  // namespace
 
-std::unique_ptr<Spill> memoryspill() {
-    return std::make_unique<MemorySpill>();
+std::unique_ptr<Spill> memoryspill(std::size_t room) {
+    return std::make_unique<MemorySpill>(room);
 }
 
 std::unique_ptr<Spill> diskspill(const std::filesystem::path& dir, const std::string& name) {

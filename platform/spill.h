@@ -16,8 +16,10 @@ class Spill : public TextSink {
   public:
     using TextSink::TextSink;
     ~Spill() override = default;
-    // Appends all that was written to `out`.
+    // Appends all that was written to `out`, or to `text` (a spill in memory hands an empty
+    // `text` its own, and is then empty).
     virtual void copyto(OutputFile& out) = 0;
+    virtual void appendto(std::string& text) = 0;
 
     // How many characters were written.
     std::uint64_t length() const { return handedon() + gathered(); }
@@ -34,8 +36,8 @@ class Spill : public TextSink {
     virtual void cut(std::uint64_t n) = 0;
 };
 
-// A spill in memory.
-std::unique_ptr<Spill> memoryspill();
+// A spill in memory, with room for `room` characters at once.
+std::unique_ptr<Spill> memoryspill(std::size_t room = 0);
 // A spill in an unnamed file of directory `dir` (named for error messages by `name`).
 std::unique_ptr<Spill> diskspill(const std::filesystem::path& dir, const std::string& name);
 

@@ -18,6 +18,7 @@
 // What the views of a run will read beyond the six files' contents.
 struct RecordRequest {
     bool lines = false;       // the source line of every lexeme, postfix entry, triad, asm line
+    bool asmlines = false;    // of those only the asm lines' (LineTable::asmlines)
     bool asmtext = false;     // asm.asm's text
     bool scan = false;        // the whole text scanned: every lexeme's place
     std::size_t actions = 0;  // up to this many pass-1 actions (0: none kept)
@@ -25,8 +26,9 @@ struct RecordRequest {
     std::shared_ptr<const std::string> input;
     std::size_t steps = 0;
     // The largest text whose pass 2 keeps its whole streams and triads. Past it (a run that only
-    // writes its files), pass 2 keeps just their live ends and makes its files as it goes; views
-    // that read the streams leave it at its largest.
+    // writes its files, or keeps no more than asm.asm's text and its lines), pass 2 keeps just
+    // their live ends and makes its files as it goes; views that read the streams leave it at its
+    // largest.
     std::size_t wholeupto = SIZE_MAX;
 };
 

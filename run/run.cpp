@@ -107,7 +107,7 @@ struct Pass2Files {
     }
 
     static void writeasm(RunRecord& rec, platform::OutputFile& f) {
-        LineTable* lines = rec.asked.lines ? &rec.lines : nullptr;
+        LineTable* lines = rec.asked.lines || rec.asked.asmlines ? &rec.lines : nullptr;
         if (!rec.asked.asmtext) return genasm(rec.pass2, f, lines);
         platform::StringSink text;
         text.text.reserve(6 * rec.source().size() + 4096);  // about 5 bytes a source byte
@@ -131,7 +131,8 @@ struct Pass2Files {
 // last of them was sealed.
 struct Sealed {
     std::vector<lexref> entries;
-    std::int64_t first = 0;  // the position of entries[0]
+    std::vector<std::int32_t> lines;  // the source line of each, when asm.asm's lines are kept
+    std::int64_t first = 0;           // the position of entries[0]
     std::int32_t ntab3 = 0, ntab4 = 0;
     bool walk = true;  // pass 2 has found no error so far: asm.asm is still wanted
     bool last = false;
@@ -206,10 +207,21 @@ class Handler {
 
 // asm.asm's code from batches of sealed entries: a copy of the entries the writer may still
 // read, the code into a spill (asm.asm's data lines come first, once table 3 is whole).
+// With `keeplines`, it notes the source line of each code line (lines().asmlines), from the
+// lines of the entries, which it keeps whole.
 class CodeWriter {
   public:
-    CodeWriter(const Pass2& s, platform::Spill& code) : asm_(s, code, &copy_) {}
+    CodeWriter(const Pass2& s, platform::Spill& code, bool keeplines)
+        : asm_(s, code, &copy_, keeplines ? &lines_ : nullptr) {
+        if (!keeplines) return;
+        // Room at once, as pass 2 has for its own (growing by copies would touch it again and
+        // again); asm.asm's head and data lines are put before the code's at the end.
+        const std::size_t n = s.srcfile.readable().size() / 2 + 64;
+        lines_.postfix.reserve(n);
+        lines_.asmlines.reserve(2 * n);
+    }
     void take(const Sealed& b) {
+        lines_.postfix.insert(lines_.postfix.end(), b.lines.begin(), b.lines.end());
         copy_.entries.insert(copy_.entries.end(), b.entries.begin(), b.entries.end());
         copy_.length = b.first + std::ssize(b.entries);
         copy_.ntab3 = b.ntab3;
@@ -226,9 +238,11 @@ class CodeWriter {
         }
     }
     bool lost() const { return asm_.lost(); }
+    LineTable& lines() { return lines_; }
 
   private:
     StreamCopy copy_;
+    LineTable lines_;
     AsmCode asm_;
 };
 
@@ -237,7 +251,7 @@ class CodeWriter {
 // are written again whole at the end.
 class DataWriter {
   public:
-    DataWriter(const Pass2& s, platform::OutputFile& file) : s_(s), file_(file) {
+    DataWriter(const Pass2& s, platform::TextSink& file) : s_(s), file_(file) {
         genasmstart(file_);
     }
     void take(const Sealed& b) {
@@ -248,22 +262,27 @@ class DataWriter {
 
   private:
     const Pass2& s_;
-    platform::OutputFile& file_;
+    platform::TextSink& file_;
     std::int32_t done_ = 0;
 };
 
 // all.txt and asm.asm made while pass 2 runs, for a run that keeps no whole stream: the sealed
 // entries are handed in batches to the writers of all.txt's lines and of asm.asm's code, each
 // on a thread of its own unless the run keeps to one, and pass 2 keeps none of them.
+// A run that keeps asm.asm's text (and its lines) has it made in memory and written whole.
 class Streamer final : public StreamDrain {
   public:
     // `apart`: the writers on threads of their own (tables 3 and 4 must then never move).
-    Streamer(platform::FileStore& store, const Pass2& s, bool apart)
-        : all_(store.create(kAllFile, true)),
-          asmfile_(store.create(kAsmFile, true)),
-          code_(store.spill(kAsmFile)),
-          writer_(s, *code_),
-          data_(s, *asmfile_),
+    Streamer(platform::FileStore& store, const Pass2& s, bool apart, const RecordRequest& asked)
+        : keeptext_(asked.asmtext),
+          keeplines_(asked.asmlines),
+          all_(store.create(kAllFile, true)),
+          asmfile_(keeptext_ ? nullptr : store.create(kAsmFile, true)),
+          // About 5 bytes of asm.asm a byte of source: room at once, touched only as it fills.
+          code_(keeptext_ ? platform::memoryspill(6 * s.srcfile.readable().size() + 4096)
+                          : store.spill(kAsmFile)),
+          writer_(s, *code_, keeplines_),
+          data_(s, keeptext_ ? static_cast<platform::TextSink&>(head_) : *asmfile_),
           lines_(
               [this](const Sealed& b) {
                   writeallpart(b.entries, b.first, *all_);
@@ -280,8 +299,10 @@ class Streamer final : public StreamDrain {
         if (end > s.sealed) {
             auto from = s.postfix.begin() + (s.sealed - s.postbase);
             batch_->entries.insert(batch_->entries.end(), from, from + (end - s.sealed));
+            if (keeplines_) keeplinesof(s, end);
         }
         s.sealed = s.npostfix;
+        if (s.lines) droplines(s.lines->postfix, s.postbase, s.sealed);
         dropbefore(s.postfix, s.postbase, s.sealed, s.npostfix);
         if (last || batch_->entries.size() >= kBatch) handon(s, last);
     }
@@ -289,11 +310,13 @@ class Streamer final : public StreamDrain {
 
     // Waits for the writers; all.txt, finished and waiting; asm.asm (head, data lines, the
     // code) when pass 2 found no error.
-    void finish(const Pass2& s, platform::FileStore& store, Pending& all, Pending& asmfile) {
+    void finish(RunRecord& rec, platform::FileStore& store, Pending& all, Pending& asmfile) {
+        const Pass2& s = rec.pass2;
         lines_.finish();
         asm_.finish();
         if (!sound(s)) return;
         all.close(all_);
+        if (keeptext_) return keep(rec, store, asmfile);
         if (s.errflag != 0) return asmfile_->discard();
         if (!s.latefunc)
             return asmfile.finish(asmfile_, [&](platform::OutputFile& f) { code_->copyto(f); });
@@ -307,11 +330,41 @@ class Streamer final : public StreamDrain {
   private:
     static constexpr std::size_t kBatch = 1 << 16;  // entries
 
+    // The source lines of the entries being sealed, up to `end` (the pass notes them from
+    // `postbase` on, as it keeps the entries).
+    void keeplinesof(const Pass2& s, std::int64_t end) {
+        const std::vector<std::int32_t>& v = s.lines->postfix;
+        for (std::int64_t k = s.sealed - s.postbase; k < end - s.postbase; ++k)
+            batch_->lines.push_back(k < std::ssize(v) ? v[static_cast<std::size_t>(k)] : 0);
+    }
+
+    // asm.asm's text kept in the record, and its lines (the head's and data lines' have none),
+    // and the file written from it.
+    void keep(RunRecord& rec, platform::FileStore& store, Pending& asmfile) {
+        const Pass2& s = rec.pass2;
+        if (s.errflag != 0) return;
+        platform::StringSink again;  // a head whose data lines were spoiled, made again
+        if (s.latefunc) genasmhead(s, again);
+        const std::string& head = s.latefunc ? again.take() : head_.take();
+        // The code's text and lines are taken over, the head's put before them in place.
+        std::string& text = rec.asmtext;
+        text.clear();
+        code_->appendto(text);
+        text.insert(0, head);
+        if (keeplines_) {
+            std::vector<std::int32_t>& asmlines = rec.lines.asmlines;
+            asmlines = std::move(writer_.lines().asmlines);
+            asmlines.insert(asmlines.begin(), std::count(head.begin(), head.end(), '\n'), 0);
+        }
+        asmfile.make(store, kAsmFile, [&text](platform::OutputFile& f) { f.write(text); });
+    }
+
     // A batch no writer holds any longer, or a new one (while none is being filled).
     std::shared_ptr<Sealed> emptybatch() {
         for (const auto& b : pool_) {
             if (b->users.load(std::memory_order_acquire) == 0) {
                 b->entries.clear();
+                b->lines.clear();
                 return b;
             }
         }
@@ -335,6 +388,8 @@ class Streamer final : public StreamDrain {
         asm_.add(b);
     }
 
+    const bool keeptext_, keeplines_;
+    platform::StringSink head_;  // asm.asm's head and data lines, when its text is kept
     std::unique_ptr<platform::OutputFile> all_, asmfile_;
     std::unique_ptr<platform::Spill> code_;
     CodeWriter writer_;
@@ -345,6 +400,17 @@ class Streamer final : public StreamDrain {
     Handler lines_, asm_;  // last: their threads end before what they write to goes
 };
 
+// The source lines pass 2 notes, when a view reads them, with room for them at once, as for
+// the streams they follow.
+void keeplines(RunRecord& rec) {
+    Pass2& p = rec.pass2;
+    p.lines = rec.asked.lines || rec.asked.asmlines ? &rec.lines : nullptr;
+    if (!p.lines) return;
+    const std::size_t n = rec.text->size() / 2 + 64;
+    for (auto* v : {&p.lines->lexemes, &p.lines->postfix, &p.lines->asmlines}) v->reserve(n);
+    p.lines->triads.reserve(n / 2);
+}
+
 // Pass 2 making its files as it goes (see Streamer); false when it reached behind what it kept
 // (only a program that does not translate can): then nothing is made and the pass is to be
 // done again keeping everything.
@@ -352,6 +418,12 @@ class Streamer final : public StreamDrain {
 // a whole pass does, in the run's order.
 bool streamedpass(Run& r, platform::FileStore& store, Pass2Files& files) {
     Pass2& p = r.record.pass2;
+    // The lines of what the pass keeps, for the lines of asm.asm; the record keeps those alone.
+    LineTable kept;
+    struct Unnote {  // however the pass ends, it notes into `kept` no more
+        Pass2& p;
+        ~Unnote() { p.lines = nullptr; }
+    } unnote{p};
     try {
         // On one CPU the writers would only take turns with the pass.
         bool apart = !r.onethread && platform::usablecpus() > 1;
@@ -363,7 +435,8 @@ bool streamedpass(Run& r, platform::FileStore& store, Pass2Files& files) {
             apart = false;
         }
         if (!apart) reservetables(p, r.record.text->size());
-        Streamer streamer(store, p, apart);
+        p.lines = r.record.asked.asmlines ? &kept : nullptr;
+        Streamer streamer(store, p, apart, r.record.asked);
         p.drain = &streamer;
         startscan(p);
         translate(p);
@@ -374,7 +447,7 @@ bool streamedpass(Run& r, platform::FileStore& store, Pass2Files& files) {
         auto tablex = std::async(r.onethread ? std::launch::deferred : std::launch::async, [&] {
             files.tablex.make(store, kTablexFile, [&p](auto& f) { writetablex(p, f); });
         });
-        streamer.finish(p, store, files.all, files.asmfile);
+        streamer.finish(r.record, store, files.all, files.asmfile);
         tablex.get();
         if (!streamer.sound(p)) return false;
     } catch (const platform::IoError&) {
@@ -410,16 +483,13 @@ void secondpass(Run& r, platform::FileStore& store,
         if (r.record.streamed) return p.srcfile.close();
         files = Pass2Files{};  // whatever it made goes first: room for the files made again
         r.record.pass2 = Pass2{};
+        r.record.lines = LineTable{};
+        r.record.asmtext.clear();
         p.srcfile.assign(r.srcname);
         p.srcfile.reset_from(judged);
     }
     reservefor(p, judged->size());
-    p.lines = r.record.asked.lines ? &r.record.lines : nullptr;
-    if (p.lines) {  // room for the lines at once, as for the streams they follow
-        const std::size_t n = judged->size() / 2 + 64;
-        for (auto* v : {&p.lines->lexemes, &p.lines->postfix, &p.lines->asmlines}) v->reserve(n);
-        p.lines->triads.reserve(n / 2);
-    }
+    keeplines(r.record);
     startscan(p);
     translate(p);
     p.srcfile.close();

@@ -301,6 +301,7 @@ TEST(Run, TheRecordsSourceEndsAtAByte26) {
 // generated program and mangled ones. A statement that folds back into one already handed on
 // (only a program that does not translate does that) sends the run back to the whole pass, and
 // a name that becomes a function after its data line was written has those lines written again.
+// A run that keeps asm.asm's text and its lines (a listing's) gets them as a whole run does.
 TEST(Run, FilesMadeAsPass2GoesAreTheFilesOfAWholeRun) {
     const std::string foldsback = "# void main ( ) { int a ; a = 1 ; a = * * * * * * 3 ; }";
     std::string latefunction = "#\nint first ( int a ) {\n  late = a + 1 ;\n";
@@ -328,20 +329,35 @@ TEST(Run, FilesMadeAsPass2GoesAreTheFilesOfAWholeRun) {
     }
     RecordRequest lean;
     lean.wholeupto = 0;
+    RecordRequest listed = lean;
+    listed.asmtext = listed.asmlines = true;
+    RecordRequest wholelisted;
+    wholelisted.asmtext = wholelisted.lines = true;
     std::map<bool, int> paths;
     for (const std::string& text : sources) {
-        auto whole = runinmemory(text);
+        auto whole = runinmemory(text, wholelisted);
         for (bool onethread : {true, false}) {  // the writers in step, or on threads of their own
-            auto made = runinmemory(text, lean, onethread);
-            EXPECT_EQ(made->store.files, whole->store.files) << onethread << text.substr(0, 60);
-            EXPECT_EQ(made->host.events, whole->host.events) << onethread << text.substr(0, 60);
-            ++paths[made->run.record.streamed];
+            for (const RecordRequest* want : {&lean, &listed}) {
+                auto made = runinmemory(text, *want, onethread);
+                const std::string what = std::to_string(onethread) +
+                                         (want == &listed ? " listed " : " ") + text.substr(0, 60);
+                EXPECT_EQ(made->store.files, whole->store.files) << what;
+                EXPECT_EQ(made->host.events, whole->host.events) << what;
+                ++paths[made->run.record.streamed];
+                if (want != &listed) continue;
+                const RunRecord& got = made->run.record;
+                EXPECT_EQ(got.asmtext, whole->run.record.asmtext) << what;
+                EXPECT_EQ(got.lines.asmlines, whole->run.record.lines.asmlines) << what;
+            }
         }
     }
     EXPECT_FALSE(runinmemory(foldsback, lean)->run.record.streamed);
-    auto late = runinmemory(latefunction, lean, false);
-    EXPECT_TRUE(late->run.record.pass2.latefunc);
-    EXPECT_EQ(late->store.files.count("asm.asm"), 1u);
+    for (const RecordRequest* want : {&lean, &listed}) {
+        auto late = runinmemory(latefunction, *want, false);
+        EXPECT_TRUE(late->run.record.streamed);
+        EXPECT_TRUE(late->run.record.pass2.latefunc);
+        EXPECT_EQ(late->store.files.count("asm.asm"), 1u);
+    }
     EXPECT_TRUE(runinmemory(workedsource(), lean)->run.record.streamed);
     EXPECT_GT(paths[false], 1) << "mangled sources that fold back";
 }

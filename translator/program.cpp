@@ -22,6 +22,10 @@ void settle(Pass2& s) {
         const triad& d = s.triads[at(t - s.triadbase)];
         firstlex = std::min({firstlex, d.result, d.left, d.op, d.right});
     }
+    if (s.lines) {
+        droplines(s.lines->lexemes, s.lexbase, firstlex);
+        droplines(s.lines->triads, s.triadbase, pending);
+    }
     dropbefore(s.lexemes, s.lexbase, firstlex, s.nlex);
     dropbefore(s.triads, s.triadbase, pending, s.ntriads);
 }
