@@ -14,51 +14,9 @@
 
 namespace {
 
-void row(platform::TextSink& out, std::int64_t i, std::string_view value) {
-    out.writeint(i);
-    out.write('\t');
-    out.writeln(value);
-}
-
-void row(platform::TextSink& out, std::int64_t i, std::int64_t value) {
-    out.writeint(i);
-    out.write('\t');
-    out.writeint(value);
-    out.writeln();
-}
-
-void emittablex(const Pass2& s, platform::TextSink& out) {
-    // Rows of tables 1 and 2 run to their last index inclusive; a row the table never got
-    // reads as the zero it would hold in a fixed array.
-    out.writeln("Tablica 1 - konstanti");
-    for (std::int32_t i = 0; i <= s.lasttab1; ++i)
-        row(out, i,
-            static_cast<std::size_t>(i) < s.tab1.size() ? s.tab1[static_cast<std::size_t>(i)] : 0);
-    out.writeln("\r\n\r\nTablica 2 - ogranichiteli");
-    for (std::int32_t i = 0; i <= s.lasttab2; ++i)
-        row(out, i,
-            static_cast<std::size_t>(i) < s.tab2.size()
-                ? std::string_view(s.tab2[static_cast<std::size_t>(i)].name)
-                : std::string_view());
-    out.writeln("\r\n\r\nTablica 3 - identifikatorov");
-    for (std::size_t i = 0, n = existing(s.tab3, s.ntab3); i < n; ++i)
-        row(out, static_cast<std::int64_t>(i), s.tab3[i].name);
-    out.writeln("\r\n\r\nTablica 4 - znacheniya");
-    for (std::size_t i = 0, n = existing(s.tab4, s.ntab4); i < n; ++i)
-        row(out, static_cast<std::int64_t>(i), s.tab4[i]);
-}
-
-// all.txt is the largest report: its lines are made in blocks, several blocks at a time, and
-// written in order.
-constexpr std::size_t kBlock = 1 << 16;   // entries
-constexpr std::size_t kLongestLine = 40;  // three numbers of at most 11 characters, 2 tabs, CR LF
-
-inline char* putint(char* p, std::int64_t v) {
-    return std::to_chars(p, p + 24, v).ptr;
-}
-
-// A line number kept as decimal text: all.txt's go up by one a line, so each is the one before
-// with its last digits carried, not a number converted anew. Its digits are copied as one fixed
+// A line number kept as decimal text: all.txt's and the rows of tablex.txt's tables go up by
+// one a line, so each is the one before with its last digits carried, not a number converted
+// anew. Its digits are copied as one fixed
 // block (a call with a length that changes every few lines costs more than the copy): the bytes
 // past them are overwritten by the rest of the line or lie in the line's unused room.
 class LineNumber {
@@ -89,6 +47,67 @@ class LineNumber {
     char digits_[kCopied];
     std::size_t len_;
 };
+
+void row(platform::TextSink& out, std::int64_t i, std::string_view value) {
+    out.writeint(i);
+    out.write('\t');
+    out.writeln(value);
+}
+
+void row(platform::TextSink& out, std::int64_t i, std::int64_t value) {
+    out.writeint(i);
+    out.write('\t');
+    out.writeint(value);
+    out.writeln();
+}
+
+// The rows of tables 3 and 4, numbered from 0 by `number`.
+void putnumber(platform::TextSink& out, LineNumber& number) {
+    char* at = out.room(LineNumber::kCopied);
+    out.advance(static_cast<std::size_t>(number.put(at) - at));
+    number.next();
+    out.write('\t');
+}
+void row(platform::TextSink& out, LineNumber& number, std::string_view value) {
+    putnumber(out, number);
+    out.writeln(value);
+}
+void row(platform::TextSink& out, LineNumber& number, std::int64_t value) {
+    putnumber(out, number);
+    out.writeint(value);
+    out.writeln();
+}
+
+void emittablex(const Pass2& s, platform::TextSink& out) {
+    // Rows of tables 1 and 2 run to their last index inclusive; a row the table never got
+    // reads as the zero it would hold in a fixed array.
+    out.writeln("Tablica 1 - konstanti");
+    for (std::int32_t i = 0; i <= s.lasttab1; ++i)
+        row(out, i,
+            static_cast<std::size_t>(i) < s.tab1.size() ? s.tab1[static_cast<std::size_t>(i)] : 0);
+    out.writeln("\r\n\r\nTablica 2 - ogranichiteli");
+    for (std::int32_t i = 0; i <= s.lasttab2; ++i)
+        row(out, i,
+            static_cast<std::size_t>(i) < s.tab2.size()
+                ? std::string_view(s.tab2[static_cast<std::size_t>(i)].name)
+                : std::string_view());
+    out.writeln("\r\n\r\nTablica 3 - identifikatorov");
+    LineNumber number3(0);
+    for (std::size_t i = 0, n = existing(s.tab3, s.ntab3); i < n; ++i)
+        row(out, number3, s.tab3[i].name);
+    out.writeln("\r\n\r\nTablica 4 - znacheniya");
+    LineNumber number4(0);
+    for (std::size_t i = 0, n = existing(s.tab4, s.ntab4); i < n; ++i) row(out, number4, s.tab4[i]);
+}
+
+// all.txt is the largest report: its lines are made in blocks, several blocks at a time, and
+// written in order.
+constexpr std::size_t kBlock = 1 << 16;   // entries
+constexpr std::size_t kLongestLine = 40;  // three numbers of at most 11 characters, 2 tabs, CR LF
+
+inline char* putint(char* p, std::int64_t v) {
+    return std::to_chars(p, p + 24, v).ptr;
+}
 
 // A table number: nearly always one digit.
 inline char* puttable(char* p, std::int32_t v) {
