@@ -2,7 +2,7 @@
 // arbitrary bytes as the source, in memory and on one thread, with the whole record on; then
 // every view of it (the trace, the listing, the page), the program's run in the interpreter and
 // the native program's text; and the run that makes its files as pass 2 goes, whose files must
-// be the same.
+// be the same (and, keeping asm.asm's text and lines, those too).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -47,16 +47,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     translaterun(*run);
     text.flush();
     const RunRecord& record = run->record;
-    // The same source with files made as pass 2 goes: the same files.
-    platform::MemoryStore lean;
-    lean.sources = store.sources;
-    auto plain = std::make_unique<Run>();
-    plain->store = &lean;
-    plain->onethread = true;
-    plain->want.wholeupto = 0;
-    opensource(*plain, "source.cpp");
-    translaterun(*plain);
-    if (lean.files != store.files) __builtin_trap();
+    // The same source with files made as pass 2 goes: the same files; and so made keeping
+    // asm.asm's text and lines (a listing's), the same text and lines too.
+    for (bool listed : {false, true}) {
+        platform::MemoryStore lean;
+        lean.sources = store.sources;
+        auto plain = std::make_unique<Run>();
+        plain->store = &lean;
+        plain->onethread = true;
+        plain->want.wholeupto = 0;
+        plain->want.asmtext = plain->want.asmlines = listed;
+        opensource(*plain, "source.cpp");
+        translaterun(*plain);
+        if (lean.files != store.files) __builtin_trap();
+        if (listed && (plain->record.asmtext != record.asmtext ||
+                       plain->record.lines.asmlines != record.lines.asmlines))
+            __builtin_trap();
+    }
     std::string page = renderpage(record);
     if (record.asmwritten) {
         std::string listing = renderlisting(record.asmtext, record.lines.asmlines, record.source());
