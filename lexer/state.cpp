@@ -2,10 +2,10 @@
 // messages of a pass.
 #include "lexer/state.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
+
+#include "platform/hugepages.h"
 
 namespace {
 
@@ -80,17 +80,11 @@ std::int32_t newident(Pass2& s, std::string_view name) {
 
 namespace {
 
-// Reserves room and, for a large table, asks for huge pages: filling it then takes a small
-// fraction of the page faults. Untouched room costs no memory either way.
+// Reserves room and, for a large table, asks for huge pages.
 template <class T>
 void reservebig(std::vector<T>& v, std::size_t n) {
     v.reserve(n);
-    constexpr std::uintptr_t kHuge = std::uintptr_t{1} << 21;
-    const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
-    const auto end = begin + v.capacity() * sizeof(T);
-    const std::uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
-    if (end > from + kHuge)
-        ::madvise(reinterpret_cast<void*>(from), (end - from) & ~(kHuge - 1), MADV_HUGEPAGE);
+    platform::askhugepages(v.data(), v.capacity() * sizeof(T));
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/hugepages.h"
+
 namespace platform {
 
 void raise_errno(const std::string& file, const std::string& what) {
@@ -23,6 +25,7 @@ namespace {
 std::string read_all(int fd, const std::string& name, std::size_t size) {
     std::string text;
     text.reserve(size);
+    askhugepages(text.data(), text.capacity());
     char block[1 << 16];
     for (;;) {
         ssize_t got = ::read(fd, block, sizeof block);
