@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 
@@ -61,10 +62,10 @@ class AsmWalk {
   private:
     lexref entry(std::int64_t pos) const { return entryat(w_, pos); }
 
+    // The cursor only moves forward: a target it has passed is never labelled, and goes.
     void putlabel(std::int64_t number) {
-        if (number < 0 || static_cast<std::size_t>(number) >= target_.size() ||
-            !target_[static_cast<std::size_t>(number)])
-            return;
+        while (!target_.empty() && *target_.begin() < number) target_.erase(target_.begin());
+        if (target_.empty() || *target_.begin() != number) return;
         w_.asmfile.write('a');
         w_.asmfile.writeint(number);
         w_.asmfile.writeln(":");
@@ -149,9 +150,7 @@ class AsmWalk {
     void marktarget(std::int32_t n) {
         if (n < 1 || (w_.reach && w_.reach->early)) return;
         if (!w_.reach && n > streamlength(w_) + 1) return;
-        if (static_cast<std::size_t>(n) >= target_.size())
-            target_.resize(std::max(target_.size() * 2, static_cast<std::size_t>(n) + 1));
-        target_[static_cast<std::size_t>(n)] = true;
+        target_.insert(n);
     }
 
     void scan(std::int64_t cur) {
@@ -220,8 +219,8 @@ class AsmWalk {
 
     Writer w_;
     std::int64_t cur_ = 0;
-    std::vector<bool> target_;  // target_[n]: entry number n is a recorded jump target
-    std::int64_t zero_ = -1;    // the first table-0 position found after the last comparison
+    std::set<std::int64_t> target_;  // the entry numbers of the jump targets ahead
+    std::int64_t zero_ = -1;         // the first table-0 position found after the last comparison
 };
 
 namespace {

@@ -368,10 +368,13 @@ class Streamer final : public StreamDrain {
                 return b;
             }
         }
-        // It grows as the first batch it holds needs (a small program's run touches little);
-        // filled again, it keeps that room.
-        pool_.push_back(std::make_shared<Sealed>());
-        return pool_.back();
+        // Room for a batch and a long statement at once, touched only as it fills (a small
+        // program's run touches little); filled again, it keeps that room.
+        auto b = std::make_shared<Sealed>();
+        b->entries.reserve(2 * kBatch);
+        if (keeplines_) b->lines.reserve(2 * kBatch);
+        pool_.push_back(b);
+        return b;
     }
 
     void handon(Pass2& s, bool last) {
