@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/hugepages.h"
-
 namespace {
 
 struct Row2 {
@@ -80,11 +78,12 @@ std::int32_t newident(Pass2& s, std::string_view name) {
 
 namespace {
 
-// Reserves room and, for a large table, asks for huge pages.
+// Reserves room, touched only as the table fills. Not in huge pages: on this kind of virtual
+// machine a fresh huge page now and then costs a hundred times a small one's share, and the
+// runs' medians were a few per cent quicker without them.
 template <class T>
 void reservebig(std::vector<T>& v, std::size_t n) {
     v.reserve(n);
-    platform::askhugepages(v.data(), v.capacity() * sizeof(T));
 }
 
 }  // namespace

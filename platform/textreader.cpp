@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/hugepages.h"
-
 namespace platform {
 
 void raise_errno(const std::string& file, const std::string& what) {
@@ -25,7 +23,6 @@ namespace {
 std::string read_all(int fd, const std::string& name, std::size_t size) {
     std::string text;
     text.reserve(size);
-    askhugepages(text.data(), text.capacity());
     char block[1 << 16];
     for (;;) {
         ssize_t got = ::read(fd, block, sizeof block);
