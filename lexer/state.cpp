@@ -76,39 +76,24 @@ std::int32_t newident(Pass2& s, std::string_view name) {
     return pos;
 }
 
-namespace {
-
-// Reserves room, touched only as the table fills. Not in huge pages: on this kind of virtual
-// machine a fresh huge page now and then costs a hundred times a small one's share, and the
-// runs' medians were a few per cent quicker without them.
-template <class T>
-void reservebig(std::vector<T>& v, std::size_t n) {
-    v.reserve(n);
-}
-
-}  // namespace
-
-namespace {
-
-// A lexeme takes two bytes of source on average at the most (a character and a blank); denser
-// sources grow the vectors beyond this as usual.
 std::size_t lexemesfor(std::size_t textsize) {
     return std::min<std::size_t>(textsize / 2 + 64, std::size_t{1} << 28);
 }
 
-}  // namespace
-
+// The room is touched only as the tables fill. Not in huge pages: on this kind of virtual
+// machine a fresh huge page now and then costs a hundred times a small one's share, and the
+// runs' medians were a few per cent quicker without them.
 void reservetables(Pass2& s, std::size_t textsize, bool every) {
     // Every entry of either table comes from a lexeme of its own, a byte of text at the least.
     const std::size_t n = every ? textsize + 64 : lexemesfor(textsize) / 2;
-    reservebig(s.tab3, n);
-    reservebig(s.tab4, n);
+    s.tab3.reserve(n);
+    s.tab4.reserve(n);
 }
 
 void reservefor(Pass2& s, std::size_t textsize) {
     const std::size_t n = lexemesfor(textsize);
-    reservebig(s.lexemes, n);
-    reservebig(s.postfix, n);
-    reservebig(s.triads, n / 2);
+    s.lexemes.reserve(n);
+    s.postfix.reserve(n);
+    s.triads.reserve(n / 2);
     reservetables(s, textsize);
 }

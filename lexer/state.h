@@ -338,6 +338,10 @@ inline std::int32_t findident(const Pass2& s, std::string_view name) {
 }
 // Makes a new table-3 entry at ntab3 and returns its position.
 std::int32_t newident(Pass2& s, std::string_view name);
+// About how many lexemes (and postfix entries, and lines of them) a source of `textsize` bytes
+// makes at the most: a lexeme takes two bytes of source on average at the most (a character and
+// a blank); denser sources grow what was sized by it as usual.
+std::size_t lexemesfor(std::size_t textsize);
 // Makes room in the streams and tables for a source of `textsize` bytes, so that they do not
 // grow by copying while a pass fills them.
 void reservefor(Pass2& s, std::size_t textsize);

@@ -17,16 +17,9 @@ namespace {
 class MemorySpill : public Spill {
   public:
     explicit MemorySpill(std::size_t room) : Spill(kStringBlock) { text_.reserve(room); }
-    void copyto(OutputFile& out) override {
+    void copyto(TextSink& out) override {
         flush();
         out.write(text_);
-    }
-    void appendto(std::string& text) override {
-        flush();
-        if (text.empty())
-            text.swap(text_);
-        else
-            text += text_;
     }
 
   protected:
@@ -59,7 +52,7 @@ class DiskSpill : public Spill {
     ~DiskSpill() override {
         if (fd_ >= 0) ::close(fd_);
     }
-    void copyto(OutputFile& out) override {
+    void copyto(TextSink& out) override {
         flush();
         off_t at = 0;
         if (auto* file = dynamic_cast<TextWriter*>(&out)) at = file->append(fd_, size_);
@@ -70,19 +63,6 @@ class DiskSpill : public Spill {
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) raise_errno(name_, "cannot read");
             out.write(std::string_view(block.data(), static_cast<std::size_t>(got)));
-            at += got;
-        }
-    }
-
-    void appendto(std::string& text) override {
-        flush();
-        const std::size_t from = text.size();
-        text.resize(from + static_cast<std::size_t>(size_));
-        for (off_t at = 0; at < size_;) {
-            ssize_t got =
-                ::pread(fd_, text.data() + from + at, static_cast<std::size_t>(size_ - at), at);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) raise_errno(name_, "cannot read");
             at += got;
         }
     }

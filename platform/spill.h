@@ -16,10 +16,8 @@ class Spill : public TextSink {
   public:
     using TextSink::TextSink;
     ~Spill() override = default;
-    // Appends all that was written to `out`, or to `text` (a spill in memory hands an empty
-    // `text` its own, and is then empty).
-    virtual void copyto(OutputFile& out) = 0;
-    virtual void appendto(std::string& text) = 0;
+    // Appends all that was written to `out` (a file, or text kept in memory).
+    virtual void copyto(TextSink& out) = 0;
 
     // How many characters were written.
     std::uint64_t length() const { return handedon() + gathered(); }

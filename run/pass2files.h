@@ -67,11 +67,14 @@ struct Pass2Files {
         t.get();
     }
 
+    // Room for asm.asm's text at once: it runs to about 5 bytes a byte of source.
+    static std::size_t asmroom(std::size_t sourcebytes) { return 6 * sourcebytes + 4096; }
+
     static void writeasm(RunRecord& rec, platform::OutputFile& f) {
         LineTable* lines = rec.asked.lines || rec.asked.asmlines ? &rec.lines : nullptr;
         if (!rec.asked.asmtext) return genasm(rec.pass2, f, lines);
         platform::StringSink text;
-        text.text.reserve(6 * rec.source().size() + 4096);  // about 5 bytes a source byte
+        text.text.reserve(asmroom(rec.source().size()));
         genasm(rec.pass2, text, lines);
         rec.asmtext = std::move(text.take());
         f.write(rec.asmtext);

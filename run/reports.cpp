@@ -16,9 +16,9 @@ namespace {
 
 // A line number kept as decimal text: all.txt's and the rows of tablex.txt's tables go up by
 // one a line, so each is the one before with its last digits carried, not a number converted
-// anew. Its digits are copied as one fixed
-// block (a call with a length that changes every few lines costs more than the copy): the bytes
-// past them are overwritten by the rest of the line or lie in the line's unused room.
+// anew. Its digits are copied as one fixed block (a call with a length that changes every few
+// lines costs more than the copy): the bytes past them are overwritten by the rest of the line
+// or lie in the line's unused room.
 class LineNumber {
   public:
     static constexpr std::size_t kCopied = 16;  // at least every digit of a line number
@@ -48,20 +48,7 @@ class LineNumber {
     std::size_t len_;
 };
 
-void row(platform::TextSink& out, std::int64_t i, std::string_view value) {
-    out.writeint(i);
-    out.write('\t');
-    out.writeln(value);
-}
-
-void row(platform::TextSink& out, std::int64_t i, std::int64_t value) {
-    out.writeint(i);
-    out.write('\t');
-    out.writeint(value);
-    out.writeln();
-}
-
-// The rows of tables 3 and 4, numbered from 0 by `number`.
+// A row of a table, numbered from 0 by `number`.
 void putnumber(platform::TextSink& out, LineNumber& number) {
     char* at = out.room(LineNumber::kCopied);
     out.advance(static_cast<std::size_t>(number.put(at) - at));
@@ -82,12 +69,14 @@ void emittablex(const Pass2& s, platform::TextSink& out) {
     // Rows of tables 1 and 2 run to their last index inclusive; a row the table never got
     // reads as the zero it would hold in a fixed array.
     out.writeln("Tablica 1 - konstanti");
+    LineNumber number1(0);
     for (std::int32_t i = 0; i <= s.lasttab1; ++i)
-        row(out, i,
+        row(out, number1,
             static_cast<std::size_t>(i) < s.tab1.size() ? s.tab1[static_cast<std::size_t>(i)] : 0);
     out.writeln("\r\n\r\nTablica 2 - ogranichiteli");
+    LineNumber number2(0);
     for (std::int32_t i = 0; i <= s.lasttab2; ++i)
-        row(out, i,
+        row(out, number2,
             static_cast<std::size_t>(i) < s.tab2.size()
                 ? std::string_view(s.tab2[static_cast<std::size_t>(i)].name)
                 : std::string_view());

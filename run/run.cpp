@@ -47,7 +47,7 @@ void keeplines(RunRecord& rec) {
     Pass2& p = rec.pass2;
     p.lines = rec.asked.lines || rec.asked.asmlines ? &rec.lines : nullptr;
     if (!p.lines) return;
-    const std::size_t n = rec.text->size() / 2 + 64;
+    const std::size_t n = lexemesfor(rec.text->size());
     for (auto* v : {&p.lines->lexemes, &p.lines->postfix, &p.lines->asmlines}) v->reserve(n);
     p.lines->triads.reserve(n / 2);
 }

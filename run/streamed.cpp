@@ -113,7 +113,7 @@ class CodeWriter {
         if (!keeplines) return;
         // Room at once, as pass 2 has for its own (growing by copies would touch it again and
         // again); asm.asm's head and data lines are put before the code's at the end.
-        const std::size_t n = s.srcfile.readable().size() / 2 + 64;
+        const std::size_t n = lexemesfor(s.srcfile.readable().size());
         lines_.postfix.reserve(n);
         lines_.asmlines.reserve(2 * n);
     }
@@ -175,8 +175,8 @@ class Streamer final : public StreamDrain {
           keeplines_(asked.asmlines),
           all_(store.create(kAllFile, true)),
           asmfile_(keeptext_ ? nullptr : store.create(kAsmFile, true)),
-          // About 5 bytes of asm.asm a byte of source: room at once, touched only as it fills.
-          code_(keeptext_ ? platform::memoryspill(6 * s.srcfile.readable().size() + 4096)
+          // Room at once, touched only as it fills.
+          code_(keeptext_ ? platform::memoryspill(Pass2Files::asmroom(s.srcfile.readable().size()))
                           : store.spill(kAsmFile)),
           writer_(s, *code_, keeplines_),
           data_(s, keeptext_ ? static_cast<platform::TextSink&>(head_) : *asmfile_),
@@ -243,11 +243,12 @@ class Streamer final : public StreamDrain {
         platform::StringSink again;  // a head whose data lines were spoiled, made again
         if (s.latefunc) genasmhead(s, again);
         const std::string& head = s.latefunc ? again.take() : head_.take();
-        // The code's text and lines are taken over, the head's put before them in place.
-        std::string& text = rec.asmtext;
-        text.clear();
-        code_->appendto(text);
-        text.insert(0, head);
+        // The head, then the code; the code's lines are taken over, the head's put before them.
+        platform::StringSink whole;
+        whole.text.reserve(head.size() + code_->length());
+        whole.write(head);
+        code_->copyto(whole);
+        std::string& text = rec.asmtext = std::move(whole.take());
         if (keeplines_) {
             std::vector<std::int32_t>& asmlines = rec.lines.asmlines;
             asmlines = std::move(writer_.lines().asmlines);
