@@ -50,8 +50,8 @@ std::unique_ptr<Translation> translatesource(const std::string& name, const std:
     t->run.want.lines = true;
     opensource(t->run, (dir / "source.cpp").string());
     translaterun(t->run);
-    if (t->run.record.errflag != 0) std::abort();
-    t->in = native::nativeinput(t->run.record.pass2, &t->run.record.lines, t->run.record.source());
+    if (t->run.record.errflag() != 0) std::abort();
+    t->in = native::nativeinput(t->run.record.translation, t->run.record.source());
     return t;
 }
 

@@ -115,12 +115,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "execrun: %s\n", e.what());
         return 2;
     }
-    if (run->record.errflag != 0) {
+    if (run->record.errflag() != 0) {
         for (const std::string& line : host.log) std::fprintf(stderr, "%s\n", line.c_str());
         return 1;
     }
     native::Input in =
-        native::nativeinput(run->record.pass2, &run->record.lines, run->record.source());
+        native::nativeinput(run->record.translation, run->record.source());
     auto t1 = std::chrono::steady_clock::now();
     double translate_s = std::chrono::duration<double>(t1 - t0).count();
 

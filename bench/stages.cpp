@@ -68,12 +68,12 @@ void startpass(Scan& s) {
     startscan(s);
 }
 
-// Pass 2's state after the pass, as the writer and the reports find it.
-std::unique_ptr<Pass2> translated() {
+// Pass 2's result, as the writer and the reports find it.
+std::unique_ptr<Translation> translated() {
     auto p = std::make_unique<Pass2>();
     startpass(*p);
     translate(*p);
-    return p;
+    return std::make_unique<Translation>(finished(std::move(*p), std::nullopt));
 }
 
 void perline(benchmark::State& st) {
@@ -197,10 +197,10 @@ bool setup() {
     auto r = newrun();
     opensource(*r, f.source.string());
     translaterun(*r);
-    if (r->record.errflag != 0 || f.host.lines != 0 || f.host.boxes != 0)
+    if (r->record.errflag() != 0 || f.host.lines != 0 || f.host.boxes != 0)
         std::fprintf(stderr,
                      "warning: the generated source gave errflag %d, %ld log lines, %ld boxes\n",
-                     r->record.errflag, f.host.lines, f.host.boxes);
+                     r->record.errflag(), f.host.lines, f.host.boxes);
     return true;
 }
 

@@ -69,7 +69,6 @@ Outcome runone(const std::string& source, const fs::path& dir) {
     run->host = &host;
     run->outdir = dir / o.name;
     run->onethread = true;  // the batch runs sources side by side, each on one thread
-    run->want.wholeupto = kWholeUpTo;
     bool made = false;
     try {
         opensource(*run, source);
@@ -77,7 +76,7 @@ Outcome runone(const std::string& source, const fs::path& dir) {
         made = true;
         translaterun(*run);
         platform::writefile(outpath(*run, "messages.txt"), host.text);
-        o.exit = run->record.errflag != 0 ? 1 : 0;
+        o.exit = run->record.errflag() != 0 ? 1 : 0;
     } catch (...) {
         o.exit = 2;
         try {

@@ -73,7 +73,7 @@ void outputlisting(const RunRecord& record, ViewOutput& out) {
     }
     if (!out.open()) return;
     ViewSink sink(out);
-    writelisting(record.asmtext, record.lines.asmlines, record.source(), sink, viewworkers());
+    writelisting(record.asmout->text, record.asmout->lines, record.source(), sink, viewworkers());
     out.finish();
 }
 
@@ -112,12 +112,8 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
             run->want.steps = views.htmllimit;
         }
     }
-    if (listingout) run->want.asmlines = run->want.asmtext = true;
+    if (listingout) run->want.lines = run->want.asmtext = true;
     if (native.wanted() || views.exec) run->want.lines = true;
-    // Only the files (and asm.asm's text and lines, for a listing): pass 2 of a large source
-    // makes them as it goes, holding little of its streams.
-    if (!htmlout && !native.wanted() && !views.exec && views.exectrace.empty())
-        run->want.wholeupto = kWholeUpTo;
 
     try {
         opensource(*run, source);
@@ -141,14 +137,14 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
         writepage(record, sink, views.htmllimit, viewworkers());
         htmlout->finish();
     }
-    int status = record.errflag == 0 ? 0 : 1;
+    int status = record.errflag() == 0 ? 0 : 1;
     if (native.wanted()) {
-        if (record.errflag == 0)
+        if (record.errflag() == 0)
             status = native::buildandrun(record, native, dir);
         else
             native::removestale(dir);
     }
-    if (record.errflag == 0 && views.exec)
+    if (record.errflag() == 0 && views.exec)
         status = interpret(record, views.input, exectraceout ? &*exectraceout : nullptr,
                            views.htmllimit);
     // A view that could not be written ends the command as a file error, after everything else.

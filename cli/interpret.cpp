@@ -44,7 +44,7 @@ class StdoutOutput : public exec::PrintOutput {
 
 int interpret(const RunRecord& record, const std::string& input, ViewOutput* trace,
               std::size_t tracelimit) {
-    const native::Input in = native::nativeinput(record.pass2, &record.lines, record.source());
+    const native::Input in = native::nativeinput(record.translation, record.source());
     std::shared_ptr<const std::string> text;
     std::unique_ptr<exec::ScanInput> source;
     if (input.empty()) {

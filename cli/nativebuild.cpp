@@ -139,7 +139,7 @@ int tool(const char* name, std::string& file) {
 
 // prog.s into the workshop; a refusal or failure gives the status.
 int writesource(const RunRecord& r, const fs::path& file) {
-    Input in = nativeinput(r.pass2, &r.lines, r.source());
+    Input in = nativeinput(r.translation, r.source());
     platform::TextWriter out;
     try {
         out.assign(file);

@@ -4,7 +4,6 @@
 #include "codegen/asmwriter.h"
 
 #include <algorithm>
-#include <memory>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -34,25 +33,12 @@ class AsmWalk {
   public:
     explicit AsmWalk(Writer w) : w_(w) {}
 
-    // Where a step starts: what undoing a step that read too far puts back.
-    struct Mark {
-        std::int64_t cur, zero;
-    };
-    Mark mark() const { return {cur_, zero_}; }
-    void undo(Mark m) {
-        cur_ = m.cur;
-        zero_ = m.zero;
-    }
-
-    // Whether the cursor is past what may be read: the end, or the entries not yet sealed.
     bool atend() const { return past(w_, cur_); }
     void stepone() {
         w_.asmfile.from(cur_);
         putlabel(cur_ + 1);
         cur_ = step(cur_);
     }
-    std::int64_t cursor() const { return cur_; }
-
     // An if that closes the main function jumps just past the last entry.
     void finish() {
         w_.asmfile.nowhere();
@@ -146,10 +132,9 @@ class AsmWalk {
         marktarget(n);
     }
 
-    // Only entry numbers 1 .. len+1 ever get a label line; a step done again marks nothing.
+    // Only entry numbers 1 .. len+1 ever get a label line.
     void marktarget(std::int32_t n) {
-        if (n < 1 || (w_.reach && w_.reach->early)) return;
-        if (!w_.reach && n > streamlength(w_) + 1) return;
+        if (n < 1 || n > streamlength(w_) + 1) return;
         target_.insert(n);
     }
 
@@ -225,27 +210,16 @@ class AsmWalk {
 
 namespace {
 
-// The data lines of entries `from` to `to` - 1, which must exist. Neither the table's count nor
-// its size is read here: pass 2 may be appending to it meanwhile.
-void putdata(const Pass2& s, AsmText& out, std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) {
-        const idd& id = s.tab3[i];
-        if (isfunction(id)) continue;
-        out.write(id.name);
-        out.writeln(" db   0");
-    }
-}
-
-void writestart(AsmText& out) {
+void writehead(const Translation& t, AsmText& out) {
     out.writeln(".386");
     out.writeln(".model flat, stdcall");
     out.writeln(".data");
     out.writeln("buff db '  '");
-}
-
-void writehead(const Pass2& s, AsmText& out) {
-    writestart(out);
-    putdata(s, out, 0, existing(s.tab3, s.ntab3));
+    for (const idd& id : t.tab3) {
+        if (id.isfunc == 1) continue;
+        out.write(id.name);
+        out.writeln(" db   0");
+    }
 }
 
 void writetail(AsmText& out) {
@@ -256,62 +230,11 @@ void writetail(AsmText& out) {
 
 }  // namespace
 
-void genasmhead(const Pass2& s, platform::TextSink& file) {
-    AsmText out(file, nullptr);
-    writehead(s, out);
-}
-
-void genasmstart(platform::TextSink& file) {
-    AsmText out(file, nullptr);
-    writestart(out);
-}
-
-void genasmdata(const Pass2& s, platform::TextSink& file, std::int32_t from, std::int32_t to) {
-    AsmText out(file, nullptr);
-    putdata(s, out, at(std::max(from, 0)), at(std::max(to, 0)));
-}
-
-void genasm(const Pass2& s, platform::TextSink& file, LineTable* lines) {
-    AsmText out(file, lines);
-    writehead(s, out);
-    AsmWalk walk(Writer{s, out});
+void genasm(const Translation& t, platform::TextSink& file, std::vector<std::int32_t>* asmlines) {
+    AsmText out(file, asmlines, t.lines ? &t.lines->postfix : nullptr);
+    writehead(t, out);
+    AsmWalk walk(Writer{t, out});
     while (!walk.atend()) walk.stepone();
     walk.finish();
     writetail(out);
-}
-
-AsmCode::AsmCode(const Pass2& s, platform::Spill& code, const StreamCopy* copy, LineTable* lines)
-    : code_(code),
-      out_(std::make_unique<AsmText>(code, lines)),
-      reach_(std::make_unique<Reach>()),
-      walk_(std::make_unique<AsmWalk>(Writer{s, *out_, reach_.get(), copy})) {}
-
-AsmCode::~AsmCode() = default;
-
-void AsmCode::take(std::int64_t sealed, bool last) {
-    reach_->sealed = sealed;
-    reach_->last = last;
-    while (!walk_->atend()) {
-        const AsmWalk::Mark mark = walk_->mark();
-        const std::uint64_t length = code_.length();
-        walk_->stepone();
-        if (!reach_->early) continue;
-        // The step read what is not sealed yet: it is done again with more.
-        walk_->undo(mark);
-        code_.truncate(length);
-        break;
-    }
-    reach_->early = false;
-    if (last) {
-        walk_->finish();
-        writetail(*out_);
-    }
-}
-
-std::int64_t AsmCode::needed() const {
-    return walk_->cursor() - 1;
-}
-
-bool AsmCode::lost() const {
-    return reach_->lost;
 }

@@ -47,29 +47,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     translaterun(*run);
     text.flush();
     const RunRecord& record = run->record;
-    // The same source with files made as pass 2 goes: the same files; and so made keeping
-    // asm.asm's text and lines (a listing's), the same text and lines too.
+    // The same source asked for nothing: the same files; and asked for asm.asm's text and
+    // lines alone (a listing's), the same text and lines too.
     for (bool listed : {false, true}) {
         platform::MemoryStore lean;
         lean.sources = store.sources;
         auto plain = std::make_unique<Run>();
         plain->store = &lean;
         plain->onethread = true;
-        plain->want.wholeupto = 0;
-        plain->want.asmtext = plain->want.asmlines = listed;
+        plain->want.asmtext = plain->want.lines = listed;
         opensource(*plain, "source.cpp");
         translaterun(*plain);
         if (lean.files != store.files) __builtin_trap();
-        if (listed && (plain->record.asmtext != record.asmtext ||
-                       plain->record.lines.asmlines != record.lines.asmlines))
+        if (listed && record.asmout &&
+            (plain->record.asmout->text != record.asmout->text ||
+             plain->record.asmout->lines != record.asmout->lines))
             __builtin_trap();
     }
     std::string page = renderpage(record);
     if (record.asmwritten) {
-        std::string listing = renderlisting(record.asmtext, record.lines.asmlines, record.source());
+        std::string listing =
+            renderlisting(record.asmout->text, record.asmout->lines, record.source());
         platform::StringSink prog;
-        native::writeprogram(native::nativeinput(record.pass2, &record.lines, record.source()),
-                             prog);
+        native::writeprogram(native::nativeinput(record.translation, record.source()), prog);
     }
     return 0;
 }

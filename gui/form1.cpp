@@ -261,9 +261,11 @@ void TForm1::Button3Click() {
     emit runfinished();
 }
 
+// The run has set its record's failure ("The run failed: WHY") as it ended.
 void TForm1::runfailed(const std::string& why) {
-    run.record.failure = "The run failed: " + why;
-    dialogs_.errorbox(this, QString::fromLocal8Bit(run.record.failure.c_str()));
+    const std::string& said = run.record.failure;
+    dialogs_.errorbox(this, QString::fromLocal8Bit(
+                                (said.empty() ? "The run failed: " + why : said).c_str()));
 }
 
 void TForm1::ioerrorbox(const std::string& sentence) {

@@ -56,11 +56,11 @@ inline int delimrow(char c, char next) {
         case ';':
             return ROW_TZP;
         case '{':
-            return ROW_LBRACE;
+            return LEXROW_LBRACE;
         case '}':
-            return ROW_RBRACE;
+            return LEXROW_RBRACE;
         case '#':
-            return ROW_HASH;
+            return LEXROW_HASH;
         default:
             return -1;
     }

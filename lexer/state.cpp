@@ -83,17 +83,68 @@ std::size_t lexemesfor(std::size_t textsize) {
 // The room is touched only as the tables fill. Not in huge pages: on this kind of virtual
 // machine a fresh huge page now and then costs a hundred times a small one's share, and the
 // runs' medians were a few per cent quicker without them.
-void reservetables(Pass2& s, std::size_t textsize, bool every) {
-    // Every entry of either table comes from a lexeme of its own, a byte of text at the least.
-    const std::size_t n = every ? textsize + 64 : lexemesfor(textsize) / 2;
-    s.tab3.reserve(n);
-    s.tab4.reserve(n);
-}
-
 void reservefor(Pass2& s, std::size_t textsize) {
     const std::size_t n = lexemesfor(textsize);
     s.lexemes.reserve(n);
     s.postfix.reserve(n);
     s.triads.reserve(n / 2);
-    reservetables(s, textsize);
+    s.tab3.reserve(n / 2);
+    s.tab4.reserve(n / 2);
+    if (!s.lines) return;
+    for (auto* v : {&s.lines->lexemes, &s.lines->postfix}) v->reserve(n);
+    s.lines->triads.reserve(n / 2);
+}
+
+namespace {
+
+// The first `count` entries of `v` (never more than it has); shrinking copies nothing.
+template <class T>
+std::vector<T> cut(std::vector<T> v, std::int32_t count) {
+    v.resize(std::min(v.size(), asindex(std::max(count, 0))));
+    return v;
+}
+
+// Rows 0 .. last of a table the pass fills by its last row: a row it never got is a zero row.
+template <class T>
+std::vector<T> rows(std::vector<T> v, std::int32_t last) {
+    v.resize(asindex(std::max(last, -1) + 1));
+    return v;
+}
+
+// The result from a state, its vectors moved (a Pass2&&) or copied (a const Pass2&).
+template <class P>
+Translation resultof(P&& s) {
+    Translation t;
+    t.tab1 = rows(std::forward<P>(s).tab1, s.lasttab1);
+    t.tab2 = rows(std::forward<P>(s).tab2, s.lasttab2);
+    t.tab3 = cut(std::forward<P>(s).tab3, s.ntab3);
+    t.tab4 = cut(std::forward<P>(s).tab4, s.ntab4);
+    t.lexemes = cut(std::forward<P>(s).lexemes, s.nlex);
+    t.postfix = cut(std::forward<P>(s).postfix, s.npostfix);
+    t.triads = cut(std::forward<P>(s).triads, s.ntriads);
+    t.errflag = s.errflag;
+    return t;
+}
+
+StreamLines cutlines(StreamLines lines, const Pass2& s) {
+    lines.lexemes = cut(std::move(lines.lexemes), s.nlex);
+    lines.postfix = cut(std::move(lines.postfix), s.npostfix);
+    lines.triads = cut(std::move(lines.triads), s.ntriads);
+    return lines;
+}
+
+}  // namespace
+
+Translation finished(Pass2&& s, std::optional<StreamLines> lines) {
+    if (lines) lines = cutlines(std::move(*lines), s);
+    Translation t = resultof(std::move(s));
+    t.lines = std::move(lines);
+    s = Pass2{};
+    return t;
+}
+
+Translation snapshot(const Pass2& s) {
+    Translation t = resultof(s);
+    if (s.lines) t.lines = cutlines(*s.lines, s);
+    return t;
 }

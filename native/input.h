@@ -1,6 +1,6 @@
 // What the native back end reads: the postfix stream, the triads, tables 2 to 4 and the lexeme
 // stream of a finished translation, as read-only views, plus source lines for comments and
-// runtime messages. Built from the translator's state by nativeinput (input.cpp) alone.
+// runtime messages. Built from a Translation by nativeinput (input.cpp) alone.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lexer/state.h"
+#include "lexer/translation.h"
 
 namespace native {
 
@@ -28,9 +28,9 @@ struct Input {
     std::vector<std::string_view> lines;
 };
 
-// The input of pass 2's last translation of `source` (which must outlive it). Its lines are
-// known only when `recorded` holds pass 2's line of each lexeme.
-Input nativeinput(const Pass2& s, const LineTable* recorded, std::string_view source);
+// The input of a translation of `source` (both must outlive it). Its lines are known only when
+// the translation kept them.
+Input nativeinput(const Translation& t, std::string_view source);
 
 // The text's lines, the line of each lexeme from `recorded` (pass 2's line per lexeme), and of
 // each postfix entry: the line of the operand or keyword it stands for, found by following the

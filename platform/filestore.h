@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/spill.h"
 #include "platform/textreader.h"
 #include "platform/textsink.h"
 
@@ -28,11 +27,6 @@ class FileStore {
     }
     // Output file `leaf` of the run (in its output directory), created anew.
     virtual std::unique_ptr<OutputFile> create(const std::string& leaf, bool deferred) = 0;
-    // Room for text that output `leaf` will take in later (see Spill).
-    virtual std::unique_ptr<Spill> spill(const std::string& leaf) {
-        (void)leaf;
-        return memoryspill();
-    }
 };
 
 // Sources on the disk, outputs into `dir`, each through a temporary put in place when complete.
@@ -45,9 +39,6 @@ class DiskStore : public FileStore {
         return platform::unchanged(name, seen);
     }
     std::unique_ptr<OutputFile> create(const std::string& leaf, bool deferred) override;
-    std::unique_ptr<Spill> spill(const std::string& leaf) override {
-        return diskspill(dir_, (dir_ / leaf).string());
-    }
 
   private:
     std::filesystem::path dir_;

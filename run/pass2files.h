@@ -1,5 +1,5 @@
 // The three files of pass 2 (asm.asm, all.txt, tablex.txt), each finished beside its target
-// and put in place only once both passes have given their verdicts.
+// and put in place only once both passes have given their verdicts: all of them or none.
 #pragma once
 
 #include <exception>
@@ -8,29 +8,14 @@
 
 #include "codegen/asmwriter.h"
 #include "platform/filestore.h"
+#include "run/record.h"
 #include "run/reports.h"
 #include "run/run.h"
 
 // A file of pass 2, written to a temporary beside its target and not yet in place.
-struct Pending {
+struct Unplaced {
     std::unique_ptr<platform::OutputFile> file;
     std::exception_ptr failure;
-
-    // Takes a file already written and closes it, once `write` has written its rest.
-    template <class Write>
-    void finish(std::unique_ptr<platform::OutputFile>& written, Write write) {
-        try {
-            file = std::move(written);
-            write(*file);
-            file->close();
-        } catch (...) {
-            failure = std::current_exception();
-            if (file) file->discard();
-        }
-    }
-    void close(std::unique_ptr<platform::OutputFile>& written) {
-        finish(written, [](platform::OutputFile&) {});
-    }
 
     template <class Write>
     void make(platform::FileStore& store, const char* leaf, Write write) {
@@ -43,50 +28,62 @@ struct Pending {
             if (file) file->discard();
         }
     }
+    void discard() noexcept {
+        if (file) file->discard();
+    }
 };
 
 // asm.asm, all.txt and tablex.txt, made at the same time (or one after the other).
 struct Pass2Files {
-    Pending asmfile, all, tablex;
+    Unplaced asmfile, all, tablex;
+    std::optional<AsmOutput> asmout;  // asm.asm's text (and lines), when asked
 
-    void make(Run& r, platform::FileStore& store) {
-        RunRecord& rec = r.record;
-        const Pass2& p = rec.pass2;
-        const unsigned threads = r.onethread ? 1 : 0;
-        auto inparallel = [&r](auto work) {
-            return std::async(r.onethread ? std::launch::deferred : std::launch::async, work);
+    // `asmtext`: keep asm.asm's text (and its lines, when the translation has lines), with room
+    // for it by the source's size.
+    void make(const Translation& t, platform::FileStore& store, bool asmtext,
+              std::size_t sourcebytes, bool onethread) {
+        const unsigned threads = onethread ? 1 : 0;
+        auto inparallel = [onethread](auto work) {
+            return std::async(onethread ? std::launch::deferred : std::launch::async, work);
         };
         auto a = inparallel(
-            [&] { all.make(store, kAllFile, [&](auto& f) { writeall(p, f, threads); }); });
-        auto t = inparallel(
-            [&] { tablex.make(store, kTablexFile, [&p](auto& f) { writetablex(p, f); }); });
+            [&] { all.make(store, kAllFile, [&](auto& f) { writeall(t, f, threads); }); });
+        auto x = inparallel(
+            [&] { tablex.make(store, kTablexFile, [&t](auto& f) { writetablex(t, f); }); });
         // Pass 1 may yet find an error; then this one is dropped.
-        if (p.errflag == 0)
-            asmfile.make(store, kAsmFile, [&](platform::OutputFile& f) { writeasm(rec, f); });
+        if (t.errflag == 0)
+            asmfile.make(store, kAsmFile,
+                         [&](platform::OutputFile& f) { writeasm(t, f, asmtext, sourcebytes); });
         a.get();
-        t.get();
+        x.get();
     }
 
     // Room for asm.asm's text at once: it runs to about 5 bytes a byte of source.
     static std::size_t asmroom(std::size_t sourcebytes) { return 6 * sourcebytes + 4096; }
 
-    static void writeasm(RunRecord& rec, platform::OutputFile& f) {
-        LineTable* lines = rec.asked.lines || rec.asked.asmlines ? &rec.lines : nullptr;
-        if (!rec.asked.asmtext) return genasm(rec.pass2, f, lines);
+    void writeasm(const Translation& t, platform::OutputFile& f, bool keeptext,
+                  std::size_t sourcebytes) {
+        if (!keeptext) return genasm(t, f);
+        AsmOutput& out = asmout.emplace();
         platform::StringSink text;
-        text.text.reserve(asmroom(rec.source().size()));
-        genasm(rec.pass2, text, lines);
-        rec.asmtext = std::move(text.take());
-        f.write(rec.asmtext);
+        text.text.reserve(asmroom(sourcebytes));
+        genasm(t, text, t.lines ? &out.lines : nullptr);
+        out.text = std::move(text.take());
+        f.write(out.text);
     }
 
-    // In the run's order: asm.asm when neither pass found an error, all.txt, tablex.txt. The
-    // first that failed ends the run with its error; those before it are in place.
+    // In the run's order: asm.asm when neither pass found an error, all.txt, tablex.txt. A
+    // failure of any of them, known before the first is put in place, places none of them and
+    // ends the run with the first failure's error.
     void place(bool withasm) {
-        for (Pending* f : {withasm ? &asmfile : nullptr, &all, &tablex}) {
-            if (!f) continue;
-            if (f->failure) std::rethrow_exception(f->failure);
-            f->file->commit();
-        }
+        Unplaced* set[] = {withasm ? &asmfile : nullptr, &all, &tablex};
+        for (Unplaced* f : set)
+            if (f && f->failure) {
+                for (Unplaced* g : set)
+                    if (g) g->discard();
+                std::rethrow_exception(f->failure);
+            }
+        for (Unplaced* f : set)
+            if (f) f->file->commit();
     }
 };

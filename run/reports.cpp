@@ -65,28 +65,19 @@ void row(platform::TextSink& out, LineNumber& number, std::int64_t value) {
     out.writeln();
 }
 
-void emittablex(const Pass2& s, platform::TextSink& out) {
-    // Rows of tables 1 and 2 run to their last index inclusive; a row the table never got
-    // reads as the zero it would hold in a fixed array.
+void emittablex(const Translation& t, platform::TextSink& out) {
     out.writeln("Tablica 1 - konstanti");
     LineNumber number1(0);
-    for (std::int32_t i = 0; i <= s.lasttab1; ++i)
-        row(out, number1,
-            static_cast<std::size_t>(i) < s.tab1.size() ? s.tab1[static_cast<std::size_t>(i)] : 0);
+    for (std::int32_t code : t.tab1) row(out, number1, code);
     out.writeln("\r\n\r\nTablica 2 - ogranichiteli");
     LineNumber number2(0);
-    for (std::int32_t i = 0; i <= s.lasttab2; ++i)
-        row(out, number2,
-            static_cast<std::size_t>(i) < s.tab2.size()
-                ? std::string_view(s.tab2[static_cast<std::size_t>(i)].name)
-                : std::string_view());
+    for (const tabo& r : t.tab2) row(out, number2, std::string_view(r.name));
     out.writeln("\r\n\r\nTablica 3 - identifikatorov");
     LineNumber number3(0);
-    for (std::size_t i = 0, n = existing(s.tab3, s.ntab3); i < n; ++i)
-        row(out, number3, s.tab3[i].name);
+    for (const idd& id : t.tab3) row(out, number3, id.name);
     out.writeln("\r\n\r\nTablica 4 - znacheniya");
     LineNumber number4(0);
-    for (std::size_t i = 0, n = existing(s.tab4, s.ntab4); i < n; ++i) row(out, number4, s.tab4[i]);
+    for (std::int32_t value : t.tab4) row(out, number4, value);
 }
 
 // all.txt is the largest report: its lines are made in blocks, several blocks at a time, and
@@ -125,8 +116,8 @@ std::size_t renderblock(const lexref* e, std::size_t count, std::size_t first, c
 }
 
 template <class Out>
-void emitall(const Pass2& s, Out out, unsigned threads) {
-    const std::size_t n = existing(s.postfix, s.npostfix);
+void emitall(const Translation& s, Out out, unsigned threads) {
+    const std::size_t n = s.postfix.size();
     const std::size_t blocks = (n + kBlock - 1) / kBlock;
     const std::size_t workers =
         threads ? threads : std::clamp<std::size_t>(platform::usablecpus(), 1, 4);
@@ -165,21 +156,21 @@ void writeallpart(std::span<const lexref> entries, std::int64_t first, platform:
     }
 }
 
-std::string renderall(const Pass2& s) {
+std::string renderall(const Translation& s) {
     std::string text;
     emitall(
         s, [&text](std::string_view block) { text.append(block); }, 1);
     return text;
 }
-void writeall(const Pass2& s, platform::TextSink& out, unsigned threads) {
+void writeall(const Translation& s, platform::TextSink& out, unsigned threads) {
     emitall(
         s, [&out](std::string_view block) { out.write(block); }, threads);
 }
-std::string rendertablex(const Pass2& s) {
+std::string rendertablex(const Translation& s) {
     platform::StringSink text;
     emittablex(s, text);
     return std::move(text.take());
 }
-void writetablex(const Pass2& s, platform::TextSink& file) {
+void writetablex(const Translation& s, platform::TextSink& file) {
     emittablex(s, file);
 }

@@ -6,14 +6,14 @@
 #include <span>
 #include <string>
 
-#include "lexer/state.h"
+#include "lexer/translation.h"
 #include "platform/textsink.h"
 
-std::string renderall(const Pass2& s);
-std::string rendertablex(const Pass2& s);
+std::string renderall(const Translation& s);
+std::string rendertablex(const Translation& s);
 // `threads`: how many render all.txt's blocks at once (0: a few, by the CPUs the process may
 // use).
-void writeall(const Pass2& s, platform::TextSink& out, unsigned threads = 0);
-void writetablex(const Pass2& s, platform::TextSink& out);
+void writeall(const Translation& s, platform::TextSink& out, unsigned threads = 0);
+void writetablex(const Translation& s, platform::TextSink& out);
 // The all.txt lines of `entries`, the first of them at position `first` of the stream.
 void writeallpart(std::span<const lexref> entries, std::int64_t first, platform::TextSink& out);

@@ -19,8 +19,7 @@
 #include "native/input.h"
 #include "run/pass2files.h"
 #include "run/reports.h"
-#include "run/streamed.h"
-#include "translator/program.h"
+#include "translator/pass2.h"
 
 namespace {
 
@@ -41,17 +40,6 @@ void writegrammar(platform::FileStore& store, const Grammar& g) {
     platform::writeoutput(store, kTrFile, texts[2]);
 }
 
-// The source lines pass 2 notes, when a view reads them, with room for them at once, as for
-// the streams they follow.
-void keeplines(RunRecord& rec) {
-    Pass2& p = rec.pass2;
-    p.lines = rec.asked.lines || rec.asked.asmlines ? &rec.lines : nullptr;
-    if (!p.lines) return;
-    const std::size_t n = lexemesfor(rec.text->size());
-    for (auto* v : {&p.lines->lexemes, &p.lines->postfix, &p.lines->asmlines}) v->reserve(n);
-    p.lines->triads.reserve(n / 2);
-}
-
 // The source opened again is still the text judged: provably the same file, unchanged, or else
 // read again with the same bytes (the copy goes at once: a large source is held once).
 bool sametext(platform::FileStore& store, const std::string& name,
@@ -62,34 +50,36 @@ bool sametext(platform::FileStore& store, const std::string& name,
     return again == judged || *again == *judged;
 }
 
-// Pass 2 over the text pass 1 judges, once the source read again by name proves still to be it.
-void secondpass(Run& r, platform::FileStore& store,
-                const std::shared_ptr<const std::string>& judged,
-                const platform::FileIdentity& seen, Pass2Files& files) {
-    Pass2& p = r.record.pass2;
-    p.srcfile.assign(r.srcname);
+// Keeps pass 1's actions, up to a limit (then only counts them), and hands each on to another
+// sink (the text trace) when there is one.
+class ActionRecorder : public TraceSink {
+  public:
+    ActionRecorder(std::size_t limit, TraceSink* next) : limit_(limit), next_(next) {}
+    void step(const Pass1& p, const TraceStep& t) override {
+        ++actions.total;
+        if (actions.steps.size() < limit_) actions.steps.push_back(t);
+        if (next_) next_->step(p, t);
+    }
+    Actions actions;
+
+  private:
+    std::size_t limit_;
+    TraceSink* next_;
+};
+
+// Pass 2 over the text pass 1 judges, once the source read again by name proves still to be
+// it, and its three files made (not yet in place).
+SecondPass pass2(Run& r, platform::FileStore& store,
+                 const std::shared_ptr<const std::string>& judged,
+                 const platform::FileIdentity& seen, Pass2Files& files) {
     if (!sametext(store, r.srcname, judged, seen))
         throw platform::IoError(r.srcname, "changed since it was opened",
                                 "'" + r.srcname + "' changed since it was opened; open it again");
-    // The same bytes: drop the copy just read and share the judged text, which both passes only
-    // read, so that a large source is not held twice while pass 2 runs.
-    p.srcfile.reset_from(judged);
-    if (judged->size() > r.record.asked.wholeupto) {
-        r.record.streamed = streamedpass(r, store, files);
-        if (r.record.streamed) return p.srcfile.close();
-        files = Pass2Files{};  // whatever it made goes first: room for the files made again
-        r.record.pass2 = Pass2{};
-        r.record.lines = LineTable{};
-        r.record.asmtext.clear();
-        p.srcfile.assign(r.srcname);
-        p.srcfile.reset_from(judged);
-    }
-    reservefor(p, judged->size());
-    keeplines(r.record);
-    startscan(p);
-    translate(p);
-    p.srcfile.close();
-    files.make(r, store);
+    // The judged text is shared, which both passes only read, so that a large source is not
+    // held twice while pass 2 runs.
+    SecondPass p = secondpass(judged, r.srcname, r.want.lines);
+    files.make(p.translation, store, r.want.asmtext, judged->size(), r.onethread);
+    return p;
 }
 
 // A message to the host and into the record.
@@ -107,20 +97,20 @@ void deliver(Run& r, const std::vector<Message>& messages, std::int32_t pass,
     for (const Message& m : messages) deliver(r, m, pass, logline);
 }
 
-void firstpass(Run& r, ActionRecorder* recorder) {
+void firstpass(Run& r, TraceSink* trace) {
     Pass1& p = r.pass1;
     p.srcfile = std::move(r.srcfile);  // the run leaves the source closed
-    p.trace = recorder ? recorder : r.trace;
+    p.trace = trace;
     startscan(p);
     precparse(p, *r.record.grammar);
     p.srcfile.close();
 }
 
 // The translated program in the interpreter, on the input asked for, its steps recorded.
-void execute(RunRecord& rec) {
-    Execution& x = rec.execution.emplace(Execution{exec::Record(rec.asked.steps), {}, {}});
-    const native::Input in = native::nativeinput(rec.pass2, &rec.lines, rec.source());
-    exec::TextScanInput input(*rec.asked.input);
+void execute(RunRecord& rec, const RecordRequest& want) {
+    Execution& x = rec.execution.emplace(Execution{want.input, exec::Record(want.steps), {}, {}});
+    const native::Input in = native::nativeinput(rec.translation, rec.source());
+    exec::TextScanInput input(*want.input);
     exec::StringPrintOutput output;
     exec::Options options;
     options.record = &x.record;
@@ -132,12 +122,14 @@ void execute(RunRecord& rec) {
 // The run proper; a file error leaves it by platform::IoError.
 void runpasses(Run& r, platform::FileStore& store) {
     RunRecord& rec = r.record;
+    const RecordRequest& want = r.want;
     std::optional<ActionRecorder> recorder;
-    if (rec.asked.actions > 0) recorder.emplace(rec, r.trace);
+    if (want.actions > 0) recorder.emplace(want.actions, r.trace);
+    TraceSink* trace = recorder ? &*recorder : r.trace;
     rec.grammar = builtingrammar();
     writegrammar(store, *rec.grammar);
     if (!r.srcfile.isopen()) {
-        firstpass(r, recorder ? &*recorder : nullptr);  // fails at its first read
+        firstpass(r, trace);  // fails at its first read
         return;
     }
     const std::shared_ptr<const std::string> judged = r.srcfile.text();
@@ -146,44 +138,35 @@ void runpasses(Run& r, platform::FileStore& store) {
     rec.textend = r.srcfile.readable().size();
     // Room for the actions kept, made at once: growing to a large trace would copy it again and
     // again into fresh memory. A pass takes a few actions a byte of text at the most.
-    if (rec.asked.actions > 0)
-        rec.actions.reserve(std::min(rec.asked.actions, 4 * judged->size() + 64));
+    if (recorder)
+        recorder->actions.steps.reserve(std::min(want.actions, 4 * judged->size() + 64));
     // The views' scan of the whole text reads it alone, so it goes beside the passes.
+    const auto launch = r.onethread ? std::launch::deferred : std::launch::async;
     std::future<std::vector<ScanMark>> scan;
-    if (rec.asked.scan)
-        scan =
-            std::async(r.onethread ? std::launch::deferred : std::launch::async, scanall, judged);
+    if (want.scan) scan = std::async(launch, scanall, judged);
     Pass2Files files;
-    std::future<void> second;
-    if (r.onethread)
-        secondpass(r, store, judged, seen, files);
-    else
-        second = std::async(std::launch::async, [&] { secondpass(r, store, judged, seen, files); });
+    std::future<SecondPass> second =
+        std::async(launch, [&] { return pass2(r, store, judged, seen, files); });
+    if (r.onethread) second.wait();
     try {
-        firstpass(r, recorder ? &*recorder : nullptr);
+        firstpass(r, trace);
     } catch (...) {
-        if (second.valid()) second.wait();
+        second.wait();
         throw;
     }
     std::int32_t logline = 0;
     deliver(r, r.pass1.messages, 1, logline);
-    if (r.pass1.errflag != 0) deliver(r, Message{kSyntaxErrorBox, 0, true}, 0, logline);
-    try {
-        if (second.valid()) second.get();
-    } catch (...) {
-        deliver(r, rec.pass2.messages, 2, logline);
-        throw;
-    }
-    deliver(r, rec.pass2.messages, 2, logline);
-    rec.errflag = r.pass1.errflag != 0 || rec.pass2.errflag != 0 ? 1 : 0;
-    files.place(rec.errflag == 0);
-    rec.asmwritten = rec.errflag == 0;
-    if (!rec.asmwritten) {  // no asm.asm was written
-        rec.lines.asmlines.clear();
-        rec.asmtext.clear();
-    }
+    rec.pass1errflag = r.pass1.errflag != 0 ? 1 : 0;
+    if (rec.pass1errflag != 0) deliver(r, Message{kSyntaxErrorBox, 0, true}, 0, logline);
+    SecondPass p = second.get();
+    deliver(r, p.messages, 2, logline);
+    rec.translation = std::move(p.translation);
+    files.place(rec.errflag() == 0);
+    rec.asmwritten = rec.errflag() == 0;
+    if (rec.asmwritten && files.asmout) rec.asmout = std::move(files.asmout);
+    if (recorder) rec.actions = std::move(recorder->actions);
     if (scan.valid()) rec.scan = scan.get();
-    if (rec.asked.input && rec.asmwritten) execute(rec);
+    if (want.input && rec.asmwritten) execute(rec, want);
     if (rec.asmwritten && r.host) r.host->showfile(outpath(r, kAsmFile));
     rec.messages.push_back({kFinishBox, 0, 0, true});
     if (r.host) r.host->finishbox(kFinishBox);
@@ -208,12 +191,20 @@ void translaterun(Run& r) {
     r.pass1 = Pass1{};
     r.record = RunRecord{};
     r.record.srcname = r.srcname;
-    r.record.asked = r.want;
     std::unique_ptr<platform::FileStore> disk;
     try {
         runpasses(r, storeof(r, disk));
     } catch (const platform::IoError& e) {
         r.record.failure = e.sentence();
+        throw;
+    } catch (const std::bad_alloc&) {
+        r.record.failure = "The run failed: out of memory";
+        throw;
+    } catch (const std::exception& e) {
+        r.record.failure = std::string("The run failed: ") + e.what();
+        throw;
+    } catch (...) {
+        r.record.failure = "The run failed: an unknown error";
         throw;
     }
 }

@@ -44,7 +44,7 @@ inline void writeasm(const Pass2& p, const std::filesystem::path& file) {
     platform::TextWriter out;
     out.assign(file);
     out.rewrite();
-    genasm(p, out);
+    genasm(snapshot(p), out);
     EXPECT_TRUE(out.isopen());  // the writer closes nothing
     out.close();
 }
@@ -77,8 +77,8 @@ inline std::unique_ptr<Expected> stagebystage(
     e->files["tab.txt"] = rendertab(g);
     e->files["mp.txt"] = rendermp(g);
     e->files["tr.txt"] = rendertr(g);
-    e->files["all.txt"] = renderall(*p2);
-    e->files["tablex.txt"] = rendertablex(*p2);
+    e->files["all.txt"] = renderall(snapshot(*p2));
+    e->files["tablex.txt"] = rendertablex(snapshot(*p2));
     if (e->errflag == 0) {
         e->files["asm.asm"] = asmtext(*p2);
         e->host.showfile("asm.asm");

@@ -75,8 +75,9 @@ Expanded expand(const Pass2& s, F f) {
     platform::TextWriter out;
     out.assign(dir / "x.asm");
     out.rewrite();
-    AsmText text(out, nullptr);
-    Writer w{s, text};
+    const Translation t = snapshot(s);
+    AsmText text(out, nullptr, nullptr);
+    Writer w{t, text};
     Expanded r;
     r.end = f(w);
     out.close();
@@ -637,7 +638,7 @@ TEST(AsmFromSource, ReturnOfAnExpressionInsideAnIfOfAFunction) {
 TEST(AsmRun, ACleanRunWritesAndShowsAsmAsm) {
     ScratchDir dir;
     auto r = runsource(workedsource(), dir.path());
-    EXPECT_EQ(r->run.record.errflag, 0);
+    EXPECT_EQ(r->run.record.errflag(), 0);
     EXPECT_TRUE(r->host.log.empty());
     EXPECT_EQ(readfile(dir / "asm.asm"), readfile(sourcetree("tests/golden/worked_example.asm")));
     EXPECT_EQ(r->host.shown, dir / "asm.asm");
@@ -647,7 +648,7 @@ TEST(AsmRun, ARunWithAnErrorLeavesAnEarlierAsmAsmUntouched) {
     ScratchDir dir;
     writebytes(dir / "asm.asm", "earlier\r\n");
     auto r = runsource("# void main ( ) { a = b ; 5 ; }", dir.path());
-    EXPECT_EQ(r->run.record.errflag, 1);
+    EXPECT_EQ(r->run.record.errflag(), 1);
     EXPECT_EQ(readfile(dir / "asm.asm"), "earlier\r\n");
     EXPECT_TRUE(r->host.shown.empty());
 }

@@ -37,7 +37,7 @@ std::unique_ptr<Translated> translatesource(const std::string& text,
     t->run.want.lines = true;
     opensource(t->run, src.string());
     translaterun(t->run);
-    t->in = native::nativeinput(t->run.record.pass2, &t->run.record.lines, t->run.record.source());
+    t->in = native::nativeinput(t->run.record.translation, t->run.record.source());
     return t;
 }
 
@@ -61,7 +61,7 @@ Ran interpret(const std::string& source, const std::string& input = "",
               exec::Options options = {}) {
     ScratchDir dir;
     auto t = translatesource(source, dir.path());
-    EXPECT_EQ(t->run.record.errflag, 0) << source;
+    EXPECT_EQ(t->run.record.errflag(), 0) << source;
     return runon(*t, input, options);
 }
 
@@ -221,7 +221,7 @@ TEST(Exec, RecordKeepsEachStepWithTheVariableAndOutput) {
         "void main ( ) { int a , int b , int x ;\nscan a ;\nb = twice ( a ) ;\n"
         "if ( b > 10 ) {\nprint ( b ) ;\n} ;\nprint ( x ) ; }\n",
         dir.path());
-    ASSERT_EQ(t->run.record.errflag, 0);
+    ASSERT_EQ(t->run.record.errflag(), 0);
     exec::Record record(100);
     exec::Options options;
     options.record = &record;
@@ -432,7 +432,7 @@ TEST(ExecCorpus, EveryTranslatedInputRunsAsTheNativeProgram) {
         for (std::size_t i; (i = next++) < inputs.size();) {
             ScratchDir dir;
             auto t = translatesource(readfile(inputs[i]), dir.path());
-            if (t->run.record.errflag != 0) continue;
+            if (t->run.record.errflag() != 0) continue;
             std::string run = std::string("'") + CTRANS_CLI + "' --run source.cpp";
             CliOutcome nat = shell(dir, run, input);
             exec::TextScanInput reader(input);

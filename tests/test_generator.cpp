@@ -71,7 +71,7 @@ TEST(Generator, SourcesPassBothPassesWithoutAMessage) {
     for (std::uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
         ScratchDir dir;
         auto r = runsource(benchgen::generate(1500, seed).source, dir.path());
-        EXPECT_EQ(r->run.record.errflag, 0) << "seed " << seed;
+        EXPECT_EQ(r->run.record.errflag(), 0) << "seed " << seed;
         EXPECT_TRUE(r->host.log.empty()) << "seed " << seed << ": " << r->host.log.front();
         EXPECT_EQ(r->host.boxes, std::vector<std::string>{"Finich!"}) << "seed " << seed;
     }

@@ -51,7 +51,7 @@ TEST(OutputsChecksum, GeneratedTenThousandLinesGiveTheStoredFiles) {
     ASSERT_EQ(p.lines, 10000) << "the generator changed: the stored values are of its older texts";
     ScratchDir dir;
     auto r = runsource(p.source, dir.path());
-    ASSERT_EQ(r->run.record.errflag, 0);
+    ASSERT_EQ(r->run.record.errflag(), 0);
     ASSERT_TRUE(r->host.log.empty()) << r->host.log.front();
     for (const Stored& want : kStored) {
         std::string got = readfile(dir / want.file);

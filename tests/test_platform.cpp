@@ -8,7 +8,6 @@
 
 #include "platform/encoding.h"
 #include "platform/heldtemp.h"
-#include "platform/spill.h"
 #include "platform/textreader.h"
 #include "platform/textwriter.h"
 #include "tests/support.h"
@@ -144,20 +143,16 @@ TEST(TextWriter, FailuresNameTheFile) {
 }
 
 // Large files get disk room ahead of their end as they grow; none of it may outlast the file's
-// close, whether the text was written or joined from a spill (also one cut back meanwhile).
+// close.
 TEST(TextWriter, ALargeFileHoldsNoRoomPastItsEnd) {
     ScratchDir dir;
     std::string chunk(1 << 20, 'x');
     for (std::size_t i = 0; i < chunk.size(); i += 97) chunk[i] = static_cast<char>('a' + i % 26);
-    auto spill = platform::diskspill(dir.path(), "spill");
-    for (int i = 0; i < 12; ++i) spill->write(chunk);
-    spill->truncate(11 * chunk.size() + 5);
-    spill->write("end");
     platform::TextWriter w;
     w.assign(dir / "out.txt");
     w.rewrite();
-    for (int i = 0; i < 20; ++i) w.write(chunk);
-    spill->copyto(w);
+    for (int i = 0; i < 31; ++i) w.write(chunk);
+    w.write(chunk.substr(0, 5) + "end");
     w.write("tail");
     w.close();
     const std::string want = [&] {

@@ -15,8 +15,8 @@ TEST(Regressions, SeedsAndFindingsEndAsTheStagesGiveThem) {
             ScratchDir dir;
             auto run = runsource(bytes, dir.path());
             auto want = stagebystage(bytes);
-            EXPECT_TRUE(run->run.record.errflag == 0 || run->run.record.errflag == 1) << e.path();
-            EXPECT_EQ(run->run.record.errflag, want->errflag) << e.path();
+            EXPECT_TRUE(run->run.record.errflag() == 0 || run->run.record.errflag() == 1) << e.path();
+            EXPECT_EQ(run->run.record.errflag(), want->errflag) << e.path();
             EXPECT_EQ(run->host.events, want->host.events) << e.path();
             EXPECT_EQ(readfile(dir / "all.txt"), want->files["all.txt"]) << e.path();
             EXPECT_EQ(readfile(dir / "tablex.txt"), want->files["tablex.txt"]) << e.path();

@@ -38,7 +38,7 @@ TEST(Reports, TablexListsTheFourTablesExactly) {
     putat(s.tab3, s.ntab3, idd{"T0", 0, 0});
     putat(s.tab4, s.ntab4, 2);
     putat(s.tab4, s.ntab4, -7);
-    EXPECT_EQ(rendertablex(s), std::string(kTables12) +
+    EXPECT_EQ(rendertablex(snapshot(s)), std::string(kTables12) +
                                    "Tablica 3 - identifikatorov\r\n0\ta\r\n1\tT0\r\n\r\n\r\n"
                                    "Tablica 4 - znacheniya\r\n0\t2\r\n1\t-7\r\n");
 }
@@ -46,53 +46,37 @@ TEST(Reports, TablexListsTheFourTablesExactly) {
 TEST(Reports, TablexWithEmptyTablesEndsAfterTheLastHeading) {
     Pass2 s;
     inittab2(s);
-    EXPECT_EQ(rendertablex(s),
+    EXPECT_EQ(rendertablex(snapshot(s)),
               std::string(kTables12) +
                   "Tablica 3 - identifikatorov\r\n\r\n\r\nTablica 4 - znacheniya\r\n");
 }
 
 TEST(Reports, AllNumbersEntriesFromOne) {
     Pass2 s;
-    EXPECT_EQ(renderall(s), "");
+    EXPECT_EQ(renderall(snapshot(s)), "");
     addpostfix(s, {2, 21});
     addpostfix(s, {5, 0});
     addpostfix(s, {0, 36});
     addpostfix(s, {0, -1});
-    EXPECT_EQ(renderall(s), "1\t2\t21\r\n2\t5\t0\r\n3\t0\t36\r\n4\t0\t-1\r\n");
+    EXPECT_EQ(renderall(snapshot(s)), "1\t2\t21\r\n2\t5\t0\r\n3\t0\t36\r\n4\t0\t-1\r\n");
     s.npostfix = 1;  // leftovers beyond the count are not shown
-    EXPECT_EQ(renderall(s), "1\t2\t21\r\n");
+    EXPECT_EQ(renderall(snapshot(s)), "1\t2\t21\r\n");
 }
 
-// all.txt written part by part, as a run that makes its files as it goes writes it: the same
-// text, whether the lines are rendered in the sink's own block or copied into a small one.
-TEST(Reports, AllInPartsIsAllWhole) {
-    struct BigSink : platform::TextSink {
-        std::string text;
-        void drain(std::string_view block) override { text.append(block); }
-    };
+// all.txt's lines over line numbers of 1 to 5 digits and entries of every size.
+TEST(Reports, AllListsEveryEntry) {
     Pass2 s;
     std::mt19937 rng(7);
     for (int i = 0; i < 12000; ++i)  // line numbers from 1 digit to 5
         addpostfix(
             s, {static_cast<std::int32_t>(rng() % 6),
                 static_cast<std::int32_t>(rng()) / (1 + static_cast<std::int32_t>(rng() % 1000))});
-    const std::string whole = renderall(s);
+    const std::string whole = renderall(snapshot(s));
     std::string want;
     for (std::size_t i = 0; i < s.postfix.size(); ++i)
         want += std::to_string(i + 1) + '\t' + std::to_string(s.postfix[i].table) + '\t' +
                 std::to_string(s.postfix[i].index) + "\r\n";
     EXPECT_EQ(whole, want);
-    BigSink big;
-    platform::StringSink small;
-    const std::size_t cuts[] = {0, 1, 701, 2200, 3224, 9999, 12000};
-    for (std::size_t k = 0; k + 1 < std::size(cuts); ++k) {
-        const std::span<const lexref> part(s.postfix.data() + cuts[k], cuts[k + 1] - cuts[k]);
-        writeallpart(part, static_cast<std::int64_t>(cuts[k]), big);
-        writeallpart(part, static_cast<std::int64_t>(cuts[k]), small);
-    }
-    big.flush();
-    EXPECT_EQ(big.text, whole);
-    EXPECT_EQ(small.take(), whole);
 }
 
 TEST(Run, WritesEveryReportAndEndsWithFinich) {
@@ -104,7 +88,6 @@ TEST(Run, WritesEveryReportAndEndsWithFinich) {
     EXPECT_EQ(r->host.boxes.back(), "Finich!");
     EXPECT_FALSE(r->run.srcfile.isopen());
     EXPECT_FALSE(r->run.pass1.srcfile.isopen());
-    EXPECT_FALSE(r->run.record.pass2.srcfile.isopen());
 }
 
 TEST(Run, ASecondRunWithoutReopeningFailsAtTheFirstRead) {
@@ -137,7 +120,7 @@ TEST(Run, ASourceDeletedBetweenThePassesEndsTheRun) {
 TEST(Run, ASourceChangedSinceItWasOpenedEndsTheRunAndKeepsEarlierFiles) {
     ScratchDir dir;
     auto r = runsource("# void main ( ) { int a ; scan a ; print ( a ) ; }", dir.path());
-    ASSERT_EQ(r->run.record.errflag, 0);
+    ASSERT_EQ(r->run.record.errflag(), 0);
     std::map<std::string, std::string> earlier;
     for (const char* name : {"all.txt", "tablex.txt", "asm.asm"})
         earlier[name] = readfile(dir / name);
@@ -183,7 +166,7 @@ Observed observe(const std::string& text, const std::filesystem::path& dir,
     o.log = host.log;
     o.events = host.events;
     o.shown = host.shown.filename();
-    o.errflag = r.record.errflag;
+    o.errflag = r.record.errflag();
     o.msgline =
         static_cast<std::int32_t>(std::count_if(r.record.messages.begin(), r.record.messages.end(),
                                                 [](const Delivered& m) { return !m.box; }));
@@ -283,8 +266,8 @@ TEST(Run, InMemoryOnOneThreadGivesTheSameAsOnTheDisk) {
             }
         }
         const RunRecord& rec = memory->run.record;
-        EXPECT_EQ(rec.asmtext, rec.asmwritten ? readfile(dir / "asm.asm") : "");
-        EXPECT_EQ(rec.errflag, disk->run.record.errflag);
+        EXPECT_EQ(rec.asmout ? rec.asmout->text : "", rec.asmwritten ? readfile(dir / "asm.asm") : "");
+        EXPECT_EQ(rec.errflag(), disk->run.record.errflag());
         EXPECT_EQ(rec.messages.size(), disk->run.record.messages.size());
     }
 }
@@ -296,16 +279,13 @@ TEST(Run, TheRecordsSourceEndsAtAByte26) {
     EXPECT_EQ(r->run.record.text->size(), 30u);
 }
 
-// A run that makes its files as pass 2 goes (no view reads its whole streams) gives the very
-// files and messages of a run that keeps everything: on the examples, the fuzz corpus, a long
-// generated program and mangled ones. A statement that folds back into one already handed on
-// (only a program that does not translate does that) sends the run back to the whole pass, and
-// a name that becomes a function after its data line was written has those lines written again.
-// A run that keeps asm.asm's text and its lines (a listing's) gets them as a whole run does.
-TEST(Run, FilesMadeAsPass2GoesAreTheFilesOfAWholeRun) {
+// What the views ask of a run, and whether its writers run on threads of their own, changes
+// none of its files or messages: on the examples, the fuzz corpus, a long generated program and
+// mangled ones. A run that keeps asm.asm's text and lines has the text of the file it wrote.
+TEST(Run, WhatViewsAskChangesNoFile) {
     const std::string foldsback = "# void main ( ) { int a ; a = 1 ; a = * * * * * * 3 ; }";
     std::string latefunction = "#\nint first ( int a ) {\n  late = a + 1 ;\n";
-    for (int i = 0; i < 20000; ++i) latefunction += "  a = a + 1 ;\n";  // past a batch
+    for (int i = 0; i < 20000; ++i) latefunction += "  a = a + 1 ;\n";  // a long body
     latefunction +=
         "  return ( a ) ;\n}\nint late ( int b ) {\n  return ( b ) ;\n}\n"
         "void main ( ) {\n  int x ;\n  x = late ( x ) ;\n  print ( x ) ;\n}\n";
@@ -328,14 +308,10 @@ TEST(Run, FilesMadeAsPass2GoesAreTheFilesOfAWholeRun) {
         sources.push_back(text);
     }
     RecordRequest lean;
-    lean.wholeupto = 0;
-    RecordRequest listed = lean;
-    listed.asmtext = listed.asmlines = true;
-    RecordRequest wholelisted;
-    wholelisted.asmtext = wholelisted.lines = true;
-    std::map<bool, int> paths;
+    RecordRequest listed;
+    listed.asmtext = listed.lines = true;
     for (const std::string& text : sources) {
-        auto whole = runinmemory(text, wholelisted);
+        auto whole = runinmemory(text, lean);
         for (bool onethread : {true, false}) {  // the writers in step, or on threads of their own
             for (const RecordRequest* want : {&lean, &listed}) {
                 auto made = runinmemory(text, *want, onethread);
@@ -343,21 +319,15 @@ TEST(Run, FilesMadeAsPass2GoesAreTheFilesOfAWholeRun) {
                                          (want == &listed ? " listed " : " ") + text.substr(0, 60);
                 EXPECT_EQ(made->store.files, whole->store.files) << what;
                 EXPECT_EQ(made->host.events, whole->host.events) << what;
-                ++paths[made->run.record.streamed];
-                if (want != &listed) continue;
                 const RunRecord& got = made->run.record;
-                EXPECT_EQ(got.asmtext, whole->run.record.asmtext) << what;
-                EXPECT_EQ(got.lines.asmlines, whole->run.record.lines.asmlines) << what;
+                ASSERT_EQ(got.asmout.has_value(), want == &listed && got.asmwritten) << what;
+                if (!got.asmout) continue;
+                EXPECT_EQ(got.asmout->text, made->store.files["asm.asm"]) << what;
+                EXPECT_EQ(got.asmout->lines.size(),
+                          static_cast<std::size_t>(std::count(got.asmout->text.begin(),
+                                                              got.asmout->text.end(), '\n')))
+                    << what;
             }
         }
     }
-    EXPECT_FALSE(runinmemory(foldsback, lean)->run.record.streamed);
-    for (const RecordRequest* want : {&lean, &listed}) {
-        auto late = runinmemory(latefunction, *want, false);
-        EXPECT_TRUE(late->run.record.streamed);
-        EXPECT_TRUE(late->run.record.pass2.latefunc);
-        EXPECT_EQ(late->store.files.count("asm.asm"), 1u);
-    }
-    EXPECT_TRUE(runinmemory(workedsource(), lean)->run.record.streamed);
-    EXPECT_GT(paths[false], 1) << "mangled sources that fold back";
 }

@@ -130,7 +130,7 @@ TEST(Expressions, SpacedComparisonsGiveExactlyTheGluedStream) {
     for (const char* op : {">", "<", "="}) {
         Translated spaced(inmain(std::string("if ( a ") + op + " = b ) { print a ; } ;"));
         Translated glued(inmain(std::string("if ( a ") + op + "= b ) { print a ; } ;"));
-        EXPECT_EQ(renderall(spaced.s), renderall(glued.s)) << op;
+        EXPECT_EQ(renderall(snapshot(spaced.s)), renderall(snapshot(glued.s))) << op;
         EXPECT_EQ(spaced.s.errflag, 0) << op;
     }
 }
@@ -443,7 +443,7 @@ TEST(Pass2Files, AnErrorOfPass2AloneStopsTheAssemblyText) {
     auto r = runsource("# void main ( ) { int a , int x ; x = f ( a ) + 1 ; }", dir.path());
     EXPECT_EQ(r->host.log, std::vector<std::string>{"Nedopustimiy vyzov funkcii v stroke nst=1"});
     EXPECT_EQ(r->host.boxes, std::vector<std::string>{"Finich!"});
-    EXPECT_EQ(r->run.record.errflag, 1);
+    EXPECT_EQ(r->run.record.errflag(), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "asm.asm"));
     EXPECT_TRUE(std::filesystem::exists(dir / "all.txt"));
 }

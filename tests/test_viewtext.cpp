@@ -179,16 +179,17 @@ TEST(Page, ManyWorkersMakeThePageAndListingOfOne) {
     auto run = testing_support::runinmemory(program.source, pagerequest());
     const RunRecord& r = run->run.record;
     ASSERT_TRUE(r.asmwritten);
-    ASSERT_GT(r.asmtext.size(), 2 * kAsmChunk);
+    ASSERT_TRUE(r.asmout);
+    ASSERT_GT(r.asmout->text.size(), 2 * kAsmChunk);
     for (std::size_t limit : {kPageEntries, std::size_t{100}, std::size_t{70000}}) {
         const std::string alone = renderpage(r, limit);
         platform::StringSink many;
         writepage(r, many, limit, 4);
         EXPECT_EQ(many.take(), alone) << "limit " << limit;
     }
-    const std::string listing = renderlisting(r.asmtext, r.lines.asmlines, r.source());
+    const std::string listing = renderlisting(r.asmout->text, r.asmout->lines, r.source());
     platform::StringSink many;
-    writelisting(r.asmtext, r.lines.asmlines, r.source(), many, 4);
+    writelisting(r.asmout->text, r.asmout->lines, r.source(), many, 4);
     EXPECT_EQ(many.take(), listing);
 }
 

@@ -18,8 +18,10 @@ struct Part {
     std::int32_t cur;
 };
 
-lexref lexat(Pass2& s, std::int32_t pos) {
-    return lexemeat(s, pos);
+// The lexeme at `pos`; a position before the stream (what a malformed text can leave a triad
+// naming) reads as the empty entry.
+lexref lexat(const Pass2& s, std::int32_t pos) {
+    return pos >= 0 ? s.lexemes[asindex(pos)] : lexref{};
 }
 
 // An operator that the scanner appended to the postfix stream.
@@ -36,7 +38,7 @@ bool isarithmetic(std::int32_t lex) {
 // A stream too short for a whole group (operands were missing) folds what it has.
 void foldgroup(Pass2& s, lexref temp, bool opbehind) {
     opbehind = opbehind && s.npostfix > 0;
-    lexref behind = opbehind ? postfixat(s, s.npostfix - 1) : lexref{};
+    lexref behind = opbehind ? s.postfix[asindex(s.npostfix - 1)] : lexref{};
     s.npostfix = std::max(s.npostfix - (opbehind ? 1 : 0) - 3, 0);
     addpostfix(s, temp);
     if (opbehind) addpostfix(s, behind);
@@ -101,8 +103,8 @@ void call(Pass2& s, std::int32_t name) {
 // row 10, 11 or 9.
 void gluecomparison(Pass2& s) {
     if (s.npostfix < 2) return;
-    lexref& first = postfixat(s, s.npostfix - 2);
-    if (postfixat(s, s.npostfix - 1) != lexref{2, ROW_PRI} || first.table != 2) return;
+    lexref& first = s.postfix[asindex(s.npostfix - 2)];
+    if (s.postfix[asindex(s.npostfix - 1)] != lexref{2, ROW_PRI} || first.table != 2) return;
     switch (first.index) {
         case ROW_MEN:
             first.index = ROW_MR;
@@ -212,7 +214,7 @@ void callargs(Pass2& s) {
 void flushtriads(Pass2& s) {
     if (s.halted) return;
     for (std::int32_t t = s.ntriads - (s.tempcount - s.tempbase); t < s.ntriads; ++t) {
-        const triad d = triadat(s, t);
+        const triad d = t >= 0 ? s.triads[asindex(t)] : triad{};
         addpostfix(s, lexat(s, d.result));
         addpostfix(s, {2, ROW_PRI});
         addpostfix(s, lexat(s, d.left));

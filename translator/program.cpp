@@ -3,32 +3,12 @@
 // expressions.cpp), with a log line and errflag for every mismatch.
 #include "translator/program.h"
 
-#include <algorithm>
 #include <string>
 
 #include "lexer/scanner.h"
 #include "translator/expressions.h"
 
 namespace {
-
-// After a statement of a function body: the drain takes the settled postfix entries, and of
-// the lexemes and triads only what a later statement reads stays: the current lexeme, and the
-// triads a condition left pending with the lexemes they name.
-void settle(Pass2& s) {
-    s.drain->take(s, false);
-    const std::int32_t pending = s.ntriads - (s.tempcount - s.tempbase);
-    std::int32_t firstlex = s.nlex - 1;
-    for (std::int32_t t = std::max(pending, s.triadbase); t < s.ntriads; ++t) {
-        const triad& d = s.triads[at(t - s.triadbase)];
-        firstlex = std::min({firstlex, d.result, d.left, d.op, d.right});
-    }
-    if (s.lines) {
-        droplines(s.lines->lexemes, s.lexbase, firstlex);
-        droplines(s.lines->triads, s.triadbase, pending);
-    }
-    dropbefore(s.lexemes, s.lexbase, firstlex, s.nlex);
-    dropbefore(s.triads, s.triadbase, pending, s.ntriads);
-}
 
 void flushstatement(Pass2& s) {
     flushtriads(s);
@@ -72,7 +52,7 @@ void jumpblock(Pass2& s) {
     addpostfix(s, {2, ROW_JUMP});
     body(s);
     if (s.halted) return;
-    postfixat(s, target).index = s.npostfix + 1;
+    s.postfix[asindex(target)].index = s.npostfix + 1;
     s.ifjump = outer;
 }
 
@@ -133,7 +113,7 @@ void funcdef(Pass2& s) {
     addpostfix(s, {2, ROW_FUN});
     lexref name = current(s);
     addpostfix(s, name);
-    if (name.table == 3) markfunction(s, name.index);  // not a number's index
+    if (name.table == 3) s.tab3[asindex(name.index)].isfunc = 1;  // not a number's index
     nextlex(s);
     paramlist(s);
     body(s);
@@ -225,5 +205,4 @@ void stat(Pass2& s) {
             logerror(s, "stat nst=" + std::to_string(s.nst));
             break;
     }
-    if (s.drain && s.depth == 0 && !s.halted) settle(s);
 }

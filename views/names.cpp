@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "grammar/grammar.h"
-#include "lexer/state.h"
+#include "lexer/entries.h"
 
 namespace {
 

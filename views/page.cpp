@@ -30,8 +30,10 @@ std::size_t nonneg(std::int32_t i) {
     return static_cast<std::size_t>(std::max(i, 0));
 }
 
-std::int32_t lineof(const std::vector<std::int32_t>& v, std::size_t pos) {
-    return pos < v.size() ? v[pos] : 0;
+// The translation's lines, or none.
+const StreamLines& linesof(const RunRecord& r) {
+    static const StreamLines none;
+    return r.translation.lines ? *r.translation.lines : none;
 }
 
 // The messages in the order they were delivered.
@@ -54,14 +56,14 @@ json ops() {
 // What a table-2 row of the lexeme stream was read as: the operators and delimiters as the
 // postfix stream names them, and "{", "}" and "#", whose rows mean something else there or are
 // past the table.
-json streamtext(const Pass2& p) {
+json streamtext(const Translation& p) {
     const json meaning = ops();
     json text = json::object();
     for (std::int32_t row = 0; row <= ROW_TZP && nonneg(row) < p.tab2.size(); ++row)
         text[std::to_string(row)] = meaning.at(p.tab2[nonneg(row)].name);
-    text[std::to_string(ROW_LBRACE)] = "{";
-    text[std::to_string(ROW_RBRACE)] = "}";
-    text[std::to_string(ROW_HASH)] = "#";
+    text[std::to_string(LEXROW_LBRACE)] = "{";
+    text[std::to_string(LEXROW_RBRACE)] = "}";
+    text[std::to_string(LEXROW_HASH)] = "#";
     return text;
 }
 
@@ -82,27 +84,25 @@ struct PageState {
 };
 
 void lexemes(PieceList& ps, const PageState& st) {
-    const Pass2& p = st.r.pass2;
-    const LineTable& lines = st.r.lines;
-    const std::size_t n = existing(p.lexemes, p.nlex);
+    const Translation& p = st.r.translation;
+    const StreamLines& lines = linesof(st.r);
+    const std::size_t n = p.lexemes.size();
     ps.add([&p](TextOut& o) {
         json keywords = json::array(), delims = json::array();
-        for (std::int32_t i = 0; i <= p.lasttab1 && nonneg(i) < p.tab1.size(); ++i)
-            keywords.push_back(symbolname(p.tab1[nonneg(i)]));
-        for (std::int32_t i = 0; i <= p.lasttab2 && nonneg(i) < p.tab2.size(); ++i)
-            delims.push_back({{"name", p.tab2[nonneg(i)].name},
-                              {"code", std::string(1, p.tab2[nonneg(i)].code)}});
+        for (std::int32_t code : p.tab1) keywords.push_back(symbolname(code));
+        for (const tabo& row : p.tab2)
+            delims.push_back({{"name", row.name}, {"code", std::string(1, row.code)}});
         o.raw("{").key("keywords").value(keywords).raw(",").key("delimiters").value(delims);
         o.raw(",").key("streamtext").value(streamtext(p));
         o.raw(",").key("identifiers");
     });
-    ps.list(existing(p.tab3, p.ntab3), [&p](TextOut& o, std::size_t i) {
+    ps.list(p.tab3.size(), [&p](TextOut& o, std::size_t i) {
         o.raw("{").key("name").str(p.tab3[i].name);
         o.raw(",\"value\":").num(p.tab3[i].value).raw(",\"isfunc\":").num(p.tab3[i].isfunc);
         o.ch('}');
     });
     ps.add([](TextOut& o) { o.raw(",").key("numbers"); });
-    ps.list(existing(p.tab4, p.ntab4), [&p](TextOut& o, std::size_t i) { o.num(p.tab4[i]); });
+    ps.list(p.tab4.size(), [&p](TextOut& o, std::size_t i) { o.num(p.tab4[i]); });
     ps.add([n, limit = st.limit](TextOut& o) {
         o.raw(",\"total\":").num(static_cast<std::int64_t>(n)).raw(",\"cut\":").boolean(n > limit);
         o.raw(",").key("stream");
@@ -122,20 +122,22 @@ void counted(TextOut& o, std::int64_t total, bool cut) {
 // character, no joined "=" and nothing past where it stopped), and where it stopped.
 void numberscan(PageState& st) {
     const RunRecord& r = st.r;
-    const Pass2& p = r.pass2;
-    const std::size_t read = existing(p.lexemes, p.nlex);
+    const Translation& p = r.translation;
+    const std::size_t read = p.lexemes.size();
     // A temporary's entry stands in the stream behind the lexeme its operation was done at; no
     // lexeme of the text is behind it.
     std::vector<bool> temporary(read, false);
-    for (const triad& t : std::span(p.triads.data(), existing(p.triads, p.ntriads)))
+    for (const triad& t : p.triads)
         if (t.result >= 0 && static_cast<std::size_t>(t.result) < read)
             temporary[static_cast<std::size_t>(t.result)] = true;
-    const std::size_t n = r.scan.size();
+    static const std::vector<ScanMark> none;
+    const std::vector<ScanMark>& scan = r.scan ? *r.scan : none;
+    const std::size_t n = scan.size();
     std::size_t next = 0;
     st.stop = n;
     st.number.assign(std::min(n, st.limit), -1);
     for (std::size_t i = 0; i < n && st.stop == n; ++i) {
-        const ScanMark& m = r.scan[i];
+        const ScanMark& m = scan[i];
         if (m.code == 0 || m.joined) continue;
         while (next < read && temporary[next]) ++next;
         if (next == read) {
@@ -150,15 +152,15 @@ void numberscan(PageState& st) {
 // Every lexeme the scanner read in the whole text, with its column (from 1, in bytes of its line)
 // and length, and the number pass 2 gave it in its stream.
 void scanmarks(PieceList& ps, const PageState& st) {
-    const std::size_t n = st.r.scan.size();
+    const std::size_t n = st.r.scan ? st.r.scan->size() : 0;
     ps.add([&st, n](TextOut& o) {
         counted(o, static_cast<std::int64_t>(n), n > st.limit);
         o.raw("\"stop\":").num(static_cast<std::int64_t>(st.stop)).raw(",\"marks\":");
     });
     ps.list(st.number.size(), [&st](TextOut& o, std::size_t i) {
         const std::string_view text = st.r.source();
-        const ScanMark& m = st.r.scan[i];
-        const std::size_t line = at(m.line);
+        const ScanMark& m = (*st.r.scan)[i];
+        const std::size_t line = nonneg(m.line);
         std::int64_t column = 0;
         if (line >= 1 && line <= st.source.size()) {
             const auto start = static_cast<std::size_t>(st.source[line - 1].data() - text.data());
@@ -178,14 +180,16 @@ void nullable(TextOut& o, bool present, std::int32_t v) {
 }
 
 void trace(PieceList& ps, const RunRecord& t) {
-    const std::size_t n = t.actions.size();
-    const std::int64_t total = t.totalactions;
+    static const Actions none;
+    const Actions& actions = t.actions ? *t.actions : none;
+    const std::size_t n = actions.steps.size();
+    const std::int64_t total = actions.total;
     ps.add([n, total](TextOut& o) {
         counted(o, total, total > static_cast<std::int64_t>(n));
         o.raw("\"actions\":");
     });
-    ps.list(n, [&t](TextOut& o, std::size_t i) {
-        const TraceStep& s = t.actions[i];
+    ps.list(n, [&actions](TextOut& o, std::size_t i) {
+        const TraceStep& s = actions.steps[i];
         o.ch('[').num(s.line).ch(',');
         nullable(o, s.action != TraceAction::end, s.input);
         o.ch(',');
@@ -205,9 +209,9 @@ void trace(PieceList& ps, const RunRecord& t) {
 }
 
 void postfix(PieceList& ps, const PageState& st) {
-    const Pass2& p = st.r.pass2;
-    const LineTable& lines = st.r.lines;
-    const std::size_t n = existing(p.postfix, p.npostfix);
+    const Translation& p = st.r.translation;
+    const StreamLines& lines = linesof(st.r);
+    const std::size_t n = p.postfix.size();
     ps.add([n, limit = st.limit](TextOut& o) {
         counted(o, static_cast<std::int64_t>(n), n > limit);
         o.raw("\"entries\":");
@@ -219,19 +223,19 @@ void postfix(PieceList& ps, const PageState& st) {
 }
 
 void triads(PieceList& ps, const PageState& st) {
-    const Pass2& p = st.r.pass2;
-    const LineTable& lines = st.r.lines;
-    ps.list(existing(p.triads, p.ntriads), [&p, &lines](TextOut& o, std::size_t i) {
+    const Translation& p = st.r.translation;
+    const StreamLines& lines = linesof(st.r);
+    ps.list(p.triads.size(), [&p, &lines](TextOut& o, std::size_t i) {
         const triad& t = p.triads[i];
         o.tuple(t.result, t.left, t.op, t.right, lineof(lines.triads, i));
     });
 }
 
 // The temporaries: the table-3 entries that a triad makes, in table order.
-void temps(TextOut& o, const Pass2& p) {
-    const std::size_t n3 = existing(p.tab3, p.ntab3), nlex = existing(p.lexemes, p.nlex);
+void temps(TextOut& o, const Translation& p) {
+    const std::size_t n3 = p.tab3.size(), nlex = p.lexemes.size();
     std::vector<bool> made(n3, false);
-    for (const triad& t : std::span(p.triads.data(), existing(p.triads, p.ntriads))) {
+    for (const triad& t : p.triads) {
         if (t.result < 0 || static_cast<std::size_t>(t.result) >= nlex) continue;
         const lexref r = p.lexemes[static_cast<std::size_t>(t.result)];
         if (r.table == 3 && r.index >= 0 && static_cast<std::size_t>(r.index) < n3)
@@ -252,11 +256,12 @@ void temps(TextOut& o, const Pass2& p) {
 // listing's comment lines among the first `limit`, each with the asm line it stands before.
 void cutasm(PageState& st) {
     const RunRecord& r = st.r;
-    const std::string_view text = r.asmwritten ? std::string_view(r.asmtext) : std::string_view();
-    st.chunks = asmchunks(text, r.lines.asmlines, kAsmChunk);
+    static const AsmOutput none;
+    const AsmOutput& out = r.asmwritten && r.asmout ? *r.asmout : none;
+    st.chunks = asmchunks(out.text, out.lines, kAsmChunk);
     st.asmlines =
         st.chunks.empty() ? 0 : st.chunks.back().first + asmlinecount(st.chunks.back().text);
-    const std::vector<std::int32_t>& lines = r.lines.asmlines;
+    const std::vector<std::int32_t>& lines = out.lines;
     std::int32_t last = 0;
     for (std::size_t k = 0; k < std::min({st.asmlines, lines.size(), st.limit}); ++k)
         if (lines[k] > 0 && lines[k] != last) {
@@ -273,7 +278,7 @@ void assembly(PieceList& ps, const PageState& st) {
     for (const AsmChunk& chunk : st.chunks) {
         if (chunk.first >= st.limit) break;
         ps.add([&st, chunk](TextOut& o) {
-            const std::vector<std::int32_t>& lines = st.r.lines.asmlines;
+            const std::vector<std::int32_t>& lines = st.r.asmout->lines;
             eachasmline(chunk.text, [&](std::size_t j, std::string_view line) {
                 const std::size_t i = chunk.first + j;
                 if (i >= st.limit) return;
@@ -306,8 +311,8 @@ void execution(PieceList& ps, const RunRecord& r) {
                                                "refused"};
     const Execution& x = *r.execution;
     const exec::Record& rec = x.record;
-    ps.add([&r, &x, &rec](TextOut& o) {
-        o.raw("{").key("input").cp1251(*r.asked.input);
+    ps.add([&x, &rec](TextOut& o) {
+        o.raw("{").key("input").cp1251(x.input ? std::string_view(*x.input) : std::string_view());
         o.raw(",").key("ending").str(kEndings[static_cast<int>(x.outcome.ending)]);
         o.raw(",").key("message").str(x.outcome.message);
         o.raw(",\"status\":").num(x.outcome.status).raw(",\"line\":").num(x.outcome.line);
@@ -327,9 +332,9 @@ void execution(PieceList& ps, const RunRecord& r) {
 // The limits, the outcome and the sizes.
 void outcome(TextOut& o, const PageState& st) {
     const RunRecord& r = st.r;
-    const Pass2& p = r.pass2;
-    const std::size_t limit = st.limit, npostfix = existing(p.postfix, p.npostfix);
-    const std::int64_t actions = r.totalactions;
+    const Translation& p = r.translation;
+    const std::size_t limit = st.limit, npostfix = p.postfix.size();
+    const std::int64_t actions = r.actions ? r.actions->total : 0;
     const bool cut =
         actions > static_cast<std::int64_t>(limit) || npostfix > limit || st.asmlines > limit;
     const std::string note = cut ? "The trace, the postfix stream and the assembly are cut at " +
@@ -338,10 +343,10 @@ void outcome(TextOut& o, const PageState& st) {
                                  : "";
     o.raw(",").key("limits").value(json{{"entries", limit}, {"note", note}});
     const json sizes = {{"lines", st.source.size()},
-                        {"lexemes", existing(p.lexemes, p.nlex)},
+                        {"lexemes", p.lexemes.size()},
                         {"actions", actions},
                         {"postfix", npostfix},
-                        {"triads", existing(p.triads, p.ntriads)},
+                        {"triads", p.triads.size()},
                         {"asm", st.asmlines}};
     // An object's keys in their sorted order, as the JSON library writes them.
     o.raw(",").key("outcome").raw("{\"completed\":").boolean(r.completed()).ch(',');
@@ -376,7 +381,7 @@ void datapieces(PieceList& ps, const PageState& st) {
     triads(ps, st);
     ps.add([&r](TextOut& o) {
         o.raw(",").key("temps");
-        temps(o, r.pass2);
+        temps(o, r.translation);
         o.raw(",").key("asm");
     });
     assembly(ps, st);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "grammar/why.h"
-#include "lexer/state.h"
+#include "lexer/entries.h"
 #include "platform/textsink.h"
 #include "views/names.h"
 

@@ -67,12 +67,12 @@ void playrun(const std::string& name, std::shared_ptr<const std::string> source)
     products.push_back({"trace", std::move(trace)});
     products.push_back({"page", renderpage(record)});
     products.push_back({"marks", marks(record)});
-    status = record.errflag == 0 ? 0 : 1;
+    status = record.errflag() == 0 ? 0 : 1;
     if (!record.asmwritten) return;
     products.push_back(
-        {"listing", renderlisting(record.asmtext, record.lines.asmlines, record.source())});
+        {"listing", renderlisting(record.asmout->text, record.asmout->lines, record.source())});
     platform::StringSink prog;
-    if (!native::writeprogram(native::nativeinput(record.pass2, &record.lines, record.source()),
+    if (!native::writeprogram(native::nativeinput(record.translation, record.source()),
                               prog))
         products.push_back({"prog.s", std::move(prog.take())});
 }

@@ -134,7 +134,7 @@ class Form1Test : public QObject {
         QCOMPARE(f.OpenDialog1.namefilters(), QStringList{QStringLiteral("*.cpp")});
         // The passes are in their start state and the run reports to this window.
         QCOMPARE(f.run.pass1.ch, '\r');
-        QCOMPARE(f.run.record.pass2.ch, '\r');
+        QVERIFY(f.run.record.translation.postfix.empty());
         QVERIFY(!f.run.srcfile.isopen());
         QCOMPARE(f.run.host, static_cast<platform::Host*>(&f));
     }
@@ -306,7 +306,7 @@ class Form1Test : public QObject {
         t.form.Button3.click();
         QCOMPARE(t.dialogs.errors, QStringList());
         QCOMPARE(t.dialogs.boxes, QStringList{"Finich!"});
-        QCOMPARE(t.form.run.record.errflag, 0);
+        QCOMPARE(t.form.run.record.errflag(), 0);
         QVERIFY(QFile::exists(t.out("all.txt")));
         QVERIFY(QFile::exists(t.out("tablex.txt")));
         QVERIFY(QFile::exists(t.out("asm.asm")));

@@ -135,12 +135,12 @@ class StagesTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(t.pageshown(), kWait);
         QCOMPARE(t.data("source.name").toString(), QStringLiteral("worked_example.cpp"));
         QCOMPARE(t.data("outcome.translated").toBool(), true);
-        QCOMPARE(t.data("postfix.total").toInt(), t.form.run.record.pass2.npostfix);
-        QVERIFY(t.form.run.record.pass2.npostfix > 10);
+        QCOMPARE(t.data("postfix.total").toInt(), static_cast<int>(t.form.run.record.translation.postfix.size()));
+        QVERIFY(static_cast<int>(t.form.run.record.translation.postfix.size()) > 10);
         QCOMPARE(t.js("document.querySelectorAll('.vlist[data-list=postfix] .rows > "
                       ".row[data-index]').length")
                      .toInt(),
-                 t.form.run.record.pass2.npostfix);
+                 static_cast<int>(t.form.run.record.translation.postfix.size()));
 
         t.run(t.write(QStringLiteral("mixed.cpp"), kMixedEnds));
         QTRY_VERIFY_WITH_TIMEOUT(t.pageshown() && t.data("source.name").toString() == "mixed.cpp",
@@ -151,7 +151,7 @@ class StagesTest : public QObject {
         // A run with errors opens at its first one, in the page and in Memo1.
         QTRY_COMPARE_WITH_TIMEOUT(t.selected(), QStringLiteral("3"), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(t.form.Memo1.textCursor().blockNumber(), 2, kWait);
-        QCOMPARE(t.data("postfix.total").toInt(), t.form.run.record.pass2.npostfix);
+        QCOMPARE(t.data("postfix.total").toInt(), static_cast<int>(t.form.run.record.translation.postfix.size()));
         // Memo1's lines are the page's source lines, whatever the line ends.
         QCOMPARE(t.data("source.lines").toStringList(),
                  t.form.Memo1.toPlainText().split(QLatin1Char('\n')));

@@ -1,0 +1,26 @@
+#include "translator/pass2.h"
+
+#include <optional>
+#include <utility>
+
+#include "lexer/state.h"
+#include "translator/program.h"
+
+SecondPass secondpass(std::shared_ptr<const std::string> text, const std::string& name,
+                      bool withlines) {
+    Pass2 p;
+    std::optional<StreamLines> lines;
+    if (withlines) lines.emplace();
+    p.lines = lines ? &*lines : nullptr;
+    p.srcfile.assign(name);
+    const std::size_t size = text->size();
+    p.srcfile.reset_from(std::move(text));
+    reservefor(p, size);
+    startscan(p);
+    translate(p);
+    p.srcfile.close();
+    SecondPass out;
+    out.messages = std::move(p.messages);
+    out.translation = finished(std::move(p), std::move(lines));
+    return out;
+}
