@@ -19,9 +19,9 @@
 
 // What the views of a run will read beyond the six files' contents.
 struct RecordRequest {
-    bool lines = false;   // the source line of every lexeme, postfix entry and triad
-    bool asmtext = false; // asm.asm's text, and with `lines` the source line of each of its lines
-    bool scan = false;    // the whole text scanned: every lexeme's place
+    bool lines = false;    // the source line of every lexeme, postfix entry and triad
+    bool asmtext = false;  // asm.asm's text, and with `lines` the source line of each of its lines
+    bool scan = false;     // the whole text scanned: every lexeme's place
     std::size_t actions = 0;  // up to this many pass-1 actions (0: none kept)
     // The translated program run by the interpreter on this input, up to this many steps kept.
     std::shared_ptr<const std::string> input;
@@ -74,7 +74,7 @@ struct RunRecord {
     bool asmwritten = false;          // asm.asm was written by this run
     std::string failure;              // the file error that ended the run, else empty
 
-    std::optional<AsmOutput> asmout;       // when asked and asm.asm was written
+    std::optional<AsmOutput> asmout;            // when asked and asm.asm was written
     std::optional<std::vector<ScanMark>> scan;  // when asked
     std::optional<Actions> actions;             // when asked
     std::optional<Execution> execution;         // when asked and asm.asm was written

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <future>
-#include <memory>
-#include <thread>
+#include <span>
+#include <string>
 
 #include "platform/cpus.h"
+#include "platform/inorder.h"
 
 namespace {
 
@@ -115,62 +115,55 @@ std::size_t renderblock(const lexref* e, std::size_t count, std::size_t first, c
     return static_cast<std::size_t>(p - out);
 }
 
-template <class Out>
-void emitall(const Translation& s, Out out, unsigned threads) {
+// The lines of `entries`, the first at position `first`, straight into the sink's block (or,
+// for a sink of small blocks, through a buffer).
+void writeentries(std::span<const lexref> entries, std::size_t first, platform::TextSink& out) {
+    constexpr std::size_t kEntries = 1024;
+    for (std::size_t k = 0; k < entries.size(); k += kEntries) {
+        const std::size_t n = std::min(entries.size() - k, kEntries);
+        if (char* to = out.room(n * kLongestLine)) {
+            out.advance(renderblock(entries.data() + k, n, first + k, to));
+            continue;
+        }
+        char buf[kEntries * kLongestLine];
+        out.write(std::string_view(buf, renderblock(entries.data() + k, n, first + k, buf)));
+    }
+}
+
+// all.txt: on one thread straight into the sink; on more, in blocks made at the same time.
+void emitall(const Translation& s, platform::TextSink& out, unsigned threads) {
     const std::size_t n = s.postfix.size();
     const std::size_t blocks = (n + kBlock - 1) / kBlock;
-    const std::size_t workers =
-        threads ? threads : std::clamp<std::size_t>(platform::usablecpus(), 1, 4);
-    std::vector<std::unique_ptr<char[]>> bufs(std::min(workers, std::max<std::size_t>(blocks, 1)));
-    for (auto& b : bufs) b = platform::makebuffer(std::min(n, kBlock) * kLongestLine);
-    std::vector<std::size_t> lens(bufs.size());
-    for (std::size_t first = 0; first < blocks; first += bufs.size()) {
-        const std::size_t round = std::min(bufs.size(), blocks - first);
-        auto render = [&](std::size_t i) {
-            const std::size_t from = (first + i) * kBlock;
-            lens[i] = renderblock(s.postfix.data() + from, std::min(n, from + kBlock) - from, from,
-                                  bufs[i].get());
-        };
-        std::vector<std::future<void>> helpers;
-        for (std::size_t i = 1; i < round; ++i)
-            helpers.push_back(std::async(std::launch::async, render, i));
-        render(0);
-        for (auto& h : helpers) h.get();
-        for (std::size_t i = 0; i < round; ++i) out(std::string_view(bufs[i].get(), lens[i]));
-    }
+    const unsigned workers = threads ? threads : std::clamp(platform::usablecpus(), 1u, 4u);
+    if (workers <= 1 || blocks <= 1) return writeentries(s.postfix, 0, out);
+    const auto render = [&s, n](std::size_t b) {
+        const std::size_t from = b * kBlock, count = std::min(n, from + kBlock) - from;
+        std::string text(count * kLongestLine, '\0');
+        text.resize(renderblock(s.postfix.data() + from, count, from, text.data()));
+        return text;
+    };
+    platform::inorder(blocks, workers, render,
+                      [&out](const std::string& text) { out.write(text); });
 }
 
 }  // namespace
 
-void writeallpart(std::span<const lexref> entries, std::int64_t first, platform::TextSink& out) {
-    constexpr std::size_t kEntries = 1024;
-    for (std::size_t k = 0; k < entries.size(); k += kEntries) {
-        const std::size_t n = std::min(entries.size() - k, kEntries);
-        const auto from = static_cast<std::size_t>(first) + k;
-        if (char* to = out.room(n * kLongestLine)) {  // straight into the sink's block
-            out.advance(renderblock(entries.data() + k, n, from, to));
-            continue;
-        }
-        char buf[kEntries * kLongestLine];
-        out.write(std::string_view(buf, renderblock(entries.data() + k, n, from, buf)));
-    }
+std::string renderall(const Translation& s) {
+    platform::StringSink text;
+    emitall(s, text, 1);
+    return std::move(text.take());
 }
 
-std::string renderall(const Translation& s) {
-    std::string text;
-    emitall(
-        s, [&text](std::string_view block) { text.append(block); }, 1);
-    return text;
-}
 void writeall(const Translation& s, platform::TextSink& out, unsigned threads) {
-    emitall(
-        s, [&out](std::string_view block) { out.write(block); }, threads);
+    emitall(s, out, threads);
 }
+
 std::string rendertablex(const Translation& s) {
     platform::StringSink text;
     emittablex(s, text);
     return std::move(text.take());
 }
+
 void writetablex(const Translation& s, platform::TextSink& file) {
     emittablex(s, file);
 }

@@ -15,5 +15,3 @@ std::string rendertablex(const Translation& s);
 // use).
 void writeall(const Translation& s, platform::TextSink& out, unsigned threads = 0);
 void writetablex(const Translation& s, platform::TextSink& out);
-// The all.txt lines of `entries`, the first of them at position `first` of the stream.
-void writeallpart(std::span<const lexref> entries, std::int64_t first, platform::TextSink& out);

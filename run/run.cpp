@@ -138,8 +138,7 @@ void runpasses(Run& r, platform::FileStore& store) {
     rec.textend = r.srcfile.readable().size();
     // Room for the actions kept, made at once: growing to a large trace would copy it again and
     // again into fresh memory. A pass takes a few actions a byte of text at the most.
-    if (recorder)
-        recorder->actions.steps.reserve(std::min(want.actions, 4 * judged->size() + 64));
+    if (recorder) recorder->actions.steps.reserve(std::min(want.actions, 4 * judged->size() + 64));
     // The views' scan of the whole text reads it alone, so it goes beside the passes.
     const auto launch = r.onethread ? std::launch::deferred : std::launch::async;
     std::future<std::vector<ScanMark>> scan;

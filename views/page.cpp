@@ -342,12 +342,9 @@ void outcome(TextOut& o, const PageState& st) {
                                        " entries each; the rest is left out."
                                  : "";
     o.raw(",").key("limits").value(json{{"entries", limit}, {"note", note}});
-    const json sizes = {{"lines", st.source.size()},
-                        {"lexemes", p.lexemes.size()},
-                        {"actions", actions},
-                        {"postfix", npostfix},
-                        {"triads", p.triads.size()},
-                        {"asm", st.asmlines}};
+    const json sizes = {{"lines", st.source.size()}, {"lexemes", p.lexemes.size()},
+                        {"actions", actions},        {"postfix", npostfix},
+                        {"triads", p.triads.size()}, {"asm", st.asmlines}};
     // An object's keys in their sorted order, as the JSON library writes them.
     o.raw(",").key("outcome").raw("{\"completed\":").boolean(r.completed()).ch(',');
     o.key("failure").str(r.failure).raw(",").key("messages");

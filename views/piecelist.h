@@ -1,8 +1,8 @@
 // A view's text as a row of pieces, each written by a function of its own into a TextOut, and
 // put out in their order. With more than one worker the pieces are rendered at the same time,
-// each into a buffer of its own, and handed on in order as they are done; only a few more than
-// the workers are under way at once, and their buffers are used again, so that a view of many
-// megabytes costs a few of them in memory. The text is the same whatever the number of workers.
+// each into a text of its own, and handed on in order as they are done; only as many as the
+// workers are under way at once, so that a view of many megabytes costs a few of them in memory.
+// The text is the same whatever the number of workers.
 #pragma once
 
 #include <functional>

@@ -1,5 +1,4 @@
-// A view's text through a buffer of its own, and JSON strings escaped as the JSON library
-// escapes them.
+// JSON strings escaped as the JSON library escapes them.
 #include "views/textout.h"
 
 #include <algorithm>
@@ -47,16 +46,6 @@ bool ascii(std::string_view t) {
     return !bytesof(t).high;
 }
 
-// Pairs of decimal digits: 00 01 ... 99.
-constexpr std::array<char, 200> kPairs = [] {
-    std::array<char, 200> d{};
-    for (int i = 0; i < 100; ++i) {
-        d[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-        d[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-    }
-    return d;
-}();
-
 // Well-formed UTF-8: no overlong form, no surrogate, nothing past U+10FFFF.
 bool validutf8(std::string_view t) {
     const auto* p = reinterpret_cast<const unsigned char*>(t.data());
@@ -88,72 +77,24 @@ bool validutf8(std::string_view t) {
 
 }  // namespace
 
-TextOut::TextOut(platform::TextSink& sink, std::size_t block)
-    : sink_(sink),
-      block_(std::max<std::size_t>(block, 64)),
-      buf_(platform::makebuffer(2 * block_)),
-      at_(buf_.get()),
-      end_(at_ + 2 * block_) {}
-
-void TextOut::makeroom() {
-    const std::size_t n = static_cast<std::size_t>(at_ - buf_.get());
-    at_ = buf_.get();
-    if (n) sink_.write(std::string_view(buf_.get(), n));
-}
-
-void TextOut::flush() {
-    makeroom();
-    sink_.flush();
-}
-
-char* TextOut::decimallong(char* p, std::int64_t v) {
-    std::uint64_t u = static_cast<std::uint64_t>(v);
-    if (v < 0) {
-        *p++ = '-';
-        u = ~u + 1;
-    }
-    std::size_t len = 1;
-    for (std::uint64_t rest = u; rest >= 10; rest /= 10) ++len;
-    char* d = p + len;
-    for (; u >= 100; u /= 100) {
-        d -= 2;
-        d[0] = kPairs[2 * (u % 100)];
-        d[1] = kPairs[2 * (u % 100) + 1];
-    }
-    if (u >= 10) {
-        d[-2] = kPairs[2 * u];
-        d[-1] = kPairs[2 * u + 1];
-    } else {
-        d[-1] = static_cast<char>('0' + u);
-    }
-    return p + len;
-}
-
-void TextOut::rawlong(std::string_view t) {
-    makeroom();
-    sink_.write(t);
-}
-
 TextOut& TextOut::rawcp1251(std::string_view t) {
     return ascii(t) ? raw(t) : raw(platform::cp1251_to_utf8(t));
 }
 
 void TextOut::escaped(std::string_view t, bool plain) {
     static constexpr char kHex[] = "0123456789abcdef";
-    if (plain && t.size() <= block_ - 2) {
-        char* p = room(t.size() + 2);
-        *p++ = '"';
-        std::memcpy(p, t.data(), t.size());
-        p += t.size();
-        *p++ = '"';
-        at_ = p;
+    ch('"');
+    if (plain) {
+        sink_.write(t);
+        ch('"');
         return;
     }
-    ch('"');
-    // At most six characters for a byte.
-    for (std::size_t from = 0; from < t.size(); from += block_ / 6) {
-        const std::string_view piece = t.substr(from, block_ / 6);
-        char* p = room(6 * piece.size());
+    // At most six characters for a byte, in pieces that any sink's block holds.
+    constexpr std::size_t kPiece = platform::TextSink::kStringBlock / 6;
+    for (std::size_t from = 0; from < t.size(); from += kPiece) {
+        const std::string_view piece = t.substr(from, kPiece);
+        char* const start = sink_.room(6 * piece.size());
+        char* p = start;
         for (char c : piece) {
             const char e = kEscapes[static_cast<unsigned char>(c)];
             if (e == 0) {
@@ -169,7 +110,7 @@ void TextOut::escaped(std::string_view t, bool plain) {
                 p += 6;
             }
         }
-        at_ = p;
+        sink_.advance(static_cast<std::size_t>(p - start));
     }
     ch('"');
 }

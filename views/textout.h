@@ -1,14 +1,13 @@
-// A view's text written piece by piece into a buffer of its own and handed to a sink in blocks
-// of more than a MiB, so that a view of many megabytes never stands whole in memory: one room
-// check per entry, numbers in decimal without a format string. For the page's data also JSON:
-// strings escaped here as the JSON library escapes them (it is asked only for what this does
-// not know), with a '<' written \u003c, which means the same inside a JSON string and cannot
-// end the script element that holds the data.
+// A view's text written into a sink (which hands it on in large blocks, so that a view of many
+// megabytes never stands whole in memory): numbers in decimal without a format string, and for
+// the page's data JSON, its strings escaped here as the JSON library escapes them (it is asked
+// only for what this does not know), with a '<' written \u003c, which means the same inside a
+// JSON string and cannot end the script element that holds the data.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
@@ -16,33 +15,23 @@
 
 class TextOut {
   public:
-    // The buffer holds twice the block, so that what is handed on is more than a block: a
-    // file's sink, whose own block this is, then writes it without copying it again.
-    static constexpr std::size_t kFileBlock = platform::TextSink::kFileBlock;
-
-    // Up to `block` characters are asked for at a time, and more than that handed on at once.
-    explicit TextOut(platform::TextSink& sink, std::size_t block = kFileBlock);
+    explicit TextOut(platform::TextSink& sink) : sink_(sink) {}
     TextOut(const TextOut&) = delete;
     TextOut& operator=(const TextOut&) = delete;
 
     TextOut& raw(std::string_view t) {
-        if (t.size() > block_) {
-            rawlong(t);
-        } else {
-            std::memcpy(room(t.size()), t.data(), t.size());
-            at_ += t.size();
-        }
+        sink_.write(t);
         return *this;
     }
     // Windows-1251 bytes as UTF-8.
     TextOut& rawcp1251(std::string_view t);
     TextOut& ch(char c) {
-        *room(1) = c;
-        ++at_;
+        sink_.write(c);
         return *this;
     }
     TextOut& num(std::int64_t v) {
-        at_ = decimal(room(kDigits), v);
+        char* p = sink_.room(kDigits);
+        sink_.advance(static_cast<std::size_t>(decimal(p, v) - p));
         return *this;
     }
     TextOut& boolean(bool b) { return raw(b ? "true" : "false"); }
@@ -51,11 +40,12 @@ class TextOut {
     // [a,b,...]: a JSON array of numbers.
     template <class... N>
     TextOut& tuple(N... n) {
-        char* p = room(sizeof...(n) * (kDigits + 1) + 1);
+        char* const start = sink_.room(sizeof...(n) * (kDigits + 1) + 1);
+        char* p = start;
         *p++ = '[';
         ((p = decimal(p, static_cast<std::int64_t>(n)), *p++ = ','), ...);
         p[-1] = ']';
-        at_ = p;
+        sink_.advance(static_cast<std::size_t>(p - start));
         return *this;
     }
     // A JSON array of n entries, each written by put(i).
@@ -77,33 +67,14 @@ class TextOut {
     TextOut& value(const nlohmann::json& v);
 
     // Hands on all that is written, and flushes the sink.
-    void flush();
+    void flush() { sink_.flush(); }
 
   private:
     static constexpr std::size_t kDigits = 20;  // an int64 in decimal, its sign included
-    // Where n more characters may go (n at most the block).
-    char* room(std::size_t n) {
-        if (static_cast<std::size_t>(end_ - at_) < n) makeroom();
-        return at_;
-    }
-    // v in decimal at p; gives the end. Most numbers of a page are small: those go at once.
-    static char* decimal(char* p, std::int64_t v) {
-        if (v >= 0 && v < 10) {
-            *p = static_cast<char>('0' + v);
-            return p + 1;
-        }
-        return decimallong(p, v);
-    }
-    static char* decimallong(char* p, std::int64_t v);
-    // Hands on what is gathered.
-    void makeroom();
-    void rawlong(std::string_view t);
+    // v in decimal at p; gives the end.
+    static char* decimal(char* p, std::int64_t v) { return std::to_chars(p, p + kDigits, v).ptr; }
     // Escapes text that is known to be UTF-8 (or ASCII); `plain`: it holds nothing to escape.
     void escaped(std::string_view t, bool plain);
 
     platform::TextSink& sink_;
-    std::size_t block_;
-    std::unique_ptr<char[]> buf_;
-    char* at_;
-    char* end_;
 };
