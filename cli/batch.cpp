@@ -17,11 +17,11 @@
 #include <thread>
 
 #include "cli/failure.h"
-#include "cli/messagehost.h"
 #include "cli/targets.h"
 #include "cli/viewoutput.h"
 #include "platform/cpus.h"
 #include "platform/encoding.h"
+#include "platform/messagehost.h"
 #include "platform/textwriter.h"
 #include "run/run.h"
 
@@ -64,7 +64,7 @@ Outcome runone(const std::string& source, const fs::path& dir) {
     Outcome o;
     o.name = dirnameof(source);
     o.source = source;
-    MessageHost host;
+    platform::MessageHost host;
     auto run = std::make_unique<Run>();
     run->host = &host;
     run->outdir = dir / o.name;

@@ -16,7 +16,6 @@
 #include "cli/batch.h"
 #include "cli/failure.h"
 #include "cli/interpret.h"
-#include "cli/messagehost.h"
 #include "cli/nativebuild.h"
 #include "cli/signals.h"
 #include "cli/targets.h"
@@ -24,6 +23,7 @@
 #include "platform/encoding.h"
 #include "platform/filestore.h"
 #include "platform/host.h"
+#include "platform/messagehost.h"
 #include "platform/version.h"
 #include "run/run.h"
 #include "views/listing.h"
@@ -80,7 +80,7 @@ void outputlisting(const RunRecord& record, ViewOutput& out) {
 // Runs the source with the views asked for; gives the exit status.
 int runsingle(const std::string& source, const std::string& dir, const Views& views,
               const native::Request& native) {
-    MessageHost host(stderr);
+    platform::MessageHost host(stderr);
     auto run = std::make_unique<Run>();
     run->host = &host;
     run->outdir = dir;

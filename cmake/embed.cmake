@@ -1,19 +1,9 @@
-# cmake -DOUT=file.cpp -DNAME=symbol -DFILES="a;b" [-DJOINED="c;d"] -P embed.cmake
+# cmake -DOUT=file.cpp -DNAME=symbol -DFILES="a;b" -P embed.cmake
 # Writes a C++ source that holds each file's bytes, so the stage page's assets stay ordinary files
-# in the repository and still go into the program. The JOINED files, in their order, become one
-# last entry (the page's script, kept in parts).
-set(body "// Generated from report/ at build time; do not edit.\n#include <string_view>\n\n")
+# in the repository and still go into the program.
+set(body "// Generated at build time; do not edit.\n#include <string_view>\n\n")
 set(index 0)
 set(views "")
-if(JOINED)
-  set(joinedfile "${OUT}.joined")
-  file(WRITE "${joinedfile}" "")
-  foreach(f ${JOINED})
-    file(READ "${f}" part)
-    file(APPEND "${joinedfile}" "${part}")
-  endforeach()
-  list(APPEND FILES "${joinedfile}")
-endif()
 foreach(f ${FILES})
   file(READ "${f}" hex HEX)
   string(LENGTH "${hex}" len)

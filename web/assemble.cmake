@@ -1,4 +1,4 @@
-# cmake -DOUT=playground.html -DDIR=web -DCORE=ctrans_core.js -DEXAMPLE=worked_example.cpp -P assemble.cmake
+# cmake -DOUT=playground.html -DDIR=web -DCORE=ctrans_wasm.js -DEXAMPLE=worked_example.cpp -P assemble.cmake
 # Puts the playground's CSS and script, the worker (the core, then worker.js) and the worked
 # example into playground.html at its markers: one file that needs nothing else.
 cmake_policy(VERSION 3.20)

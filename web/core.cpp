@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "cli/messagehost.h"
 #include "native/emit.h"
 #include "platform/encoding.h"
 #include "platform/filestore.h"
 #include "platform/host.h"
+#include "platform/messagehost.h"
 #include "run/run.h"
 #include "views/listing.h"
 #include "views/page.h"
@@ -45,7 +45,7 @@ void playrun(const std::string& name, std::shared_ptr<const std::string> source)
     products.clear();
     platform::MemoryStore store;
     store.sources[name] = std::move(source);
-    MessageHost host;
+    platform::MessageHost host;
     auto run = std::make_unique<Run>();
     run->host = &host;
     run->store = &store;

@@ -34,8 +34,8 @@ CHECKS = {
     'divzero': ['execution_shows_the_failing_step'],
     '*': ['lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it'],
 }
-FULL = 1500  # lists up to this many rows are drawn whole (report/js/00-base.js)
-MAXCELLS = 2000  # the stepper draws at most this many cells of a stack (report/js/00-base.js)
+FULL = 1500  # lists up to this many rows are drawn whole (report/js/list.js)
+MAXCELLS = 2000  # the stepper draws at most this many cells of a stack (report/js/pass1.js)
 
 
 @functools.lru_cache(maxsize=None)

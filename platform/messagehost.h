@@ -1,6 +1,6 @@
-// The command line's host: every box and log line of a run, one UTF-8 line each in the order
-// they come, gathered and written in large pieces to a stream (standard error), or only kept
-// (a batch run's messages.txt).
+// The host of the text front ends (the command line, the playground): every box and log line of
+// a run, one UTF-8 line each in the order they come, gathered and written in large pieces to a
+// stream (standard error), or only kept (a batch run's messages.txt, the playground's messages).
 #pragma once
 
 #include <cstdio>
@@ -10,13 +10,15 @@
 #include "platform/encoding.h"
 #include "platform/host.h"
 
-class MessageHost : public platform::Host {
+namespace platform {
+
+class MessageHost : public Host {
   public:
     // `out` null: the text is only kept.
     explicit MessageHost(std::FILE* out = nullptr) : out_(out) {}
     ~MessageHost() override { flush(); }
-    void logline(int, const std::string& text) override { put(platform::cp1251_to_utf8(text)); }
-    void messagebox(const std::string& text) override { put(platform::cp1251_to_utf8(text)); }
+    void logline(int, const std::string& text) override { put(cp1251_to_utf8(text)); }
+    void messagebox(const std::string& text) override { put(cp1251_to_utf8(text)); }
     // The end of a run is the end of the command: no notice for it.
     void finishbox(const std::string&) override {}
     void showfile(const std::filesystem::path&) override {}
@@ -39,3 +41,5 @@ class MessageHost : public platform::Host {
   private:
     std::FILE* out_;
 };
+
+}  // namespace platform

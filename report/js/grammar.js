@@ -1,0 +1,40 @@
+// Section 4, the grammar: its rules, the LU and RU sets, the LTR and RTR triples.
+import { el, body } from './dom.js';
+import { D, sym, isNonterminal } from './data.js';
+
+export function symChip(code) {
+  return el('span', { class: isNonterminal(code) ? 'sym nt' : 'sym t', 'data-code': String(code), text: sym(code) });
+}
+export function production(r) {
+  return el('span', { class: 'prod' }, symChip(r.lhs), el('span', { class: 'arrow', text: ' \u2192 ' }),
+    ...r.rhs.flatMap((c, k) => (k ? [' ', symChip(c)] : [symChip(c)])));
+}
+export function drawGrammar() {
+  const b = body('grammar');
+  const rules = el('table', { class: 'rules', id: 'rules' },
+    el('tr', {}, el('th', { text: 'Rule' }), el('th', { text: 'Production' })));
+  for (const r of D.grammar.rules) {
+    rules.append(el('tr', { id: 'rule-' + r.number, 'data-rule': String(r.number) },
+      el('td', { class: 'num', text: String(r.number) }), el('td', {}, production(r))));
+  }
+  const sets = el('table', { class: 'sets', id: 'sets' },
+    el('tr', {}, el('th', { text: 'Nonterminal' }), el('th', { text: 'LU: can stand first' }),
+      el('th', { text: 'RU: can stand last' })));
+  const chips = (codes) => el('span', { class: 'chips' }, ...codes.flatMap((c) => [symChip(c), ' ']));
+  for (const s of D.grammar.sets) {
+    sets.append(el('tr', { 'data-nt': String(s.nt) }, el('td', {}, symChip(s.nt)),
+      el('td', {}, chips(s.lu)), el('td', {}, chips(s.ru))));
+  }
+  const triples = (title, list, note) => el('div', { class: 'triples' }, el('h3', { text: title }),
+    el('p', { class: 'hint', text: note }),
+    el('ol', {}, ...list.map((t) => el('li', {}, ...t.flatMap((c, k) => (k ? [' ', symChip(c)] : [symChip(c)]))))));
+  b.append(el('div', { class: 'two' },
+    el('div', {}, el('h3', { text: 'Rules' }), rules),
+    el('div', {}, el('h3', { text: 'Leftmost and rightmost symbols' }), sets,
+      el('div', { class: 'two' },
+        triples('LTR triples (' + D.grammar.ltr.length + ')', D.grammar.ltr,
+          'a b c: where a and b hold equal-and-less and c stands above b, the handle begins at b.'),
+        triples('RTR triples (' + D.grammar.rtr.length + ')', D.grammar.rtr,
+          'c a b: where a on top of c meets the input b with equal-and-greater, a is reduced.')))));
+}
+

@@ -1,0 +1,182 @@
+// Section 6, pass 1: the stepper over the recognizer's actions and the whole trace.
+import { el, body, fill, fmt } from './dom.js';
+import { D, sym, relName, GLYPH, lineCount, ruleByNumber } from './data.js';
+import { markText } from './scan.js';
+import { T, apply, stackAfter, isError, errorStep, originsAfter } from './trace.js';
+import { cutNote } from './cut.js';
+import { List } from './list.js';
+import { selectLine } from './select.js';
+import { symChip, production } from './grammar.js';
+import { stackCell, stepWhy } from './stepwhy.js';
+import { drawForest } from './forest.js';
+import { state } from './state.js';
+
+const MAXCELLS = 2000;  // the stepper draws at most this many cells of a stack
+// The top of a stack as runs of equal cells ([code, count], bottom first), at most `groups` of
+// them, and whether cells are left below.
+function topRuns(stack, groups) {
+  const out = [];
+  let h = stack.length - 1;
+  while (h >= 0 && out.length < groups) {
+    let k = 1;
+    while (h - k >= 0 && stack[h - k] === stack[h]) k++;
+    out.push([stack[h], k]);
+    h -= k;
+  }
+  return [out.reverse(), h >= 0];
+}
+// The stack's cells from `from` up: a run of three or more equal cells that look alike is drawn
+// as one cell with its count ("FUNCLIST \u00D73,421"); the cells this step pushed stand alone.
+function stackCells(stack, origin, from, keep) {
+  const cells = [];
+  const look = (j) => stack[j] + '|' + (origin[j] >= 0 && markText(origin[j]) !== sym(stack[j]) ? markText(origin[j]) : '');
+  for (let j = from; j < stack.length;) {
+    let k = 1;
+    while (j + k < stack.length && j + k < keep && j < keep && look(j + k) === look(j)) k++;
+    if (k < 3) k = 1;
+    const cell = stackCell(stack[j], origin[j], j >= keep);
+    if (k > 1) {
+      cell.dataset.count = String(k);
+      cell.querySelector('.cell-sym').append(el('span', { class: 'count', text: ' \u00D7' + fmt(k) }));
+    }
+    cells.push(cell);
+    j += k;
+  }
+  return cells;
+}
+const errorText = (() => {
+  const m = D.outcome.messages.find((x) => x.pass === 1 && /^Error/.test(x.text));
+  return m ? m.text : '';
+})();
+const ACTION_NOTE = {
+  push: 'pushed without a test (one of the first two lexemes)',
+  shift: 'shifted the input symbol onto the stack',
+  restore: 'put back the BLOCK that the reduction before took along',
+  end: 'end of the source, with no error: this recognizer accepts here as it stands. It does not reduce what is ' +
+    'left on the stack to PROGRAM; a source it read to the end without an error passes the syntax check.',
+  Error1: 'no relation between the stack top and the input symbol',
+  Error2: 'no relation between two stacked symbols met while looking for a handle',
+  Error3: 'the search for a handle ran past the bottom of the stack',
+  Error4: 'no rule fits the handle',
+};
+export function actionText(a) {
+  if (a[3] === 'reduce') return 'reduce by rule ' + a[4];
+  return a[3];
+}
+
+export function drawPass1() {
+  const b = body('pass1');
+  const note = cutNote(D.trace, 'pass-1 actions');
+  if (note) b.append(note);
+  if (!T.length) { b.append(el('p', { class: 'hint', text: 'Pass 1 took no action.' })); return; }
+  const ctl = el('div', { class: 'controls' },
+    el('button', { id: 'step-first', type: 'button', title: 'First step (Home)', text: '\u00AB First' }),
+    el('button', { id: 'step-back', type: 'button', title: 'Step back (\u2190)', text: '\u25C0 Back' }),
+    el('button', { id: 'step-forward', type: 'button', title: 'Step forward (\u2192)', text: 'Forward \u25B6' }),
+    el('button', { id: 'step-last', type: 'button', title: 'Last step (End)', text: 'Last \u00BB' }),
+    el('label', { class: 'jump' }, 'Step ', el('input', { id: 'step-input', type: 'number', min: '1', max: String(T.length), value: '1' }),
+      ' of ' + fmt(T.length) + ' '),
+    el('button', { id: 'step-go', type: 'button', text: 'Go' }),
+    el('button', { id: 'step-play', type: 'button', text: 'Play', 'aria-pressed': 'false' }),
+    errorStep >= 0 ? el('button', { id: 'step-error', type: 'button', class: 'err-btn', text: 'Go to the error (step ' + fmt(errorStep + 1) + ')' }) : null);
+  const view = el('div', { id: 'stepper', class: 'stepper', 'data-step': '1' },
+    el('div', { class: 'step-facts' },
+      fact('Step', 'step-now'), fact('Line', 'step-line'), fact('Input', 'step-in'),
+      fact('Relation', 'step-rel'), fact('Action', 'step-action')),
+    el('div', { id: 'step-why', class: 'step-why' }),
+    el('div', { class: 'stack-label', text: 'Stack after this step (bottom at the left, top at the right; under a cell, the lexeme it was read from):' }),
+    el('div', { id: 'stepper-stack', class: 'stack' }),
+    el('div', { id: 'step-detail', class: 'step-detail' }),
+    el('details', { id: 'forest-box', class: 'forest-box', open: '' },
+      el('summary', { text: 'The parse forest so far (one tree per stack cell; each reduce joins its handle under the rule\u2019s left side)' }),
+      el('div', { id: 'step-forest' })));
+  b.append(ctl, view);
+
+  let prevDrawnFrom = -1, prevStack = null;
+  const table = new List({
+    name: 'trace', count: T.length, columns: '5.5em 3.5em minmax(12em, 1fr) 7em 11.5em 10em',
+    heads: ['Step', 'Line', 'Stack after the step (top at the right)', 'Input', 'Relation', 'Action'], height: '26em',
+    line: (i) => T[i][0],
+    rowClass: (i) => (isError(T[i]) ? 'err' : '') + (i === cur ? ' cur' : ''),
+    cells: (i) => {
+      if (i !== prevDrawnFrom + 1 || !prevStack) prevStack = stackAfter(i);
+      apply(prevStack, T[i]); prevDrawnFrom = i;
+      const a = T[i];
+      const [groups, rest] = topRuns(prevStack, 14);
+      const top = groups.map(([c, k]) => sym(c) + (k > 1 ? '\u00D7' + fmt(k) : '')).join(' ');
+      const text = rest ? '\u2026 ' + top : top;
+      const title = prevStack.length > 200 ? fmt(prevStack.length) + ' cells; the top: ' + top : prevStack.map(sym).join(' ');
+      return [String(i + 1), a[0] ? String(a[0]) : '', el('span', { class: 'stacktext', title: title }, el('span', { text: text })),
+        a[1] === null ? '' : sym(a[1]), a[2] === null ? '' : relName(a[2]) + (GLYPH[a[2]] ? ' ' + GLYPH[a[2]] : ''),
+        actionText(a)];
+    },
+  });
+  table.prepare = () => { prevStack = null; prevDrawnFrom = -1; };
+  table.onPick = (i) => { show(i); const n = T[i][0]; if (n) selectLine(n, table); };
+  b.append(el('h3', { text: 'The whole trace' }), table.box);
+
+  let cur = 0, timer = null;
+  function fact(name, id) {
+    return el('div', { class: 'fact' }, el('span', { class: 'fact-name', text: name }), el('span', { id: id, class: 'fact-value' }));
+  }
+  function show(i, reveal) {
+    cur = Math.max(0, Math.min(T.length - 1, i));
+    const a = T[cur], before = stackAfter(cur), after = before.slice();
+    apply(after, a);
+    view.dataset.step = String(cur + 1);
+    view.classList.toggle('is-error', isError(a));
+    document.getElementById('step-input').value = String(cur + 1);
+    document.getElementById('step-now').textContent = fmt(cur + 1) + ' of ' + fmt(T.length);
+    document.getElementById('step-line').textContent = !a[0] ? '\u2014' : a[0] > lineCount ? 'end of the source' : String(a[0]);
+    document.getElementById('step-in').replaceChildren(a[1] === null ? '\u2014' : symChip(a[1]));
+    document.getElementById('step-rel').textContent = a[2] === null ? '\u2014' : a[2] + ' ' + relName(a[2]) + (GLYPH[a[2]] ? ' (' + GLYPH[a[2]] + ')' : '');
+    document.getElementById('step-action').textContent = actionText(a);
+    const stackBox = document.getElementById('stepper-stack');
+    // A very deep stack is drawn from its top down to MAXCELLS cells, with a note of the rest.
+    const from = Math.max(0, after.length - MAXCELLS);
+    const origin = originsAfter(cur + 1);
+    const cells = stackCells(after, origin, from, a[5]);
+    if (from > 0) cells.unshift(el('span', { class: 'below', text: fmt(from) + ' cells below \u2026' }));
+    fill(stackBox, cells);
+    if (!after.length) stackBox.append(el('span', { class: 'empty', text: '(empty)' }));
+    const detail = document.getElementById('step-detail');
+    detail.replaceChildren();
+    if (a[3] === 'reduce') {
+      const handle = before.slice(a[5]), handleOrigin = originsAfter(cur);
+      detail.append(el('span', { class: 'handle-label', text: 'Reduced handle: ' }),
+        el('span', { id: 'step-handle', class: 'stack handle' }, ...handle.map((c, j) => stackCell(c, handleOrigin[a[5] + j], false))),
+        el('span', { text: ' by ' }), el('a', { href: '#rule-' + a[4], id: 'step-rule', 'data-rule': String(a[4]), text: 'rule ' + a[4] }),
+        ': ', ruleByNumber.has(a[4]) ? production(ruleByNumber.get(a[4])) : '');
+    } else if (isError(a)) {
+      detail.append(el('strong', { class: 'err-text', id: 'step-error-text', text: (errorText || a[3]) + ': ' }),
+        ACTION_NOTE[a[3]] || '', a[0] ? ' (line ' + a[0] + ')' : '');
+    } else {
+      detail.append(ACTION_NOTE[a[3]] || '');
+    }
+    document.getElementById('step-why').replaceChildren(...stepWhy(cur, before, after));
+    drawForest(cur);
+    if (reveal !== false) table.reveal(cur); else table.redraw();
+  }
+  const stop = () => { if (timer) { clearInterval(timer); timer = null; } const p = document.getElementById('step-play'); p.textContent = 'Play'; p.setAttribute('aria-pressed', 'false'); };
+  const go = (i) => { show(i); const n = T[cur][0]; if (n && n !== state.line) selectLine(n, table); };
+  document.getElementById('step-first').onclick = () => { stop(); go(0); };
+  document.getElementById('step-back').onclick = () => { stop(); go(cur - 1); };
+  document.getElementById('step-forward').onclick = () => { stop(); go(cur + 1); };
+  document.getElementById('step-last').onclick = () => { stop(); go(T.length - 1); };
+  const jump = () => { stop(); const n = parseInt(document.getElementById('step-input').value, 10); if (n >= 1) go(n - 1); };
+  document.getElementById('step-go').onclick = jump;
+  document.getElementById('step-input').addEventListener('keydown', (ev) => { if (ev.key === 'Enter') jump(); });
+  if (errorStep >= 0) document.getElementById('step-error').onclick = () => { stop(); go(errorStep); };
+  document.getElementById('step-play').onclick = (ev) => {
+    if (timer) { stop(); return; }
+    if (cur >= T.length - 1) go(0);
+    ev.target.textContent = 'Pause'; ev.target.setAttribute('aria-pressed', 'true');
+    timer = setInterval(() => { if (cur >= T.length - 1) stop(); else go(cur + 1); }, 400);
+  };
+  state.stepper.step = (d) => { stop(); go(cur + d); };
+  state.stepper.to = (i) => { stop(); go(i); };
+  state.stepper.at = () => cur;
+  state.stepper.open = (i) => { state.stepper.to(i); document.getElementById('stepper').scrollIntoView({ block: 'start' }); };
+  // A run with a pass-1 error opens at the step where it arose.
+  show(errorStep >= 0 ? errorStep : 0, false);
+}

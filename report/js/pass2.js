@@ -1,0 +1,81 @@
+// Section 7, pass 2: its messages, the postfix stream, the triads and the temporaries.
+import { el, body, fill, fmt, plural } from './dom.js';
+import { D, L, refName, streamText, TABLE_KIND } from './data.js';
+import { S, SM, pass2Last, markText } from './scan.js';
+import { explanations, wordsOf, snippet } from './explain.js';
+import { cutNote } from './cut.js';
+import { List, listNamed } from './list.js';
+import { pickLine } from './select.js';
+import { showMark } from './lexemes.js';
+
+// Pass 2's messages where they arose: the lexeme it had read, and where its stream stops.
+function pass2Messages() {
+  const said = explanations(), out = [];
+  D.outcome.messages.forEach((m, k) => {
+    if (m.pass !== 2) return;
+    const x = said[k];
+    out.push(el('div', { class: 'explain pass2-message', 'data-line': String(m.line || 0) },
+      el('p', { class: 'why' }, el('code', { text: m.text }), ' \u2014 line ' + m.line + (x ? ': ' : '')), ...(x ? [el('p', { class: 'why' }, ...wordsOf(x))] : []),
+      ...(x && x.mark >= 0 && SM[x.mark][2] > 0 ? [snippet(x.mark, x.bad)] : [])));
+  });
+  if (pass2Last >= 0) {
+    const P = D.postfix.entries, m = SM[pass2Last];
+    out.push(el('p', { id: 'pass2-stop', class: 'stop-note' }, el('strong', { text: 'Pass 2 stopped here: ' }),
+      'its last lexeme read is ', el('code', { text: markText(pass2Last) }), ' on line ' + m[1] + ' (lexeme ' + fmt(m[4]) +
+      ' of ' + fmt(S.total) + ' scanned), and its stream ends at entry ' + fmt(D.postfix.total) + '. ',
+      el('a', { href: '#pass2', class: 'jump-link', text: 'Show the last entry', onclick: (ev) => { ev.preventDefault();
+        const list = listNamed('postfix'); if (list && P.length) list.reveal(P.length - 1); } }), ' \u00B7 ',
+      el('a', { href: '#lexemes', text: 'Show where in the lexeme stream', onclick: (ev) => { ev.preventDefault(); showMark(pass2Last); } })));
+  }
+  return out;
+}
+export function drawPass2() {
+  const b = body('pass2'), P = D.postfix.entries;
+  const note = cutNote(D.postfix, 'postfix entries');
+  if (note) b.append(note);
+  b.append(...pass2Messages());
+  const postfix = new List({
+    name: 'postfix', count: P.length, columns: '4.5em 6.5em 3.5em 6em minmax(8em, 1fr) 4em',
+    heads: ['Entry', 'Kind', 'Table', 'Index', 'Names', 'Line'], height: '26em',
+    line: (i) => P[i][2],
+    rowClass: (i) => 'k-' + (TABLE_KIND[P[i][0]] || 'x'),
+    cells: (i) => {
+      const e = P[i];
+      const name = e[0] === 0 ? el('a', { href: '#pass2', class: 'jump-link', 'data-target': String(e[1]), text: refName(0, e[1]) })
+        : el('code', { text: refName(e[0], e[1]) });
+      const idx = e[0] === 2 && L.delimiters[e[1]] ? e[1] + ' ' + L.delimiters[e[1]].name : String(e[1]);
+      return [String(i + 1), TABLE_KIND[e[0]] || '', String(e[0]), idx, name, e[2] ? String(e[2]) : ''];
+    },
+  });
+  postfix.onPick = (i, ev) => {
+    const a = ev.target.closest('.jump-link');
+    if (a) { ev.preventDefault(); const t = Number(a.dataset.target) - 1; if (t >= 0 && t < P.length) postfix.reveal(t); return; }
+    pickLine(postfix)(i);
+  };
+  const left = el('div', {}, el('h3', { text: 'Postfix stream (' + plural(D.postfix.total, 'entry', 'entries') + ')' }),
+    el('p', { class: 'hint', text: 'Entries are numbered from 1, as in all.txt; a jump target holds the number of the entry the jump goes to (click it).' }), postfix.box);
+  const tri = D.triads;
+  const triads = new List({
+    name: 'triads', count: tri.length, columns: '3em minmax(10em, 1fr) 11em 4em',
+    heads: ['No.', 'Triad', 'Lexeme numbers', 'Line'], height: '14em',
+    line: (i) => tri[i][4],
+    cells: (i) => {
+      const t = tri[i];
+      return [String(i), el('code', { text: streamText(t[0]) + ' = ' + streamText(t[1]) + ' ' + streamText(t[2]) + ' ' + streamText(t[3]) }),
+        t.slice(0, 4).join(', '), t[4] ? String(t[4]) : ''];
+    },
+  });
+  triads.onPick = pickLine(triads);
+  // Up to a line of chips; more go into a list that keeps only its visible rows.
+  const TEMP_CHIPS = 40;
+  const temps = D.temps.length <= TEMP_CHIPS
+    ? fill(el('p', { class: 'chips', id: 'temps' }),
+      D.temps.length ? D.temps.flatMap((t) => [el('span', { class: 'sym temp', text: t }), ' ']) : ['None: no arithmetic operation.'])
+    : el('div', { id: 'temps' }, new List({ name: 'temps', count: D.temps.length, columns: '6em 1fr', heads: ['No.', 'Temporary'],
+      height: '12em', cells: (i) => [fmt(i + 1), el('code', { text: D.temps[i] })] }).box);
+  const right = el('div', {}, el('h3', { text: 'Triads (' + tri.length + ')' }),
+    el('p', { class: 'hint', text: 'result = left op right; each names lexemes of the stream by number.' }), triads.box,
+    el('h3', { text: 'Temporaries (' + D.temps.length + ')' }), temps);
+  b.append(el('div', { class: 'two wide-left' }, left, right));
+}
+

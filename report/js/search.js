@@ -1,0 +1,98 @@
+// Search and go to.
+import { el, fmt } from './dom.js';
+import { D, sym, refName, lineCount } from './data.js';
+import { SM, markText } from './scan.js';
+import { T } from './trace.js';
+import { listNamed } from './list.js';
+import { selectLine } from './select.js';
+import { showMark } from './lexemes.js';
+import { actionText } from './pass1.js';
+import { state } from './state.js';
+
+// One box finds text in the source, the lexemes, the trace, the postfix stream and the asm,
+// the rows of long lists too (they keep only the visible rows in the page, so the browser's
+// own find cannot see them); "line 12", "step 30", "entry 5" or "asm 7" goes straight there.
+const MAXHITS = 50;  // hits listed per kind
+function revealIn(name, i, line) {
+  const list = listNamed(name);
+  if (!list) return;
+  if (line) selectLine(line, list);
+  list.box.scrollIntoView({ block: 'nearest' });
+  list.reveal(i);
+  list.box.focus({ preventScroll: true });
+}
+function asmPlain() {
+  const b = document.getElementById('asm-plain');
+  if (b && b.getAttribute('aria-pressed') !== 'true') b.click();
+}
+const KINDS = [
+  { kind: 'source', title: 'Source', count: () => lineCount, text: (i) => D.source.lines[i],
+    where: (i) => 'line ' + (i + 1), go: (i) => { selectLine(i + 1); document.getElementById('source').scrollIntoView({ block: 'start' }); revealIn('source', i); } },
+  { kind: 'stream', title: 'Lexemes', count: () => SM.length, text: (i) => markText(i),
+    where: (i) => 'lexeme on line ' + SM[i][1], go: (i) => showMark(i) },
+  { kind: 'trace', title: 'Pass-1 steps', count: () => T.length,
+    text: (i) => actionText(T[i]) + ' ' + (T[i][1] === null ? '' : sym(T[i][1])),
+    where: (i) => 'step ' + fmt(i + 1), go: (i) => state.stepper.open(i) },
+  { kind: 'postfix', title: 'Postfix entries', count: () => D.postfix.entries.length,
+    text: (i) => refName(D.postfix.entries[i][0], D.postfix.entries[i][1]),
+    where: (i) => 'entry ' + fmt(i + 1), go: (i) => { document.getElementById('pass2').scrollIntoView({ block: 'start' }); revealIn('postfix', i, D.postfix.entries[i][2]); } },
+  { kind: 'asm', title: 'Assembly', count: () => D.asm.lines.length, text: (i) => D.asm.lines[i][0],
+    where: (i) => 'asm line ' + fmt(i + 1), go: (i) => { asmPlain(); document.getElementById('assembly').scrollIntoView({ block: 'start' }); revealIn('asm', i, D.asm.lines[i][1]); } },
+];
+const GOTO = { line: 'source', step: 'trace', entry: 'postfix', asm: 'asm', lexeme: 'stream' };
+export function drawFinder() {
+  const input = el('input', { id: 'search', type: 'search', 'aria-label': 'Search or go to',
+    placeholder: 'Search, or go to: line 12, step 30, entry 5, asm 7', autocomplete: 'off' });
+  const found = el('span', { id: 'search-found', class: 'found' });
+  const results = el('ul', { id: 'search-results', class: 'results', hidden: '' });
+  const box = el('form', { id: 'finder', class: 'finder', role: 'search' }, input, found, results);
+  document.querySelector('header.top').append(box);
+  const close = () => { results.hidden = true; };
+  const run = () => {
+    const q = input.value.trim();
+    results.replaceChildren();
+    if (!q) { found.textContent = ''; close(); return; }
+    const g = /^(line|step|entry|asm|lexeme)\s+(\d+)$/i.exec(q);
+    if (g) {
+      const k = KINDS.find((x) => x.kind === GOTO[g[1].toLowerCase()]), n = Number(g[2]) - 1;
+      if (n >= 0 && n < k.count()) { found.textContent = ''; close(); k.go(n); return; }
+      found.textContent = 'No ' + g[1].toLowerCase() + ' ' + g[2] + ' (1 to ' + fmt(k.count()) + ').';
+      close();
+      return;
+    }
+    const needle = q.toLowerCase();
+    let total = 0;
+    for (const k of KINDS) {
+      const hits = [];
+      let n = 0;
+      for (let i = 0, c = k.count(); i < c; i++) {
+        const t = k.text(i);
+        if (t && t.toLowerCase().includes(needle)) { n++; if (hits.length < MAXHITS) hits.push(i); }
+      }
+      total += n;
+      if (!n) continue;
+      results.append(el('li', { class: 'group', text: k.title + ': ' + fmt(n) + (n > MAXHITS ? ' (the first ' + MAXHITS + ' listed)' : '') }));
+      for (const i of hits) {
+        results.append(el('li', { 'data-kind': k.kind, 'data-index': String(i) }, el('button', { type: 'button',
+          onclick: () => { close(); k.go(i); } }, el('span', { class: 'where', text: k.where(i) }), k.text(i))));
+      }
+    }
+    found.textContent = total ? fmt(total) + ' found' : 'Not found.';
+    results.hidden = !total;
+  };
+  box.addEventListener('submit', (ev) => { ev.preventDefault(); run(); });
+  input.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Escape') { close(); input.blur(); }
+    if (ev.key === 'ArrowDown' && !results.hidden) { ev.preventDefault(); const b = results.querySelector('button'); if (b) b.focus(); }
+  });
+  results.addEventListener('keydown', (ev) => {
+    if (ev.key === 'Escape') { close(); input.focus(); }
+    const all = [...results.querySelectorAll('button')], at = all.indexOf(document.activeElement);
+    if (ev.key === 'ArrowDown' || ev.key === 'ArrowUp') {
+      ev.preventDefault(); ev.stopPropagation();
+      const next = all[at + (ev.key === 'ArrowDown' ? 1 : -1)];
+      if (next) next.focus(); else if (ev.key === 'ArrowUp') input.focus();
+    }
+  });
+  document.addEventListener('click', (ev) => { if (!box.contains(ev.target)) close(); });
+}

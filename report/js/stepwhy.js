@@ -1,0 +1,73 @@
+// Why the stepper's step did what it did: the cell it read among its neighbours, and the input
+// still ahead.
+import { el, fmt, plural } from './dom.js';
+import { D, sym, isNonterminal, GLYPH, relName, ruleByNumber, symIndex } from './data.js';
+import { SM, inputMarks, markText } from './scan.js';
+import { T, inputAt } from './trace.js';
+import { why, cellClass } from './relations.js';
+import { state } from './state.js';
+
+// One stack cell: the symbol, and under it the lexeme's own text when it was read from one
+// that the symbol does not already name (an identifier, a number).
+export function stackCell(code, origin, fresh) {
+  const c = el('span', { class: 'cell' + (isNonterminal(code) ? ' nt' : ' t') + (fresh ? ' new' : ''),
+    'data-code': String(code) }, el('span', { class: 'cell-sym', text: sym(code) }));
+  const own = origin >= 0 ? markText(origin) : '';
+  if (own && own !== sym(code)) c.append(el('span', { class: 'cell-lex', text: own }));
+  return c;
+}
+// The cell a step read, among its neighbours in the matrix (a click opens the full one there).
+const MINI = 3;  // rows and columns shown on each side of it
+function miniMatrix(rowCode, colCode) {
+  const r = symIndex.get(rowCode), c = symIndex.get(colCode), n = D.symbols.length;
+  if (r === undefined || c === undefined) return null;
+  const span = (k) => { const a = Math.max(0, Math.min(n - 2 * MINI - 1, k - MINI)); return [a, Math.min(n, a + 2 * MINI + 1)]; };
+  const [r0, r1] = span(r), [c0, c1] = span(c);
+  const t = el('table', { id: 'step-mini', class: 'mini-matrix', title: 'The matrix around the cell this step read; click a cell to open it in the full matrix' });
+  const head = el('tr', {}, el('th'));
+  for (let j = c0; j < c1; j++) head.append(el('th', { class: j === c ? 'axis-hl' : '', text: D.symbols[j].name }));
+  t.append(head);
+  for (let i = r0; i < r1; i++) {
+    const tr = el('tr', {}, el('th', { class: i === r ? 'axis-hl' : '', text: D.symbols[i].name }));
+    for (let j = c0; j < c1; j++) {
+      const v = D.matrix[i][j];
+      tr.append(el('td', { class: cellClass(v, why.get(i + ',' + j)) + (i === r && j === c ? ' here' : ''), 'data-row': String(i),
+        'data-col': String(j), text: GLYPH[v] || '', onclick: () => state.showCell(D.symbols[i].code, D.symbols[j].code) }));
+    }
+    t.append(tr);
+  }
+  return t;
+}
+const INPUT_AHEAD = 6;  // the stepper shows this many lexemes of the rest of the input
+export function stepWhy(i, before, after) {
+  const a = T[i], out = [];
+  const top = before.length ? before[before.length - 1] : null;
+  if (a[2] !== null && top !== null && a[1] !== null) {
+    const v = a[2];
+    out.push(el('p', { id: 'step-pair', 'data-value': String(v) }, el('span', { class: 'fact-name', text: 'Compared ' }),
+      el('code', { class: 'pair', text: sym(top) + ' ' + (GLYPH[v] || '(none)') + ' ' + sym(a[1]) }),
+      ' \u2014 the stack\u2019s top and the input: ' + relName(v) + '; ',
+      el('a', { href: '#relations', id: 'step-cell', class: 'cell-link', text: 'matrix cell (' + sym(top) + ', ' + sym(a[1]) + ')',
+        onclick: (ev) => { ev.preventDefault(); state.showCell(top, a[1]); } })), miniMatrix(top, a[1]));
+  } else if (a[2] === null && (a[3] === 'shift' || a[3] === 'reduce' || a[3] === 'restore')) {
+    out.push(el('p', { class: 'fixed-note' }, el('strong', { text: 'Relation \u2014: ' }),
+      'part of the fixed sequence that closes a block at ', el('code', { text: '}' }),
+      ' (and a function before the next ', el('code', { text: 'int' }), ' or ', el('code', { text: 'void' }),
+      '): these actions follow from the block\u2019s rules without reading the matrix.'));
+  }
+  if (a[3] === 'reduce' && ruleByNumber.has(a[4])) {
+    const n = before.length - a[5], m = ruleByNumber.get(a[4]).rhs.length;
+    if (n !== m) {
+      out.push(el('p', { class: 'fixed-note' }, 'The ' + plural(n, 'cell', 'cells') + ' replaced and the rule\u2019s ' +
+        plural(m, 'symbol', 'symbols') + ' differ in number: the recognizer matched the rule against the top of the handle it found.'));
+    }
+  }
+  // The rest of the input: this step's input symbol and the lexemes after it.
+  const k = a[3] === 'end' ? inputMarks.length : inputAt[i];
+  const rest = inputMarks.slice(k, k + INPUT_AHEAD);
+  const ahead = el('p', { id: 'step-ahead' }, el('span', { class: 'fact-name', text: 'Input from here ' }));
+  for (const mi of rest) ahead.append(el('code', { class: 'lx', 'data-mark': String(mi), text: markText(mi) || sym(SM[mi][0]) }), ' ');
+  ahead.append(k + INPUT_AHEAD < inputMarks.length ? '\u2026 (' + fmt(inputMarks.length - k - INPUT_AHEAD) + ' more)' : rest.length ? '(then the end)' : '(the end of the source)');
+  out.push(ahead);
+  return out;
+}
