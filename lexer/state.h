@@ -63,6 +63,11 @@ struct Pass2 : Scan {
     StreamLines* lines = nullptr;
     std::int32_t stmtline = 0;
     std::int32_t closeline = 0;  // the line of the "}" that ended the last body
+
+    // What the program-level warnings are made from: the line "main" was read on (0: never),
+    // and each function defined and each name called (its table-3 position and line).
+    std::int32_t mainline = 0;
+    std::vector<std::pair<std::int32_t, std::int32_t>> defined, called;
 };
 
 inline std::int32_t NameIndex::find(std::string_view name, const std::vector<idd>& tab3,

@@ -5,6 +5,7 @@
 
 #include "lexer/state.h"
 #include "translator/program.h"
+#include "translator/warnings.h"
 
 SecondPass secondpass(std::shared_ptr<const std::string> text, const std::string& name,
                       bool withlines) {
@@ -21,6 +22,8 @@ SecondPass secondpass(std::shared_ptr<const std::string> text, const std::string
     p.srcfile.close();
     SecondPass out;
     out.messages = std::move(p.messages);
+    std::vector<Warning> warnings = programwarnings(p);
     out.translation = finished(std::move(p), std::move(lines));
+    out.translation.warnings = std::move(warnings);
     return out;
 }

@@ -113,7 +113,10 @@ void funcdef(Pass2& s) {
     addpostfix(s, {2, ROW_FUN});
     lexref name = current(s);
     addpostfix(s, name);
-    if (name.table == 3) s.tab3[asindex(name.index)].isfunc = 1;  // not a number's index
+    if (name.table == 3) {  // not a number's index
+        s.tab3[asindex(name.index)].isfunc = 1;
+        s.defined.emplace_back(name.index, s.stmtline);
+    }
     nextlex(s);
     paramlist(s);
     body(s);
@@ -142,6 +145,7 @@ void paramlist(Pass2& s) {
 void maindef(Pass2& s) {
     // MAIN -> "main" "(" ")" BLOCK
     s.stmtline = s.nst;
+    if (s.mainline == 0) s.mainline = s.nst;
     nextlex(s);
     addpostfix(s, {2, ROW_MAINF});
     expect(s, '(');

@@ -45,6 +45,16 @@ void messages(TextOut& o, const RunRecord& r) {
     });
 }
 
+// The program-level warnings: a kind, its line (0: the text as a whole), the name concerned
+// and, for a function defined twice, where it was defined first.
+void warnings(TextOut& o, const std::vector<Warning>& ws) {
+    o.list(ws.size(), [&](std::size_t i) {
+        const Warning& w = ws[i];
+        o.raw("{\"firstline\":").num(w.firstline).raw(",\"kind\":").str(warningname(w.kind));
+        o.raw(",\"line\":").num(w.line).raw(",\"name\":").cp1251(w.name).ch('}');
+    });
+}
+
 json ops() {
     return {{"$Pri", "="},   {"$Plu", "+"},   {"$Min", "-"}, {"$Mul", "*"},  {"$Dlv", "/"},
             {"$Lpr", "("},   {"$Rpr", ")"},   {"$Men", "<"}, {"$Bol", ">"},  {"$Equ", "=="},
@@ -349,7 +359,10 @@ void outcome(TextOut& o, const PageState& st) {
     o.raw(",").key("outcome").raw("{\"completed\":").boolean(r.completed()).ch(',');
     o.key("failure").str(r.failure).raw(",").key("messages");
     messages(o, r);
-    o.raw(",").key("sizes").value(sizes).raw(",\"translated\":").boolean(r.translated()).raw("}");
+    o.raw(",").key("sizes").value(sizes).raw(",\"translated\":").boolean(r.translated());
+    o.raw(",").key("warnings");
+    warnings(o, r.translation.warnings);
+    o.raw("}");
 }
 
 // The data as pieces, in their order.
