@@ -93,7 +93,7 @@ std::int32_t exprvalue(Pass2& s) {
 // by no arithmetic operator. Any other call is reported once its arguments are read.
 void call(Pass2& s, std::int32_t name) {
     if (const lexref called = lexat(s, name); called.table == 3)
-        s.called.emplace_back(called.index, s.stmtline);
+        s.called.emplace_back(std::int32_t{called.index}, s.stmtline);
     callargs(s);
     bool whole = name > 0 && name - 1 == s.assignpos && lexat(s, name - 1) == lexref{2, ROW_PRI} &&
                  !isarithmetic(s.lex);

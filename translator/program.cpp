@@ -115,7 +115,7 @@ void funcdef(Pass2& s) {
     addpostfix(s, name);
     if (name.table == 3) {  // not a number's index
         s.tab3[asindex(name.index)].isfunc = 1;
-        s.defined.emplace_back(name.index, s.stmtline);
+        s.defined.emplace_back(std::int32_t{name.index}, s.stmtline);
     }
     nextlex(s);
     paramlist(s);

@@ -13,7 +13,7 @@ std::string nameat(const Pass2& s, std::int32_t pos) {
 
 std::vector<Warning> programwarnings(const Pass2& s) {
     std::vector<Warning> out;
-    if (s.nlex == 0) return {Warning{WarningKind::emptysource}};
+    if (s.nlex == 0) return {Warning{WarningKind::emptysource, 0, "", 0}};
     if (s.lexemes[0] != lexref{2, LEXROW_HASH}) out.push_back({WarningKind::nohash, 1, "", 0});
     if (s.mainline == 0) out.push_back({WarningKind::nomain, 0, "", 0});
     std::map<std::int32_t, std::int32_t> first;  // a function's name, the line it is defined on
