@@ -1,7 +1,6 @@
 #include "translator/warnings.h"
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -16,16 +15,23 @@ std::vector<Warning> programwarnings(const Pass2& s) {
     if (s.nlex == 0) return {Warning{WarningKind::emptysource, 0, "", 0}};
     if (s.lexemes[0] != lexref{2, LEXROW_HASH}) out.push_back({WarningKind::nohash, 1, "", 0});
     if (s.mainline == 0) out.push_back({WarningKind::nomain, 0, "", 0});
-    std::map<std::int32_t, std::int32_t> first;  // a function's name, the line it is defined on
+    // By table-3 position: the line a function is first defined on (0: none), and whether a
+    // call of it was told already.
+    std::vector<std::int32_t> first(asindex(std::max(s.ntab3, 0)), 0);
+    std::vector<bool> told(first.size(), false);
+    auto known = [&](std::int32_t pos) { return pos >= 0 && asindex(pos) < first.size(); };
     std::vector<Warning> twice;
     for (const auto& [pos, line] : s.defined) {
-        const auto [at, isnew] = first.emplace(pos, line);
-        if (!isnew) twice.push_back({WarningKind::definedtwice, line, nameat(s, pos), at->second});
+        if (!known(pos)) continue;
+        std::int32_t& at = first[asindex(pos)];
+        if (at != 0)
+            twice.push_back({WarningKind::definedtwice, line, nameat(s, pos), at});
+        else
+            at = line;
     }
-    std::map<std::int32_t, bool> told;
     for (const auto& [pos, line] : s.called)
-        if (!first.contains(pos) && !told[pos]) {
-            told[pos] = true;
+        if (known(pos) && first[asindex(pos)] == 0 && !told[asindex(pos)]) {
+            told[asindex(pos)] = true;
             out.push_back({WarningKind::undefinedcall, line, nameat(s, pos), 0});
         }
     out.insert(out.end(), twice.begin(), twice.end());
