@@ -1,7 +1,7 @@
 // Micro-benchmarks, one per stage of a run, on a generated source held in memory (10,000 lines
 // unless CTRANS_BENCH_LINES says otherwise): the scanner alone, the grammar tables, pass 1 (also
-// with its trace), pass 2, the assembly writer, the two pass reports and the whole run. Output
-// files go to a scratch directory that is removed at the end.
+// step by step and with its trace), pass 2, the assembly writer, the two pass reports and the
+// whole run. Output files go to a scratch directory that is removed at the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -111,6 +111,19 @@ void BM_Pass1(benchmark::State& st) {
     perline(st);
 }
 BENCHMARK(BM_Pass1)->Unit(benchmark::kMillisecond);
+
+// Pass 1 with every step taken by precstep, as a trace has it: what the learned steps save.
+void BM_Pass1Plain(benchmark::State& st) {
+    for (auto _ : st) {
+        Pass1 p;
+        p.plain = true;
+        startpass(p);
+        precparse(p, fixture().grammar);
+        benchmark::DoNotOptimize(p.errflag);
+    }
+    perline(st);
+}
+BENCHMARK(BM_Pass1Plain)->Unit(benchmark::kMillisecond);
 
 // Pass 1 with the --trace text made and dropped: what the trace view costs, and its size.
 void BM_Pass1Traced(benchmark::State& st) {

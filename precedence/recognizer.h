@@ -23,39 +23,20 @@ struct Pass1 : Scan {
     std::int32_t inbufline = 0, curline = 0;
     std::int32_t decided = kNoRelation;
 
-    // Where a search for a handle's start stops, kept as the stack changes so that the search
-    // takes constant time: for 1 <= i < marked, marks[i] is the highest cell j <= i at which a
-    // search come down from above i stops (0: none, it runs off the bottom). Each write to a
-    // cell forgets the marks from the cell below it up; a stack set up by hand leaves
-    // `marked` at 1.
-    std::vector<std::int32_t> marks;
-    std::int32_t marked = 1;
-
-    // Lookups made from the grammar `learned` when a step first meets it: the steps met so far,
-    // by the matrix indices of the cell below the top, the top and the input (0: not yet
-    // met), and how a search for a handle's start fares at a cell, by the indices of the cell
-    // below it and its own (kGoesOn, ...).
-    const Grammar* learned = nullptr;
-    std::vector<std::int16_t> steps;
-    std::vector<std::uint8_t> stops;
-
-    // The turns learned as the pass met them (no trace: they are taken whole), and the lowest
-    // cell a turn has read, so that a turn learned on a few cells is known to need no more.
+    // Without a trace, precparse takes the steps it has learned whole (see automaton.h); `plain`
+    // has it take every step by precstep, as a trace does.
+    bool plain = false;
     Automaton automaton;
-    std::int32_t reach = 0;
 };
-
-// kByTriple: it stops where an LTR triple holds (see findhandle).
-inline constexpr std::uint8_t kGoesOn = 0, kStops = 1, kByTriple = 2;
 
 // A rule row is compared at most 11 cells above the handle's start.
 inline constexpr std::size_t kStackMargin = 16;
 
-// One turn of a step: the reductions up to the next decision. `in`: the input's matrix index.
-enum class Turn : std::uint8_t { shifts, again, failed };
-Turn precturn(Pass1& s, const Grammar& g, std::int32_t in);
-
 void precparse(Pass1& s, const Grammar& g);
 void precstep(Pass1& s, const Grammar& g);
+// Steps 2 to 7 of precstep, on the input `cursym`: the reductions it calls for before it is
+// shifted. True when it is to be shifted now; false after an error.
+bool precreduce(Pass1& s, const Grammar& g);
+// On a stack set up by hand too, if it keeps the margin above its top.
 void findhandle(Pass1& s, const Grammar& g);
 void matchrule(Pass1& s, const Grammar& g, std::int32_t m);

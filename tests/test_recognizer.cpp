@@ -26,6 +26,7 @@ struct Outcome {
     std::vector<std::string> boxes;
     std::int64_t inpos;
     bool clearabove;  // every cell above sp is 0
+    bool operator==(const Outcome&) const = default;
 };
 
 Outcome outcome(const ::Pass1& p) {
@@ -38,16 +39,23 @@ Outcome outcome(const ::Pass1& p) {
     return o;
 }
 
+std::string show(const Stack& st) {
+    std::string out;
+    for (auto c : st) out += std::to_string(c) + " ";
+    return out;
+}
+
 // A copy of the built grammar tables, which a test may change; every check runs pass 1 over a
-// new source.
+// new source twice, step by step as precstep takes them and by the steps it learns, which
+// must come to the same.
 class Checker {
   public:
     Outcome check(const std::string& text) {
-        p_ = ::Pass1{};
-        p_.errflag = 7;  // the pass must set it
-        startsource(p_, text);
-        precparse(p_, g_);
-        return outcome(p_);
+        const Outcome plain = run(text, true);
+        const Outcome learned = run(text, false);
+        EXPECT_EQ(learned, plain) << text << "\n  learned: " << show(learned.stack)
+                                  << "\n  plain:   " << show(plain.stack);
+        return learned;
     }
 
     // The pass that ran last.
@@ -55,6 +63,15 @@ class Checker {
     Grammar& grammar() { return g_; }
 
   private:
+    Outcome run(const std::string& text, bool plain) {
+        p_ = ::Pass1{};
+        p_.plain = plain;
+        p_.errflag = 7;  // the pass must set it
+        startsource(p_, text);
+        precparse(p_, g_);
+        return outcome(p_);
+    }
+
     Grammar g_ = builtgrammar();
     ::Pass1 p_;
 };
@@ -62,12 +79,6 @@ class Checker {
 Checker& pass1() {
     static Checker p;
     return p;
-}
-
-std::string show(const Stack& st) {
-    std::string out;
-    for (auto c : st) out += std::to_string(c) + " ";
-    return out;
 }
 
 void expectpasses(const std::string& text) {
@@ -598,4 +609,28 @@ TEST(Recognizer, TheWholePassSingleStepsAndATracedPassAgree) {
         expectagree(text);
     }
     expectpasses(nested(40));
+}
+
+// Matrices other than the built one: wherever a relation is changed, the steps the pass learns
+// come to what the plain loop does (Checker runs both), a "}" shifted by less among them.
+TEST(Recognizer, LearnedStepsAgreeOnChangedMatrices) {
+    const std::int32_t rels[] = {
+        kNone, kLess, kEqual, kGreater, kEqualLess, kEqualGreater, kLess + kEqual + kGreater};
+    const std::int32_t pairs[][2] = {{';', '}'},  {STMTLIST, '}'}, {'}', ';'},      {IDENT, '='},
+                                     {EXPR, ')'}, {'(', EXPR},     {FACTOR, '*'},   {'{', STMTLIST},
+                                     {')', '{'},  {'}', LEX_INT},  {'#', FUNCLIST}, {IDENT, '('}};
+    const std::string programs[] = {
+        nested(3),
+        "# int f ( int a , int b ) { if ( a > b ) { a = f ( a - 1 , b ) ; } ; return ( a ) ; } "
+        "int g ( ) { return ( 1 ) ; } void main ( ) { int x ; scan x ; x = g ( ) * ( x + 1 ) ; }",
+    };
+    for (const auto& [left, right] : pairs) {
+        for (const std::int32_t rel : rels) {
+            Checker changed;
+            Grammar& g = changed.grammar();
+            g.mp[static_cast<std::size_t>(symidx(g, left))]
+                [static_cast<std::size_t>(symidx(g, right))] = rel;
+            for (const std::string& text : programs) changed.check(text);
+        }
+    }
 }
