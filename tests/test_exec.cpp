@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "bench/generator.cpp"
+#include "bench/generator.h"
 #include "exec/exec.h"
 #include "exec/tracetext.h"
 #include "native/input.h"

@@ -13,7 +13,7 @@
 #include <set>
 #include <thread>
 
-#include "bench/generator.cpp"
+#include "bench/generator.h"
 #include "tests/support.h"
 
 using namespace testing_support;

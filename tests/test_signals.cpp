@@ -12,7 +12,7 @@
 #include <fstream>
 #include <thread>
 
-#include "bench/generator.cpp"
+#include "bench/generator.h"
 #include "tests/support.h"
 
 using namespace testing_support;
