@@ -4,7 +4,11 @@
 // parenthesised group holds an operation; no identifier stands right before "==". The twin has
 // the language's meaning: every name is one global int (parameters are assigned from the
 // arguments), arithmetic wraps (compile with -fwrapv), and division by zero, scan without an
-// integer and calls nested too deeply end it with the runtime error message and status 3.
+// integer and calls nested too deeply end it with the runtime error message and status 3. The Lua
+// twin follows the source line for line too, one Lua statement per statement, with the names
+// and expressions as written ("/" as "//"): a peer for parsing (`luac -p`). Its meaning is
+// Lua's, so it does not compute what the program does: parameters and declarations are locals
+// that start as nil (not one global int per name), integers have 64 bits, "//" rounds down.
 #include "bench/generator.h"
 
 #include <algorithm>
@@ -66,7 +70,8 @@ class Writer {
     void call(int depth);
     void ifstatement(int depth);
     void simple(int depth, std::string_view srchead, std::string_view chead,
-                std::string_view srctail, std::string_view ctail);
+                std::string_view srctail, std::string_view ctail, std::string_view luahead,
+                std::string_view luatail);
     void expr(std::string& src, std::string& c, int paren, bool noidentend, int minoperands);
     void factor(std::string& src, std::string& c, int paren, bool noident, bool ident,
                 bool nogroup);
@@ -75,17 +80,17 @@ class Writer {
     const std::string& anyvar() {
         return vars_[static_cast<std::size_t>(rng_.below(static_cast<int>(vars_.size())))];
     }
-    // Appends the pending line pair `ls_` / `lc_` at the given indentation.
+    // Appends the pending lines `ls_`, `lc_` and `ll_` at the given indentation.
     void put(int depth);
-    void putfixed(int depth, std::string_view src, std::string_view c);
+    void putfixed(int depth, std::string_view src, std::string_view c, std::string_view lua);
     bool full() const { return lines_ + 1 >= target_; }
 
     Rng rng_;
     std::int64_t target_;
     int vardivisors_;  // percent of divisors that may be a variable (variables start at 0)
     std::int64_t lines_ = 0;
-    std::string src_, c_;
-    std::string ls_, lc_, e_, ec_;
+    std::string src_, c_, lua_;
+    std::string ls_, lc_, ll_, e_, ec_;
     std::vector<std::string> vars_;  // names in scope: parameters, then locals
     bool infunc_ = false;
     std::vector<int> callable_[kMaxParams + 1];  // earlier functions by parameter count
@@ -99,21 +104,36 @@ void Writer::put(int depth) {
     c_.append(static_cast<std::size_t>(2 * depth), ' ');
     c_.append(lc_);
     c_.push_back('\n');
+    lua_.append(static_cast<std::size_t>(2 * depth), ' ');
+    lua_.append(ll_);
+    lua_.push_back('\n');
     ++lines_;
 }
 
-void Writer::putfixed(int depth, std::string_view src, std::string_view c) {
+void Writer::putfixed(int depth, std::string_view src, std::string_view c, std::string_view lua) {
     ls_.clear();
     ls_.append(src);
     lc_.clear();
     lc_.append(c);
+    ll_.clear();
+    ll_.append(lua);
     put(depth);
+}
+
+// A source expression as Lua writes it: integer division is "//".
+void appendlua(std::string& out, std::string_view expr) {
+    for (const char c : expr) {
+        out.push_back(c);
+        if (c == '/') out.push_back('/');
+    }
 }
 
 Program Writer::run() {
     src_.reserve(static_cast<std::size_t>(target_) * 26);
     c_.reserve(static_cast<std::size_t>(target_) * 24);
-    putfixed(0, "#", "#");
+    lua_.reserve(static_cast<std::size_t>(target_) * 24);
+    // A first line "#" is a null directive in C and skipped by Lua.
+    putfixed(0, "#", "#", "#");
     // The twin's only extra line: the library functions it calls, the variables, and the
     // runtime of the language (checked division, reading an integer, the call depth).
     c_.append(kTwinRuntime).append(std::to_string(native::kMaxCallDepth)).append(kTwinRuntimeEnd);
@@ -126,9 +146,11 @@ Program Writer::run() {
     int number = 0;
     while (target_ - lines_ > kMainReserve) function(number++);
     mainfunc();
+    lua_.append("main()\n");
     Program p;
     p.source = std::move(src_);
     p.twin = std::move(c_);
+    p.lua = std::move(lua_);
     p.lines = lines_;
     return p;
 }
@@ -140,16 +162,20 @@ void Writer::function(int number) {
     ls_.append("int f").append(name).append(" (");
     lc_.clear();
     lc_.append("int f").append(name).append("(");
+    ll_.clear();
+    ll_.append("function f").append(name).append("(");
     vars_.clear();
     std::string assign;
     for (int i = 0; i < params; ++i) {
         vars_.push_back(numbered('p', i));
         ls_.append(i ? " , int " : " int ").append(vars_.back());
         lc_.append(i ? ", int " : "int ").append(numbered('a', i));
+        ll_.append(i ? ", " : "").append(vars_.back());
         assign.append(" ").append(vars_.back()).append(" = ").append(numbered('a', i)).append(";");
     }
     ls_.append(" ) {");
     lc_.append(params ? ") {" : "void) {").append(assign);
+    ll_.append(")");
     put(0);
     infunc_ = true;
     declarations('v', rng_.between(1, kMaxLocals));
@@ -159,8 +185,8 @@ void Writer::function(int number) {
     e_.clear();
     ec_.clear();
     expr(e_, ec_, 1, false, 1);
-    simple(1, "return ( ", "return ", " ) ;", ";");
-    putfixed(0, "}", "return 0; }");
+    simple(1, "return ( ", "return ", " ) ;", ";", "do return ", " end");
+    putfixed(0, "}", "return 0; }", "end");
     // A call with one argument, or none, is not accepted by pass 1: only 2..5 are called.
     if (params >= 2) {
         if (callable_[params].empty()) callcounts_.push_back(params);
@@ -169,23 +195,26 @@ void Writer::function(int number) {
 }
 
 void Writer::mainfunc() {
-    putfixed(0, "void main ( ) {", "int main(void) {");
+    putfixed(0, "void main ( ) {", "int main(void) {", "function main()");
     vars_.clear();
     infunc_ = false;
     declarations('m', rng_.between(2, kMaxLocals));
     do statement(1);
     while (!full());
-    putfixed(0, "}", "return 0; }");
+    putfixed(0, "}", "return 0; }", "end");
 }
 
 void Writer::declarations(char prefix, int count) {
     ls_.clear();
     lc_.clear();
     lc_.append("/* ");
+    ll_.clear();
+    ll_.append("local ");
     for (int i = 0; i < count; ++i) {
         vars_.push_back(numbered(prefix, i));
         ls_.append(i ? " , int " : "int ").append(vars_.back());
         lc_.append(i ? ", " : "").append(vars_.back());
+        ll_.append(i ? ", " : "").append(vars_.back());
     }
     ls_.append(" ;");
     lc_.append(" */");
@@ -202,30 +231,37 @@ void Writer::statement(int depth) {
         ls_.append("scan ").append(x).append(" ;");
         lc_.clear();
         lc_.append(x).append(" = sc(").append(here()).append(");");
+        ll_.clear();
+        ll_.append(x).append(" = io.read(\"n\")");
         return put(depth);
     }
     if (r < 77) {
         e_.clear();
         ec_.clear();
         expr(e_, ec_, 1, false, 1);
-        return simple(depth, "print ( ", "printf(\"%d\\n\", ", " ) ;", ");");
+        return simple(depth, "print ( ", "printf(\"%d\\n\", ", " ) ;", ");", "print(", ")");
     }
     if (r < 93 && depth < kMaxIfDepth) return ifstatement(depth);
     if (infunc_ && depth > 1) {
         e_.clear();
         ec_.clear();
         expr(e_, ec_, 1, false, 1);
-        return simple(depth, "return ( ", "return ", " ) ;", ";");
+        return simple(depth, "return ( ", "return ", " ) ;", ";", "do return ", " end");
     }
     assignment(depth);
 }
 
 void Writer::simple(int depth, std::string_view srchead, std::string_view chead,
-                    std::string_view srctail, std::string_view ctail) {
+                    std::string_view srctail, std::string_view ctail, std::string_view luahead,
+                    std::string_view luatail) {
     ls_.clear();
     ls_.append(srchead).append(e_).append(srctail);
     lc_.clear();
     lc_.append(chead).append(ec_).append(ctail);
+    ll_.clear();
+    ll_.append(luahead);
+    appendlua(ll_, e_);
+    ll_.append(luatail);
     put(depth);
 }
 
@@ -238,6 +274,9 @@ void Writer::assignment(int depth) {
     ls_.append(x).append(" = ").append(e_).append(" ;");
     lc_.clear();
     lc_.append(x).append(" = ").append(ec_).append(";");
+    ll_.clear();
+    ll_.append(x).append(" = ");
+    appendlua(ll_, e_);
     put(depth);
 }
 
@@ -254,13 +293,17 @@ void Writer::call(int depth) {
     lc_.clear();
     lc_.append("en(").append(here()).append("); ").append(x).append(" = f").append(name).append(
         "(");
+    ll_.clear();
+    ll_.append(x).append(" = f").append(name).append("(");
     for (int i = 0; i < params; ++i) {
         const std::string& a = anyvar();
         ls_.append(i ? " , " : " ").append(a);
         lc_.append(i ? ", " : "").append(a);
+        ll_.append(i ? ", " : "").append(a);
     }
     ls_.append(" ) ;");
     lc_.append("); dp--;");
+    ll_.append(")");
     put(depth);
 }
 
@@ -273,10 +316,10 @@ void Writer::ifstatement(int depth) {
     e_.append(" ").append(cmp).append(" ");
     ec_.append(" ").append(cmp).append(" ");
     expr(e_, ec_, 1, false, 1);
-    simple(depth, "if ( ", "if (", " ) {", ") {");
+    simple(depth, "if ( ", "if (", " ) {", ") {", "if ", " then");
     int count = rng_.between(1, 3);
     for (int i = 0; i < count; ++i) statement(depth + 1);
-    putfixed(depth, "} ;", "}");
+    putfixed(depth, "} ;", "}", "end");
 }
 
 // An expression of one to four operands; with `noidentend` the last one is no identifier. The

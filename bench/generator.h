@@ -1,6 +1,7 @@
-// A benchmark program in the translator's language, of about a given number of lines, and its C
-// twin (the same program as C that tcc and gcc compile). The same line count and seed always
-// give the same two texts; the generator needs nothing but the standard library.
+// A benchmark program in the translator's language, of about a given number of lines, its C
+// twin (the same program as C that tcc and gcc compile) and its Lua twin (the same statements as
+// Lua, for `luac -p`). The same line count and seed always give the same three texts; the
+// generator needs nothing but the standard library.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@ class Rng {
 struct Program {
     std::string source;      // the language: "#" first, functions, then main; CR LF line ends
     std::string twin;        // the C twin, LF line ends
+    std::string lua;         // the Lua twin, LF line ends
     std::int64_t lines = 0;  // lines of `source`
 };
 

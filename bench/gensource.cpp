@@ -1,5 +1,6 @@
-// gensource --lines N [--seed S] [--vardiv P] --out PROG.cpp [--twin PROG.c]: writes a
-// benchmark program of about N lines in the translator's language and, when asked, its C twin.
+// gensource --lines N [--seed S] [--vardiv P] --out PROG.cpp [--twin PROG.c] [--lua-twin
+// PROG.lua]: writes a benchmark program of about N lines in the translator's language and, when
+// asked, its C twin and its Lua twin.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,9 +15,10 @@ namespace {
 int usage() {
     std::fputs(
         "usage: gensource --lines N [--seed S] [--vardiv P] --out PROG.cpp [--twin PROG.c]\n"
+        "                 [--lua-twin PROG.lua]\n"
         "Writes a valid program of about N lines (deterministic for the seed, default 1)\n"
-        "and, with --twin, the same program as C for tcc and gcc. P percent of the divisors\n"
-        "may be variables (default 100).\n",
+        "and, with --twin, the same program as C for tcc and gcc; with --lua-twin, its\n"
+        "statements as Lua for luac. P percent of the divisors may be variables (default 100).\n",
         stderr);
     return 2;
 }
@@ -45,7 +47,7 @@ bool writefile(const std::string& name, const std::string& text) {
 
 int main(int argc, char** argv) {
     std::uint64_t lines = 0, seed = 1, vardiv = 100;
-    std::string out, twin;
+    std::string out, twin, lua;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
             out = argv[++i];
         } else if (arg == "--twin" && value) {
             twin = argv[++i];
+        } else if (arg == "--lua-twin" && value) {
+            lua = argv[++i];
         } else {
             return usage();
         }
@@ -68,5 +72,6 @@ int main(int argc, char** argv) {
         benchgen::generate(static_cast<std::int64_t>(lines), seed, static_cast<int>(vardiv));
     if (!writefile(out, p.source)) return 1;
     if (!twin.empty() && !writefile(twin, p.twin)) return 1;
+    if (!lua.empty() && !writefile(lua, p.lua)) return 1;
     return 0;
 }

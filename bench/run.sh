@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Benchmark driver: builds ctrans and gensource (Release), generates programs of each size and
-# their C twins into a scratch directory, times `ctrans -C DIR source.cpp` against
-# `tcc -c twin.c` (alternating, a warm-up and then --runs runs each) and prints a Markdown
-# table: median wall time, lines per second, peak RSS, bytes written, ratio ctrans/tcc.
+# their C and Lua twins into a scratch directory, times `ctrans -C DIR source.cpp` against
+# `tcc -c twin.c` and `luac5.4 -p twin.lua` (alternating, a warm-up and then --runs runs each)
+# and prints a Markdown table: median wall time, lines per second, peak RSS, bytes written,
+# ratios ctrans/tcc and ctrans/luac.
 #
 #   bench/run.sh [--cpus LIST] [--runs N] [--sizes "N ..."] [--seed S] [--fresh] [--stages]
 #
@@ -48,7 +49,7 @@ say() { echo "$*" >&2; }
 
 # Debian packages for the build and the measurement, installed when missing.
 source "$ROOT/scripts/common.sh"
-want=(cmake ninja-build g++ libfmt-dev libcli11-dev libbenchmark-dev tcc time)
+want=(cmake ninja-build g++ libfmt-dev libcli11-dev libbenchmark-dev tcc lua5.4 time)
 [ -n "$CPUS" ] && want+=(util-linux)
 
 install_missing "${want[@]}"
@@ -102,11 +103,12 @@ sizes_done=()
 for size in $SIZES; do
     dir=$TMP/$size
     mkdir -p "$dir/out"
-    "$GENSOURCE" --lines "$size" --seed "$SEED" --out "$dir/source.cpp" --twin "$dir/twin.c"
+    "$GENSOURCE" --lines "$size" --seed "$SEED" --out "$dir/source.cpp" --twin "$dir/twin.c" \
+        --lua-twin "$dir/twin.lua"
     lines=$(wc -l <"$dir/source.cpp")
     twinlines=$(wc -l <"$dir/twin.c")
     say "size $size: $lines lines, $(stat -c %s "$dir/source.cpp") bytes; $RUNS runs after a warm-up"
-    ct=() cr=() tt=() tr=()
+    ct=() cr=() tt=() tr=() lt=() lr=()
     status=ok
     for ((i = 0; i <= RUNS; i++)); do
         # --fresh: an empty output directory for every run (made and emptied outside the timing);
@@ -124,6 +126,10 @@ for size in $SIZES; do
         measure tcc -c "$dir/twin.c" -o "$dir/twin.o"
         [ "$RC" -eq 0 ] || { say "tcc failed on the twin of size $size:"; cat "$TMP/err" >&2; exit 1; }
         [ "$i" -gt 0 ] && { tt+=("$NS"); tr+=("$RSS"); }
+        # Parsing only: luac writes nothing with -p.
+        measure luac5.4 -p "$dir/twin.lua"
+        [ "$RC" -eq 0 ] || { say "luac5.4 failed on the twin of size $size:"; cat "$TMP/err" >&2; exit 1; }
+        [ "$i" -gt 0 ] && { lt+=("$NS"); lr+=("$RSS"); }
     done
     if [ "$status" != ok ]; then
         say "ctrans on size $size: $status; first lines of its standard error:"
@@ -132,25 +138,29 @@ for size in $SIZES; do
     bytes=$(written "$dir/out")
     cmed=$(median "${ct[@]}")
     tmed=$(median "${tt[@]}")
+    lmed=$(median "${lt[@]}")
     medians+=("$cmed")
     sizes_done+=("$lines")
     rows+=("$(awk -v n="$lines" -v tn="$twinlines" -v c="$cmed" -v t="$tmed" \
         -v c0="$(minof "${ct[@]}")" -v c1="$(maxof "${ct[@]}")" \
         -v t0="$(minof "${tt[@]}")" -v t1="$(maxof "${tt[@]}")" \
         -v cr="$(maxof "${cr[@]}")" -v tr="$(maxof "${tr[@]}")" -v b="$(group "$bytes")" \
+        -v l="$lmed" -v l0="$(minof "${lt[@]}")" -v l1="$(maxof "${lt[@]}")" \
+        -v lr="$(maxof "${lr[@]}")" \
         -v st="$status" -v lps="$(group $((lines * 1000000000 / cmed)))" \
         -v tlps="$(group $((twinlines * 1000000000 / tmed)))" -v ln="$(group "$lines")" \
-        'BEGIN { printf "| %s | %.3f / %.3f / %.3f | %s | %.1f | %s | %.3f / %.3f / %.3f | %s | %.1f | %.2f | %s |", ln, c0 / 1e9, c / 1e9, c1 / 1e9, lps, cr / 1024, b, t0 / 1e9, t / 1e9, t1 / 1e9, tlps, tr / 1024, c / t, st }')")
+        'BEGIN { printf "| %s | %.3f / %.3f / %.3f | %s | %.1f | %s | %.3f / %.3f / %.3f | %s | %.1f | %.2f | %.3f / %.3f / %.3f | %.1f | %.2f | %s |", ln, c0 / 1e9, c / 1e9, c1 / 1e9, lps, cr / 1024, b, t0 / 1e9, t / 1e9, t1 / 1e9, tlps, tr / 1024, c / t, l0 / 1e9, l / 1e9, l1 / 1e9, lr / 1024, c / l, st }')")
     rm -f "$dir/twin.o"
 done
 
 cpuinfo="all $(nproc) CPUs"
 [ -n "$CPUS" ] && cpuinfo="taskset -c $CPUS"
-echo "ctrans $("$CTRANS" --version | awk '{print $2}') against $(tcc -v | head -n 1), $cpuinfo," \
-    "$RUNS alternated runs of each after a warm-up, seed $SEED (lines/s and the ratio: medians):"
+echo "ctrans $("$CTRANS" --version | awk '{print $2}') against $(tcc -v | head -n 1) and" \
+    "luac5.4 -p ($(luac5.4 -v | awk '{print $1, $2}')), $cpuinfo," \
+    "$RUNS alternated runs of each after a warm-up, seed $SEED (lines/s and the ratios: medians):"
 echo
-echo "| lines | ctrans min / median / max (s) | ctrans lines/s | ctrans peak RSS (MiB) | bytes written | tcc min / median / max (s) | tcc lines/s | tcc peak RSS (MiB) | ctrans/tcc | ctrans status |"
-echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---|"
+echo "| lines | ctrans min / median / max (s) | ctrans lines/s | ctrans peak RSS (MiB) | bytes written | tcc min / median / max (s) | tcc lines/s | tcc peak RSS (MiB) | ctrans/tcc | luac min / median / max (s) | luac peak RSS (MiB) | ctrans/luac | ctrans status |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|:---|"
 printf '%s\n' "${rows[@]}"
 if [ ${#medians[@]} -gt 1 ]; then
     echo

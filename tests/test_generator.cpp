@@ -1,5 +1,6 @@
 // The benchmark generator: the same texts for the same seed, about the asked number of lines,
-// sources that both passes accept without a message, and C twins that tcc and gcc compile.
+// sources that both passes accept without a message, C twins that tcc and gcc compile, and Lua
+// twins that follow the source statement for statement and that luac accepts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <regex>
 #include <string>
 
-// The generator is one small library-free file; the test compiles it in.
 #include "bench/generator.h"
 #include "tests/support.h"
 
@@ -23,6 +23,49 @@ std::int64_t countlines(const std::string& text, const std::string& end) {
 
 bool hascompiler(const std::string& name) {
     return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::vector<std::string> splitlines(const std::string& text, const std::string& end) {
+    std::vector<std::string> lines;
+    for (std::size_t from = 0, at; (at = text.find(end, from)) != std::string::npos;
+         from = at + end.size())
+        lines.push_back(text.substr(from, at - from));
+    return lines;
+}
+
+// What the Lua twin has for a line of the source: its indentation, then the statement as Lua.
+std::string asLua(const std::string& line) {
+    struct Rule {
+        std::regex source;
+        const char* lua;
+        bool expression;  // the Lua text has a source expression in "$1", whose "/" is "//"
+    };
+    static const Rule rules[] = {
+        {std::regex(R"(#)"), "#", false},
+        {std::regex(R"(void main \( \) \{)"), "function main()", false},
+        {std::regex(R"(int (f\d+) \( ((int \w+( , )?)*) ?\) \{)"), "function $1($2)", false},
+        {std::regex(R"(((int \w+( , )?)+) ;)"), "local $1", false},
+        {std::regex(R"(if \( (.*) \) \{)"), "if $1 then", true},
+        {std::regex(R"(\} ;|\})"), "end", false},
+        {std::regex(R"(scan (\w+) ;)"), "$1 = io.read(\"n\")", false},
+        {std::regex(R"(print \( (.*) \) ;)"), "print($1)", true},
+        {std::regex(R"(return \( (.*) \) ;)"), "do return $1 end", true},
+        {std::regex(R"((\w+ = f\d+) \( (.*) \) ;)"), "$1($2)", false},
+        {std::regex(R"((\w+ = .*) ;)"), "$1", true},
+    };
+    static const std::regex slash("/"), type("int "), comma(" , ");
+    const std::size_t indent = line.find_first_not_of(' ');
+    const std::string text = line.substr(indent);
+    for (const Rule& r : rules) {
+        std::smatch m;
+        if (!std::regex_match(text, m, r.source)) continue;
+        std::string lua = m.format(r.lua);
+        if (r.expression) lua = std::regex_replace(lua, slash, "//");
+        // Lists as Lua writes them: "int a , int b" and "a , b" become "a, b".
+        lua = std::regex_replace(std::regex_replace(lua, type, ""), comma, ", ");
+        return line.substr(0, indent) + lua;
+    }
+    return "no rule for: " + line;
 }
 
 }  // namespace
@@ -92,4 +135,27 @@ TEST(Generator, TwinsCompileWithTccAndGcc) {
         EXPECT_EQ(readfile(dir / (cc + ".err")), "") << cc;
     }
     if (compilers == 0) GTEST_SKIP() << "neither tcc nor gcc is installed";
+}
+
+TEST(Generator, LuaTwinFollowsTheSourceStatementForStatement) {
+    for (std::uint64_t seed : {1, 2}) {
+        const benchgen::Program p = benchgen::generate(3000, seed);
+        const std::vector<std::string> source = splitlines(p.source, "\r\n");
+        const std::vector<std::string> lua = splitlines(p.lua, "\n");
+        ASSERT_EQ(lua.size(), source.size() + 1) << "seed " << seed;
+        for (std::size_t i = 0; i < source.size(); ++i)
+            ASSERT_EQ(lua[i], asLua(source[i])) << "seed " << seed << ", line " << i + 1;
+        EXPECT_EQ(lua.back(), "main()");
+    }
+}
+
+TEST(Generator, LuacAcceptsLuaTwins) {
+    if (!hascompiler("luac5.4")) GTEST_SKIP() << "luac5.4 is not installed";
+    ScratchDir dir;
+    for (const auto& [lines, seed] : {std::pair{12, 1}, {100, 2}, {5000, 3}}) {
+        writebytes(dir / "twin.lua", benchgen::generate(lines, seed).lua);
+        const std::string cmd =
+            "luac5.4 -p " + (dir / "twin.lua").string() + " 2>" + (dir / "luac.err").string();
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << lines << " lines: " << readfile(dir / "luac.err");
+    }
 }
