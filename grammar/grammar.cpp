@@ -187,6 +187,6 @@ std::int32_t idxsym(const Grammar& s, std::int32_t index) {
 
 std::int32_t findnt(const Grammar& g, std::int32_t sym) {
     for (std::int32_t k = 0; k <= g.lastnt; ++k)
-        if (g.nterms[at(k)].sym == sym) return k;
+        if (g.nterms[asindex(k)].sym == sym) return k;
     return -1;
 }

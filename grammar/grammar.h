@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "lexer/state.h"
+#include "lexer/entries.h"
 
 // Precedence relations as the matrix holds them: a cell is the sum of the weights of its
 // relations, so 130 is equal and less, 90 equal and greater, 120 all three.

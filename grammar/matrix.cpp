@@ -16,29 +16,29 @@ constexpr std::int32_t kRowEnd = -1;
 
 // Every symbol of a rule row is a grammar symbol, so its index lies in 0..lastsym.
 std::int32_t& cell(Grammar& s, std::int32_t x, std::int32_t y) {
-    return s.mp[at(symidx(s, x))][at(symidx(s, y))];
+    return s.mp[asindex(symidx(s, x))][asindex(symidx(s, y))];
 }
 
 void equalpass(Grammar& s) {
     for (std::int32_t r = 0; r <= s.lastrule; ++r) {
-        const auto& row = s.rules[at(r)];
-        for (std::int32_t j = 1; j <= s.rulelen[at(r)] - 1; ++j)
-            cell(s, row[at(j)], row[at(j + 1)]) = kEqual;
+        const auto& row = s.rules[asindex(r)];
+        for (std::int32_t j = 1; j <= s.rulelen[asindex(r)] - 1; ++j)
+            cell(s, row[asindex(j)], row[asindex(j + 1)]) = kEqual;
     }
 }
 
 // X before a nonterminal B: X is less than every member of LU(B).
 void lesspass(Grammar& s) {
     for (std::int32_t r = 0; r <= s.lastrule; ++r) {
-        const auto& row = s.rules[at(r)];
+        const auto& row = s.rules[asindex(r)];
         for (std::int32_t j = 1; j <= s.maxrhs; ++j) {
-            const std::int32_t b = row[at(j + 1)];
+            const std::int32_t b = row[asindex(j + 1)];
             if (b == kRowEnd) break;
             if (b < PROGRAM) continue;
             const std::int32_t k = findnt(s, b);
             if (k < 0) continue;
-            for (std::int32_t q = 0; q < s.lrcount[at(k)].nlu; ++q) {
-                std::int32_t& c = cell(s, row[at(j)], s.nterms[at(k)].lu[at(q)]);
+            for (std::int32_t q = 0; q < s.lrcount[asindex(k)].nlu; ++q) {
+                std::int32_t& c = cell(s, row[asindex(j)], s.nterms[asindex(k)].lu[asindex(q)]);
                 if (c == kEqual)
                     c = kEqualLess;
                 else if (c == 0)
@@ -52,16 +52,16 @@ void lesspass(Grammar& s) {
 // goes over a less, so a cell with less and greater, but not equal, holds 30.
 void greaterpass(Grammar& s) {
     for (std::int32_t r = 0; r <= s.lastrule; ++r) {
-        const auto& row = s.rules[at(r)];
+        const auto& row = s.rules[asindex(r)];
         for (std::int32_t j = 1; j <= s.maxrhs; ++j) {
-            const std::int32_t y = row[at(j + 1)];
+            const std::int32_t y = row[asindex(j + 1)];
             if (y == kRowEnd) break;
-            const std::int32_t a = row[at(j)];
+            const std::int32_t a = row[asindex(j)];
             if (a < PROGRAM) continue;
             const std::int32_t k = findnt(s, a);
             if (k < 0) continue;
-            for (std::int32_t q = 0; q < s.lrcount[at(k)].nru; ++q) {
-                std::int32_t& c = cell(s, s.nterms[at(k)].ru[at(q)], y);
+            for (std::int32_t q = 0; q < s.lrcount[asindex(k)].nru; ++q) {
+                std::int32_t& c = cell(s, s.nterms[asindex(k)].ru[asindex(q)], y);
                 if (c == kEqual)
                     c = kEqualGreater;
                 else if (c == kEqualLess)
@@ -86,10 +86,10 @@ void makematrix(Grammar& s) {
 
 std::string rendermp(const Grammar& s) {
     std::string out;
-    out.reserve(at(s.lastsym + 1) * (at(s.lastsym + 1) * 6 + 2));
+    out.reserve(asindex(s.lastsym + 1) * (asindex(s.lastsym + 1) * 6 + 2));
     for (std::int32_t i = 0; i <= s.lastsym; ++i) {
         for (std::int32_t j = 0; j <= s.lastsym; ++j)
-            fmt::format_to(std::back_inserter(out), "{:>5}\t", s.mp[at(i)][at(j)]);
+            fmt::format_to(std::back_inserter(out), "{:>5}\t", s.mp[asindex(i)][asindex(j)]);
         out.append("\r\n");
     }
     return out;

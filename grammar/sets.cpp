@@ -28,24 +28,24 @@ Side sideof(lrside side) {
 // by the next candidate. A set holds distinct codes of the 39 grammar symbols, so it never
 // reaches its capacity; the test only keeps a malformed grammar inside the table.
 void addmember(Grammar& s, const Side& side, std::int32_t i, std::int32_t c) {
-    std::int32_t& n = s.lrcount[at(i)].*side.count;
+    std::int32_t& n = s.lrcount[asindex(i)].*side.count;
     if (n < 0 || n >= kSlots) return;
-    (s.nterms[at(i)].*side.set)[at(n)] = c;
+    (s.nterms[asindex(i)].*side.set)[asindex(n)] = c;
     n = side.dup(s, i, n) + 1;
 }
 
 std::int32_t dup(const std::array<std::int32_t, kSlots>& set, std::int32_t slot) {
     if (slot < 0 || slot >= kSlots) return slot;
     for (std::int32_t q = slot - 1; q >= 0; --q)
-        if (set[at(q)] == set[at(slot)]) return slot - 1;
+        if (set[asindex(q)] == set[asindex(slot)]) return slot - 1;
     return slot;
 }
 
 void renderside(std::string& out, const Grammar& s, const Side& side) {
     for (std::int32_t i = 0; i <= s.lastnt; ++i) {
-        const auto& set = s.nterms[at(i)].*side.set;
-        for (std::int32_t q = 0; q < s.lrcount[at(i)].*side.count; ++q)
-            fmt::format_to(std::back_inserter(out), "{}\t", set[at(q)]);
+        const auto& set = s.nterms[asindex(i)].*side.set;
+        for (std::int32_t q = 0; q < s.lrcount[asindex(i)].*side.count; ++q)
+            fmt::format_to(std::back_inserter(out), "{}\t", set[asindex(q)]);
         out.append("\r\n");
     }
 }
@@ -54,23 +54,23 @@ void renderside(std::string& out, const Grammar& s, const Side& side) {
 
 std::int32_t dupl(const Grammar& s, std::int32_t i, std::int32_t slot) {
     if (i < 0 || i >= kSlots) return slot;
-    return dup(s.nterms[at(i)].lu, slot);
+    return dup(s.nterms[asindex(i)].lu, slot);
 }
 
 std::int32_t dupr(const Grammar& s, std::int32_t i, std::int32_t slot) {
     if (i < 0 || i >= kSlots) return slot;
-    return dup(s.nterms[at(i)].ru, slot);
+    return dup(s.nterms[asindex(i)].ru, slot);
 }
 
 void seedlr(Grammar& s) {
     const Side lu = sideof(lrside::lu), ru = sideof(lrside::ru);
     for (std::int32_t i = 0; i <= s.lastnt; ++i) {
-        s.lrcount[at(i)] = {};
+        s.lrcount[asindex(i)] = {};
         for (std::int32_t r = 0; r <= s.lastrule; ++r) {
-            const auto& row = s.rules[at(r)];
-            if (row[0] != s.nterms[at(i)].sym) continue;
+            const auto& row = s.rules[asindex(r)];
+            if (row[0] != s.nterms[asindex(i)].sym) continue;
             addmember(s, lu, i, row[1]);
-            addmember(s, ru, i, row[at(s.rulelen[at(r)])]);
+            addmember(s, ru, i, row[asindex(s.rulelen[asindex(r)])]);
         }
     }
 }
@@ -82,17 +82,17 @@ std::int32_t closepass(Grammar& s, lrside which) {
     const Side side = sideof(which);
     std::int32_t added = 0;
     for (std::int32_t i = 0; i <= s.lastnt; ++i) {
-        const std::int32_t m = s.lrcount[at(i)].*side.count;
+        const std::int32_t m = s.lrcount[asindex(i)].*side.count;
         for (std::int32_t q = 0; q < m; ++q) {
-            const std::int32_t v = (s.nterms[at(i)].*side.set)[at(q)];
+            const std::int32_t v = (s.nterms[asindex(i)].*side.set)[asindex(q)];
             if (v < PROGRAM) continue;
             const std::int32_t src = findnt(s, v);
             if (src < 0) continue;
-            const std::int32_t k = s.lrcount[at(src)].*side.count;
+            const std::int32_t k = s.lrcount[asindex(src)].*side.count;
             for (std::int32_t p = 0; p < k; ++p) {
-                const std::int32_t before = s.lrcount[at(i)].*side.count;
-                addmember(s, side, i, (s.nterms[at(src)].*side.set)[at(p)]);
-                added += s.lrcount[at(i)].*side.count - before;
+                const std::int32_t before = s.lrcount[asindex(i)].*side.count;
+                addmember(s, side, i, (s.nterms[asindex(src)].*side.set)[asindex(p)]);
+                added += s.lrcount[asindex(i)].*side.count - before;
             }
         }
     }

@@ -20,15 +20,17 @@ bool isequal(std::int32_t v) {
 // Some right-hand side begins with x y.
 bool beginswith(const Grammar& s, std::int32_t x, std::int32_t y) {
     for (std::int32_t r = 0; r <= s.lastrule; ++r)
-        if (s.rules[at(r)][1] == x && s.rules[at(r)][2] == y) return true;
+        if (s.rules[asindex(r)][1] == x && s.rules[asindex(r)][2] == y) return true;
     return false;
 }
 
 // Some right-hand side of two or more symbols ends with x y.
 bool endswith(const Grammar& s, std::int32_t x, std::int32_t y) {
     for (std::int32_t r = 0; r <= s.lastrule; ++r) {
-        const std::int32_t n = s.rulelen[at(r)];
-        if (n >= 2 && s.rules[at(r)][at(n - 1)] == x && s.rules[at(r)][at(n)] == y) return true;
+        const std::int32_t n = s.rulelen[asindex(r)];
+        if (n >= 2 && s.rules[asindex(r)][asindex(n - 1)] == x &&
+            s.rules[asindex(r)][asindex(n)] == y)
+            return true;
     }
     return false;
 }
@@ -37,9 +39,10 @@ void makeltr(Grammar& s) {
     s.nltr = 0;
     for (std::int32_t i = 0; i <= s.lastsym; ++i)
         for (std::int32_t j = 0; j <= s.lastsym; ++j) {
-            if (s.mp[at(i)][at(j)] != kEqualLess) continue;
+            if (s.mp[asindex(i)][asindex(j)] != kEqualLess) continue;
             for (std::int32_t k = 0; k <= s.lastsym; ++k) {
-                if (!isequal(s.mp[at(j)][at(k)]) || !beginswith(s, idxsym(s, j), idxsym(s, k)))
+                if (!isequal(s.mp[asindex(j)][asindex(k)]) ||
+                    !beginswith(s, idxsym(s, j), idxsym(s, k)))
                     continue;
                 putat(s.ltr, s.nltr, triple{idxsym(s, i), idxsym(s, j), idxsym(s, k)});
                 s.ltrset[tripleat(s, i, j, k)] = 1;
@@ -51,9 +54,10 @@ void makertr(Grammar& s) {
     s.nrtr = 0;
     for (std::int32_t i = 0; i <= s.lastsym; ++i)
         for (std::int32_t j = 0; j <= s.lastsym; ++j) {
-            if (s.mp[at(i)][at(j)] != kEqualGreater) continue;
+            if (s.mp[asindex(i)][asindex(j)] != kEqualGreater) continue;
             for (std::int32_t k = 0; k <= s.lastsym; ++k) {
-                if (!isequal(s.mp[at(k)][at(i)]) || !endswith(s, idxsym(s, k), idxsym(s, i)))
+                if (!isequal(s.mp[asindex(k)][asindex(i)]) ||
+                    !endswith(s, idxsym(s, k), idxsym(s, i)))
                     continue;
                 putat(s.rtr, s.nrtr, triple{idxsym(s, k), idxsym(s, i), idxsym(s, j)});
                 s.rtrset[tripleat(s, k, i, j)] = 1;
@@ -63,7 +67,7 @@ void makertr(Grammar& s) {
 
 void renderlist(std::string& out, const std::vector<triple>& list, std::int32_t count) {
     for (std::int32_t t = 0; t < count; ++t) {
-        const triple& e = list[at(t)];
+        const triple& e = list[asindex(t)];
         fmt::format_to(std::back_inserter(out), "{:>3}\t{:>3}\t{:>3}\r\n", e.first, e.second,
                        e.third);
     }

@@ -28,9 +28,9 @@ std::vector<CellReason> whycell(const Grammar& g, std::int32_t i, std::int32_t j
     if (i < 0 || j < 0 || i > g.lastsym || j > g.lastsym || relation(g, i, j) == kNone) return out;
     const std::int32_t x = idxsym(g, i), y = idxsym(g, j);
     for (std::int32_t r = 0; r <= g.lastrule; ++r) {
-        const auto& row = g.rules[at(r)];
-        for (std::int32_t p = 1; p < g.rulelen[at(r)]; ++p) {
-            const std::int32_t a = row[at(p)], b = row[at(p + 1)];
+        const auto& row = g.rules[asindex(r)];
+        for (std::int32_t p = 1; p < g.rulelen[asindex(r)]; ++p) {
+            const std::int32_t a = row[asindex(p)], b = row[asindex(p + 1)];
             if (a == x && b == y) add(out, {CellReason::equal, r, 0, {}});
             if (a == x && b >= PROGRAM && holds(g, b, true, y))
                 add(out, {CellReason::less, r, b, {}});
@@ -38,11 +38,11 @@ std::vector<CellReason> whycell(const Grammar& g, std::int32_t i, std::int32_t j
                 add(out, {CellReason::greater, r, a, {}});
         }
     }
-    for (std::int32_t t = 0; t < g.nltr && at(t) < g.ltr.size(); ++t)
-        if (g.ltr[at(t)].first == x && g.ltr[at(t)].second == y)
-            out.push_back({CellReason::ltr, -1, 0, g.ltr[at(t)]});
-    for (std::int32_t t = 0; t < g.nrtr && at(t) < g.rtr.size(); ++t)
-        if (g.rtr[at(t)].second == x && g.rtr[at(t)].third == y)
-            out.push_back({CellReason::rtr, -1, 0, g.rtr[at(t)]});
+    for (std::int32_t t = 0; t < g.nltr && asindex(t) < g.ltr.size(); ++t)
+        if (g.ltr[asindex(t)].first == x && g.ltr[asindex(t)].second == y)
+            out.push_back({CellReason::ltr, -1, 0, g.ltr[asindex(t)]});
+    for (std::int32_t t = 0; t < g.nrtr && asindex(t) < g.rtr.size(); ++t)
+        if (g.rtr[asindex(t)].second == x && g.rtr[asindex(t)].third == y)
+            out.push_back({CellReason::rtr, -1, 0, g.rtr[asindex(t)]});
     return out;
 }

@@ -2,9 +2,12 @@
 // the rows of table 2, and the records of the tables, the streams, the triads and the messages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "lexer/idname.h"
 
@@ -124,3 +127,20 @@ struct ScanMark {
     std::uint32_t begin = 0, end = 0;
     bool joined = false;
 };
+
+// A table's int32 register (a count or a position a stage keeps) as an index of its vector;
+// the caller knows it is in range (this checks nothing).
+inline constexpr std::size_t asindex(std::int32_t i) {
+    return static_cast<std::size_t>(i);
+}
+
+// Appends at position `count` (overwriting a leftover entry) and advances the count; an entry
+// made for the table (a table-3 entry, say) is moved in, not copied.
+template <class T, class U>
+[[gnu::always_inline]] inline void putat(std::vector<T>& v, std::int32_t& count, U&& x) {
+    if (asindex(count) < v.size()) [[likely]]
+        v[asindex(count)] = std::forward<U>(x);
+    else
+        v.push_back(std::forward<U>(x));
+    ++count;
+}

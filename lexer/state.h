@@ -84,25 +84,6 @@ inline std::int32_t NameIndex::find(std::string_view name, const std::vector<idd
     }
 }
 
-// A table's int32 register (a count or a position the pass keeps) as an index of its vector.
-inline constexpr std::size_t asindex(std::int32_t i) {
-    return static_cast<std::size_t>(i);
-}
-inline constexpr std::size_t at(std::int32_t i) {
-    return asindex(i);
-}
-
-// Appends at position `count` (overwriting a leftover entry) and advances the count; an entry
-// made for the table (a table-3 entry, say) is moved in, not copied.
-template <class T, class U>
-[[gnu::always_inline]] inline void putat(std::vector<T>& v, std::int32_t& count, U&& x) {
-    if (asindex(count) < v.size()) [[likely]]
-        v[asindex(count)] = std::forward<U>(x);
-    else
-        v.push_back(std::forward<U>(x));
-    ++count;
-}
-
 // Sets v[pos] = line, growing v as the stream it follows grows.
 inline void noteline(std::vector<std::int32_t>& v, std::int32_t pos, std::int32_t line) {
     const auto k = asindex(pos);
