@@ -67,6 +67,8 @@ constexpr Rule kRules[] = {
     /* 38 */ {IDENT, {LEX_IDENT}},
 };
 static_assert(std::size(kRules) == 39, "the grammar has 39 rules, 0..38");
+static_assert(kRules[kArgRule].lhs == ARGLIST && kRules[kArgRule].rhs[0] == EXPR &&
+              kRules[kArgRule].rhs[1] == 0);
 
 constexpr std::int32_t kLastNt = IDENT - PROGRAM;      // 14
 constexpr std::int32_t kLastKw = LEX_IDENT - LEX_INT;  // 9

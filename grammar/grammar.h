@@ -34,6 +34,10 @@ struct triple {
 // Handle sizes the rule index tells apart: m from 1 to 5 (a rule is at most 5 symbols long).
 inline constexpr std::int32_t kShapes = 6;
 
+// ARGLIST -> EXPR, the rule by which the recognizer reduces the first argument of a call on its
+// own (grammar.cpp checks that the rule table has it there).
+inline constexpr std::int32_t kArgRule = 31;
+
 struct Grammar {
     std::array<std::array<std::int32_t, 12>, 101> rules{};
     std::array<std::int32_t, 101> rulelen{};

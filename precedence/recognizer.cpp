@@ -12,9 +12,6 @@
 
 namespace {
 
-// ARGLIST -> EXPR, the rule by which the first argument of a call is reduced on its own.
-constexpr std::int32_t kArgRule = 31;
-
 std::int32_t cell(const Pass1& s, std::int32_t i) {
     return s.stack[static_cast<std::size_t>(i)];
 }
