@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/textreader.h"
 #include "platform/textsink.h"
@@ -45,10 +47,14 @@ class DiskStore : public FileStore {
 };
 
 // Everything in memory: `sources` are read, `files` get what is written (once committed).
+// `log` tells what was done, in order: "read NAME", "commit LEAF", "discard LEAF"; a leaf in
+// `failing` fails as a full device would when it is closed.
 class MemoryStore : public FileStore {
   public:
     std::map<std::string, std::shared_ptr<const std::string>> sources;
     std::map<std::string, std::string> files;
+    std::vector<std::string> log;
+    std::set<std::string> failing;
     std::shared_ptr<const std::string> read(const std::string& name,
                                             FileIdentity* seen = nullptr) override;
     std::unique_ptr<OutputFile> create(const std::string& leaf, bool deferred) override;

@@ -38,9 +38,10 @@ TEST(Reports, TablexListsTheFourTablesExactly) {
     putat(s.tab3, s.ntab3, idd{"T0", 0, 0});
     putat(s.tab4, s.ntab4, 2);
     putat(s.tab4, s.ntab4, -7);
-    EXPECT_EQ(rendertablex(snapshot(s)), std::string(kTables12) +
-                                   "Tablica 3 - identifikatorov\r\n0\ta\r\n1\tT0\r\n\r\n\r\n"
-                                   "Tablica 4 - znacheniya\r\n0\t2\r\n1\t-7\r\n");
+    EXPECT_EQ(rendertablex(snapshot(s)),
+              std::string(kTables12) +
+                  "Tablica 3 - identifikatorov\r\n0\ta\r\n1\tT0\r\n\r\n\r\n"
+                  "Tablica 4 - znacheniya\r\n0\t2\r\n1\t-7\r\n");
 }
 
 TEST(Reports, TablexWithEmptyTablesEndsAfterTheLastHeading) {
@@ -266,7 +267,8 @@ TEST(Run, InMemoryOnOneThreadGivesTheSameAsOnTheDisk) {
             }
         }
         const RunRecord& rec = memory->run.record;
-        EXPECT_EQ(rec.asmout ? rec.asmout->text : "", rec.asmwritten ? readfile(dir / "asm.asm") : "");
+        EXPECT_EQ(rec.asmout ? rec.asmout->text : "",
+                  rec.asmwritten ? readfile(dir / "asm.asm") : "");
         EXPECT_EQ(rec.errflag(), disk->run.record.errflag());
         EXPECT_EQ(rec.messages.size(), disk->run.record.messages.size());
     }
@@ -324,10 +326,53 @@ TEST(Run, WhatViewsAskChangesNoFile) {
                 if (!got.asmout) continue;
                 EXPECT_EQ(got.asmout->text, made->store.files["asm.asm"]) << what;
                 EXPECT_EQ(got.asmout->lines.size(),
-                          static_cast<std::size_t>(std::count(got.asmout->text.begin(),
-                                                              got.asmout->text.end(), '\n')))
+                          static_cast<std::size_t>(
+                              std::count(got.asmout->text.begin(), got.asmout->text.end(), '\n')))
                     << what;
             }
         }
+    }
+}
+
+// The run reads the source, writes the grammar's three files, reads the source again (pass 2
+// makes sure it is still the text judged), and puts pass 2's three files in place only once
+// both verdicts are in: all three, or, when one of them failed, none (the earlier ones stay).
+TEST(Run, PutsItsFilesInPlaceInOrderAndPass2sAllOrNone) {
+    auto runwith = [](std::set<std::string> failing) {
+        auto r = std::make_unique<testing_support::MemoryRun>();
+        r->store.sources["source.cpp"] = std::make_shared<const std::string>(workedsource());
+        r->store.files["all.txt"] = "earlier";
+        r->store.failing = std::move(failing);
+        r->run.host = &r->host;
+        r->run.store = &r->store;
+        for (bool onethread : {true, false}) {
+            r->store.log.clear();
+            r->run.onethread = onethread;
+            opensource(r->run, "source.cpp");
+            try {
+                translaterun(r->run);
+            } catch (const platform::IoError&) {
+            }
+        }
+        return r;
+    };
+    const std::vector<std::string> head = {"read source.cpp", "commit tab.txt", "commit mp.txt",
+                                           "commit tr.txt", "read source.cpp"};
+    auto whole = runwith({});
+    std::vector<std::string> want = head;
+    for (const char* leaf : {"asm.asm", "all.txt", "tablex.txt"})
+        want.push_back(std::string("commit ") + leaf);
+    EXPECT_EQ(whole->store.log, want);
+    for (const char* failing : {"asm.asm", "all.txt", "tablex.txt"}) {
+        auto failed = runwith({failing});
+        const std::vector<std::string>& log = failed->store.log;
+        ASSERT_GE(log.size(), head.size()) << failing;
+        EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5), head) << failing;
+        for (std::size_t k = head.size(); k < log.size(); ++k)
+            EXPECT_TRUE(log[k].starts_with("discard ")) << failing << ": " << log[k];
+        EXPECT_EQ(failed->store.files.count("asm.asm"), 0u) << failing;
+        EXPECT_EQ(failed->store.files["all.txt"], "earlier") << failing;
+        EXPECT_EQ(failed->store.files.count("tablex.txt"), 0u) << failing;
+        EXPECT_FALSE(failed->run.record.failure.empty()) << failing;
     }
 }
