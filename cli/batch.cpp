@@ -3,19 +3,21 @@
 // own messages.txt), and reports each outcome in the order given as soon as it is known.
 #include "cli/batch.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <filesystem>
-#include <future>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 #include <thread>
 
+#include "cli/batchschedule.h"
 #include "cli/failure.h"
 #include "cli/targets.h"
 #include "cli/viewoutput.h"
@@ -32,9 +34,12 @@ namespace fs = std::filesystem;
 // What a run left for the report.
 struct Outcome {
     std::string name, source;
-    int exit = 0;                 // 0 ok, 1 errors, 2 file error
-    std::vector<Message> errors;  // the log lines of both passes, in UTF-8
-    std::string error;            // the file error's sentence
+    int exit = 0;                   // 0 ok, 1 errors, 2 file error
+    std::vector<Message> errors;    // the log lines of both passes, in UTF-8 (without a summary
+                                    // only the first)
+    std::size_t errorcount = 0;     // how many log lines there were
+    std::string error;              // the file error's sentence
+    bool outofmemory = false;       // the file error was memory
 };
 
 // The file name without ".cpp"; a name that would point at DIR or above it keeps its ending.
@@ -58,45 +63,98 @@ void makedirectory(const fs::path& dir) {
             dir.string(), "cannot make the directory: " + (ec ? ec.message() : "not a directory"));
 }
 
+// The log lines of a run (`all`: every one, else the first and the count).
+void keeperrors(Outcome& o, const std::vector<Delivered>& messages, bool all) {
+    for (const Delivered& m : messages) {
+        if (m.box) continue;
+        if (all || o.errors.empty())
+            o.errors.push_back({platform::cp1251_to_utf8(m.text), m.line, false});
+        ++o.errorcount;
+    }
+}
+
 // One run. The source is read before its directory is made, so a source that cannot be read
-// leaves nothing behind.
-Outcome runone(const std::string& source, const fs::path& dir) {
+// leaves nothing behind. A failure is told once the run's memory is given back, so that even
+// out of memory it can be said.
+Outcome runone(const std::string& source, const fs::path& dir, bool allerrors) {
     Outcome o;
     o.name = dirnameof(source);
     o.source = source;
-    platform::MessageHost host;
-    auto run = std::make_unique<Run>();
-    run->host = &host;
-    run->outdir = dir / o.name;
-    run->onethread = true;  // the batch runs sources side by side, each on one thread
+    const fs::path messagesfile = dir / o.name / "messages.txt";
+    std::exception_ptr failure;
+    std::string messages;  // what messages.txt holds before the failure, once its directory is made
     bool made = false;
+    {
+        platform::MessageHost host;
+        auto run = std::make_unique<Run>();
+        run->host = &host;
+        run->outdir = dir / o.name;
+        run->onethread = true;  // the batch runs sources side by side, each on one thread
+        try {
+            opensource(*run, source);
+            makedirectory(run->outdir);
+            made = true;
+            translaterun(*run);
+            platform::writefile(messagesfile, host.text);
+            o.exit = run->record.errflag() != 0 ? 1 : 0;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        try {
+            keeperrors(o, run->record.messages, allerrors);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        if (failure && made) messages = std::move(host.text);
+    }
+    if (!failure) return o;
+    o.exit = 2;
     try {
-        opensource(*run, source);
-        makedirectory(run->outdir);
-        made = true;
-        translaterun(*run);
-        platform::writefile(outpath(*run, "messages.txt"), host.text);
-        o.exit = run->record.errflag() != 0 ? 1 : 0;
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc&) {
+        o.outofmemory = true;
+        o.error = failuresentence(source);
     } catch (...) {
-        o.exit = 2;
         try {
             o.error = failuresentence(source);
+        } catch (const std::bad_alloc&) {
+            throw;
         } catch (const std::exception& e) {
             o.error = e.what();
         }
     }
-    if (o.exit == 2 && made) {
+    failure = nullptr;
+    if (made) {
         // What the single-source mode would have printed, its last line the failure.
-        host.put("ctrans: " + o.error);
         try {
-            platform::writefile(outpath(*run, "messages.txt"), host.text);
-        } catch (const platform::IoError&) {
-            // The directory itself fails; the report says so already.
+            messages += "ctrans: " + o.error + "\n";
+            platform::writefile(messagesfile, messages);
+        } catch (...) {
+            // The directory itself fails, or memory: the report says so already.
         }
     }
-    for (const Delivered& m : run->record.messages)
-        if (!m.box) o.errors.push_back({platform::cp1251_to_utf8(m.text), m.line, false});
     return o;
+}
+
+// A source whose run could not even keep its outcome: memory was short.
+Outcome outofmemory(const std::string& source) {
+    Outcome o;
+    o.name = dirnameof(source);
+    o.source = source;
+    o.exit = 2;
+    o.error = "'" + source + "': out of memory";
+    o.outofmemory = true;
+    return o;
+}
+
+// runone, which never throws: nothing when not even the outcome could be kept.
+std::optional<Outcome> attempt(const std::string& source, const fs::path& dir,
+                               bool allerrors) noexcept {
+    try {
+        return runone(source, dir, allerrors);
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 std::string reportline(const Outcome& o) {
@@ -104,7 +162,7 @@ std::string reportline(const Outcome& o) {
         case 0:
             return o.name + ": ok";
         case 1: {
-            std::string line = o.name + ": " + std::to_string(o.errors.size()) + " errors";
+            std::string line = o.name + ": " + std::to_string(o.errorcount) + " errors";
             if (!o.errors.empty())
                 line += " (first: " + o.errors[0].text + ", line " +
                         std::to_string(o.errors[0].line) + ")";
@@ -115,10 +173,11 @@ std::string reportline(const Outcome& o) {
     }
 }
 
-// A line that would hold a line end, escaped as sha256sum escapes a file name: a '\' first, then
-// '\\' for '\', '\n' for a line feed and '\r' for a carriage return.
+// A line that holds a '\', a line feed or a carriage return, escaped as sha256sum escapes a file
+// name: a '\' first, then '\\' for '\', '\n' for a line feed and '\r' for a carriage return.
+// So no two names print alike, and a line never breaks.
 std::string oneline(const std::string& line) {
-    if (line.find_first_of("\r\n") == std::string::npos) return line;
+    if (line.find_first_of("\\\r\n") == std::string::npos) return line;
     std::string out = "\\";
     for (char c : line) {
         if (c == '\\')
@@ -133,23 +192,27 @@ std::string oneline(const std::string& line) {
     return out;
 }
 
-std::string summaryof(const std::vector<Outcome>& outcomes) {
+// One outcome as an element of the summary's array, indented as a dump of the whole array
+// indents it, so that the outcomes need not be kept until the end.
+std::string summaryentry(const Outcome& o) {
     using json = nlohmann::ordered_json;  // keys in the order a reader expects
     static const char* const kStatus[] = {"ok", "errors", "file error"};
-    json all = json::array();
-    for (const Outcome& o : outcomes) {
-        json messages = json::array();
-        for (const Message& m : o.errors) messages.push_back({{"text", m.text}, {"line", m.line}});
-        json entry = {{"name", o.name},
-                      {"source", o.source},
-                      {"status", kStatus[o.exit]},
-                      {"exit", o.exit},
-                      {"messages", messages}};
-        if (o.exit == 2) entry["error"] = o.error;
-        all.push_back(std::move(entry));
-    }
+    json messages = json::array();
+    for (const Message& m : o.errors) messages.push_back({{"text", m.text}, {"line", m.line}});
+    json entry = {{"name", o.name},
+                  {"source", o.source},
+                  {"status", kStatus[o.exit]},
+                  {"exit", o.exit},
+                  {"messages", messages}};
+    if (o.exit == 2) entry["error"] = o.error;
     // A path need not be UTF-8: its odd bytes are replaced rather than failing the summary.
-    return all.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    const std::string text = entry.dump(2, ' ', false, json::error_handler_t::replace);
+    std::string indented = "  ";
+    for (char c : text) {
+        indented += c;
+        if (c == '\n') indented += "  ";
+    }
+    return indented;
 }
 
 // Two sources of one name would write into one directory.
@@ -183,6 +246,18 @@ bool summaryfree(const Batch& batch) {
     return true;
 }
 
+// Under a limit of address space every worker's stack takes its whole size of it, used or not:
+// the workers may take at most half, so that the runs keep the rest.
+std::size_t workersunder(std::size_t wanted) {
+    struct rlimit space {};
+    struct rlimit stack {};
+    if (::getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur == RLIM_INFINITY) return wanted;
+    rlim_t each = rlim_t{8} << 20;  // glibc's default when the stack has no limit
+    if (::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY)
+        each = stack.rlim_cur;
+    return std::clamp<std::size_t>(space.rlim_cur / 2 / std::max<rlim_t>(each, 1), 1, wanted);
+}
+
 int failed(const ViewOutput& out) {
     std::cerr << "ctrans: " << out.failure()->sentence() << '\n';
     return 2;
@@ -194,30 +269,34 @@ int runbatch(const Batch& batch) {
     if (!namesdiffer(batch.sources)) return 2;
     if (!batch.summary.empty() && !summaryfree(batch)) return 2;
     const std::size_t n = batch.sources.size();
-    std::vector<std::promise<Outcome>> promised(n);
-    std::vector<std::future<Outcome>> outcomes;
-    for (auto& p : promised) outcomes.push_back(p.get_future());
-
-    std::atomic<std::size_t> next{0};
+    const bool allerrors = !batch.summary.empty();
+    const unsigned jobs = batch.jobs ? batch.jobs : platform::usablecpus();
+    BatchSchedule<Outcome> schedule(n, 2 * std::size_t{jobs} + 64);
+    const bool besideothers = std::min<std::size_t>(jobs, n) > 1;
     auto work = [&] {
-        for (std::size_t i; (i = next++) < n;) {
-            try {
-                promised[i].set_value(runone(batch.sources[i], batch.dir));
-            } catch (...) {  // what runone could not even report (memory): the command's failure
-                promised[i].set_exception(std::current_exception());
-            }
+        for (std::size_t i; (i = schedule.take()) < n;) {
+            auto once = [&] { return attempt(batch.sources[i], batch.dir, allerrors); };
+            std::optional<Outcome> o = once();
+            // Memory was short while other runs went on beside it: once more, alone.
+            if (besideothers && (!o || o->outofmemory)) o = schedule.alone(once);
+            schedule.put(i, std::move(o));
         }
     };
-    unsigned jobs = batch.jobs ? batch.jobs : platform::usablecpus();
     std::vector<std::jthread> pool;
-    for (unsigned k = 0; k < std::min<std::size_t>(jobs, n); ++k) {
+    const std::size_t workers = workersunder(std::min<std::size_t>(jobs, n));
+    pool.reserve(workers);
+    for (std::size_t k = 0; k < workers && workers > 1; ++k) {  // one: the report's own thread
         try {
             pool.emplace_back(work);
         } catch (const std::system_error&) {
             break;  // memory is short: fewer at a time
         }
     }
-    if (pool.empty()) work();
+    // However the report ends, the workers start nothing more and are joined.
+    struct Stop {
+        BatchSchedule<Outcome>& schedule;
+        ~Stop() { schedule.stop(); }
+    } stop{schedule};
 
     // The lines go to standard error when standard output carries the summary.
     std::optional<ViewOutput> lines;
@@ -226,20 +305,24 @@ int runbatch(const Batch& batch) {
     else
         lines.emplace("-");
     lines->open();
-    std::vector<Outcome> done;
+    std::string summarytext = "[\n";
     int status = 0;
-    for (auto& f : outcomes) {
-        done.push_back(f.get());
-        lines->write(oneline(reportline(done.back())) + "\n");
+    for (std::size_t i = 0; i < n; ++i) {
+        // With no worker, the report runs each source itself.
+        std::optional<Outcome> o =
+            pool.empty() ? attempt(batch.sources[i], batch.dir, allerrors) : schedule.get(i);
+        if (!o) o = outofmemory(batch.sources[i]);  // said once the run gave its memory back
+        lines->write(oneline(reportline(*o)) + "\n");
         lines->push();  // each line as soon as it is known
-        status = std::max(status, done.back().exit);
+        status = std::max(status, o->exit);
+        if (allerrors) summarytext += summaryentry(*o) + (i + 1 < n ? ",\n" : "\n]\n");
     }
     lines->finish();
     if (lines->failure()) status = failed(*lines);
     if (!batch.summary.empty()) {
         ViewOutput summary(batch.summary);
         if (summary.open()) {
-            summary.write(summaryof(done));
+            summary.write(summarytext);
             summary.finish();
         }
         if (summary.failure()) status = failed(summary);

@@ -2,6 +2,10 @@
 //        [--native | --run] SOURCE: one translation run of SOURCE, as if the window had opened it
 // and Work had been pressed, and the views asked for. Boxes and log lines go to standard error
 // in UTF-8, in their order. Several SOURCEs (with -j N, --summary FILE): a batch.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 #include "cli/failure.h"
 #include "cli/interpret.h"
 #include "cli/nativebuild.h"
+#include "cli/programinput.h"
 #include "cli/signals.h"
 #include "cli/targets.h"
 #include "cli/viewoutput.h"
@@ -49,10 +54,13 @@ struct Views {
     std::size_t htmllimit = kPageEntries;
 };
 
-// A view may not write over another output of the same command or over the source: of two views
-// naming one file the later is refused, and so is a view naming one of the run's own files.
-void refuseclashes(const std::vector<std::pair<std::string, ViewOutput*>>& named,
-                   const std::string& dir, const std::string& source, bool native) {
+// A view may not write over another output of the same command, over the source or over the
+// program's input (`input`, when there is one): of two views naming one file the later is
+// refused, and so is a view naming one of the run's own files or a link to a missing file.
+// Gives whether any was refused.
+bool refuseclashes(const std::vector<std::pair<std::string, ViewOutput*>>& named,
+                   const std::string& dir, const std::string& source, bool native,
+                   const struct stat* input) {
     TakenNames taken;
     for (const char* f : kRunFiles)
         taken.add((std::filesystem::path(dir) / f).string(), "a file the run writes");
@@ -60,9 +68,26 @@ void refuseclashes(const std::vector<std::pair<std::string, ViewOutput*>>& named
         for (const char* f : native::kProgramFiles)
             taken.add((std::filesystem::path(dir) / f).string(), "a file the run writes");
     taken.add(source, "the source being translated");
+    if (input) taken.add(*input, "the --input file");
+    bool refused = false;
     for (const auto& [option, out] : named)
-        if (auto clash = taken.take(out->given(), "also the file of " + option))
+        if (auto clash = taken.take(out->given(), "also the file of " + option)) {
             out->refuse(*clash);
+            refused = true;
+        }
+    return refused;
+}
+
+// A standard stream that goes into the program's input would feed the program what is written.
+std::optional<std::string> streamintoinput(const struct stat& input) {
+    if (!S_ISREG(input.st_mode)) return std::nullopt;
+    for (auto [fd, name] :
+         {std::pair{STDOUT_FILENO, kStdoutName}, {STDERR_FILENO, "standard error"}}) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_dev == input.st_dev && st.st_ino == input.st_ino)
+            return platform::IoError(name, "not written: it is the --input file").sentence();
+    }
+    return std::nullopt;
 }
 
 // The listing: only after a run that wrote asm.asm.
@@ -80,6 +105,21 @@ void outputlisting(const RunRecord& record, ViewOutput& out) {
 // Runs the source with the views asked for; gives the exit status.
 int runsingle(const std::string& source, const std::string& dir, const Views& views,
               const native::Request& native) {
+    // The program's input is opened before anything is written, so that it is read as it was.
+    std::optional<ProgramInput> input;
+    struct stat inputfile {};
+    bool hasinput = false;
+    if (!views.input.empty()) {
+        try {
+            if (views.exec || native.run) input.emplace(views.input);
+        } catch (const platform::IoError& e) {
+            return complain(e.sentence());
+        }
+        if (input) inputfile = input->file();
+        hasinput = input || ::stat(views.input.c_str(), &inputfile) == 0;
+        if (auto sentence = hasinput ? streamintoinput(inputfile) : std::nullopt)
+            return complain(*sentence);
+    }
     platform::MessageHost host(stderr);
     auto run = std::make_unique<Run>();
     run->host = &host;
@@ -94,7 +134,12 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     std::optional<ViewOutput> exectraceout;
     if (!views.exectrace.empty())
         named.emplace_back("--exec-trace", &exectraceout.emplace(views.exectrace));
-    refuseclashes(named, dir, source, native.wanted());
+    // A clash is known before anything runs: nothing is written.
+    if (refuseclashes(named, dir, source, native.wanted(), hasinput ? &inputfile : nullptr)) {
+        for (auto& [option, out] : named)
+            if (out->failure()) complain(out->failure()->sentence());
+        return 2;
+    }
     if (traceout) {
         if (!traceout->failure() && traceout->open()) {
             trace.emplace([&traceout](std::string_view piece) { traceout->write(piece); });
@@ -140,13 +185,13 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     int status = record.errflag() == 0 ? 0 : 1;
     if (native.wanted()) {
         if (record.errflag() == 0)
-            status = native::buildandrun(record, native, dir);
+            status = native::buildandrun(record, native, dir, input ? input->fd() : -1);
         else
             native::removestale(dir);
     }
     if (record.errflag() == 0 && views.exec)
-        status = interpret(record, views.input, exectraceout ? &*exectraceout : nullptr,
-                           views.htmllimit);
+        status = interpret(record, input ? input->fd() : STDIN_FILENO,
+                           exectraceout ? &*exectraceout : nullptr, views.htmllimit);
     // A view that could not be written ends the command as a file error, after everything else.
     for (auto& [option, out] : named)
         if (out->failure()) status = complain(out->failure()->sentence());
@@ -288,19 +333,21 @@ int parseandrun(int argc, char** argv) {
         "FILE names are relative to the current directory; each is written to a temporary file\n"
         "and put in place when complete. A device or a pipe (/dev/null), or a link to one, is\n"
         "written to as it is, never replaced; a name of standard output (/dev/stdout) is\n"
-        "standard output. A FILE is not written when it cannot be created, is a directory, is\n"
-        "already named by another of these options (the first one keeps it), or is one of the\n"
-        "run's own files or the source: the run still writes everything else, and ctrans exits\n"
-        "with status 2 and says why ('ctrans: 'FILE': REASON'); so does a failed write, to a\n"
-        "FILE or to standard output (a closed pipe included). A source that is no regular file\n"
-        "is refused. --summary naming a source or a file of the run is refused before anything\n"
+        "standard output. A FILE that is already named by another of these options, is one of\n"
+        "the run's own files, the source or the --input file (by device and inode: through any\n"
+        "link), or is a link to a missing file, is refused before anything runs (exit 2). A FILE\n"
+        "that cannot be created or is a directory is not written: the run still writes\n"
+        "everything else, and ctrans exits with status 2 and says why ('ctrans: 'FILE':\n"
+        "REASON'); so does a failed write, to a FILE or to standard output (a closed pipe\n"
+        "included). A source that is no regular file is refused, and so is an --input that is a\n"
+        "directory. --summary naming a source or a file of the run is refused before anything\n"
         "runs. Interrupted (SIGINT, SIGTERM, SIGHUP, SIGQUIT), ctrans removes its temporary\n"
         "files and ends by the same signal; --run passes those signals on to the program,\n"
         "waits for it and ends as it did. The temporary files of --native (in a directory\n"
         "DIR/.prog-XXXXXX of their own) are private to each run.\n\n"
-        "With several SOURCEs, a line that would hold a line end (a name with a newline) is\n"
-        "written escaped, as sha256sum does: it begins with '\\', and in it '\\' is '\\\\', a\n"
-        "line feed '\\n' and a carriage return '\\r'.\n\n"
+        "With several SOURCEs, a line that holds a '\\', a line feed or a carriage return (a\n"
+        "name with one) is written escaped, as sha256sum does: it begins with '\\', and in it\n"
+        "'\\' is '\\\\', a line feed '\\n' and a carriage return '\\r'.\n\n"
         "Examples:\n"
         "  ctrans -C out --trace trace.txt examples/worked_example.cpp\n"
         "  ctrans -C out --listing - examples/worked_example.cpp\n"
@@ -352,14 +399,21 @@ int parseandrun(int argc, char** argv) {
         return complain("--exec runs the program in place of --native and --run");
     if (!views.input.empty() && !views.exec && !native.run && views.html.empty())
         return complain("--input is read by --exec, --run and --html only");
-    native.input = views.input;
     return runsingle(sources[0], dir, views, native);
+}
+
+// A standard stream that is closed is held by /dev/null opened for reading only: no file that
+// ctrans opens can take its place (and get the program's output), and a write to it still fails.
+void holdclosedstreams() {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", O_RDONLY);
 }
 
 }  // namespace
 
 // Whatever ends a command early ends it as a failure of its own, never as an abort.
 int main(int argc, char** argv) {
+    holdclosedstreams();
     signals::install();
     try {
         return parseandrun(argc, argv);

@@ -1,20 +1,21 @@
 #include "cli/interpret.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
+#include "cli/signals.h"
 #include "exec/exec.h"
 #include "exec/tracetext.h"
 #include "native/input.h"
-#include "platform/filestore.h"
 
 namespace {
 
-// scan's bytes from a file descriptor (standard input).
+// scan's bytes from a file descriptor (standard input or the --input file), read as the program
+// asks for them: memory stays bounded whatever the input's size.
 class DescriptorInput : public exec::ScanInput {
   public:
     explicit DescriptorInput(int fd) : fd_(fd) {}
@@ -30,7 +31,8 @@ class DescriptorInput : public exec::ScanInput {
     int fd_;
 };
 
-// print's bytes to standard output; a failed write is kept and reported at the end.
+// print's bytes to standard output; a failed write is kept and reported at the end (the
+// interpreter has no way to stop the program there).
 class StdoutOutput : public exec::PrintOutput {
   public:
     void write(std::string_view bytes) override {
@@ -42,27 +44,14 @@ class StdoutOutput : public exec::PrintOutput {
 
 }  // namespace
 
-int interpret(const RunRecord& record, const std::string& input, ViewOutput* trace,
-              std::size_t tracelimit) {
+int interpret(const RunRecord& record, int input, ViewOutput* trace, std::size_t tracelimit) {
     const native::Input in = native::nativeinput(record.translation, record.source());
-    std::shared_ptr<const std::string> text;
-    std::unique_ptr<exec::ScanInput> source;
-    if (input.empty()) {
-        source = std::make_unique<DescriptorInput>(STDIN_FILENO);
-    } else {
-        try {
-            text = platform::DiskStore(".").read(input);
-        } catch (const platform::IoError& e) {
-            std::fprintf(stderr, "ctrans: %s\n", e.sentence().c_str());
-            return 2;
-        }
-        source = std::make_unique<exec::TextScanInput>(*text);
-    }
+    DescriptorInput source(input);
     StdoutOutput out;
     exec::Record steps(tracelimit);
     exec::Options options;
     if (trace) options.record = &steps;
-    const exec::Outcome outcome = exec::execute(in, *source, out, options);
+    const exec::Outcome outcome = exec::execute(in, source, out, options);
     if (std::fflush(stdout) != 0 && !out.failed) out.failed = errno ? errno : EIO;
     const std::string error = exec::errortext(outcome);
     std::fwrite(error.data(), 1, error.size(), stderr);
@@ -71,6 +60,9 @@ int interpret(const RunRecord& record, const std::string& input, ViewOutput* tra
                          [trace](std::string_view piece) { trace->write(piece); });
         trace->finish();
     }
+    // As the native program: a closed pipe ends it as SIGPIPE would, unless ctrans was started
+    // with SIGPIPE ignored, which the program would inherit.
+    if (out.failed == EPIPE && !signals::pipeignored()) return 128 + SIGPIPE;
     if (out.failed) {
         std::fprintf(stderr, "ctrans: '%s': cannot write: %s\n", kStdoutName,
                      std::strerror(out.failed));

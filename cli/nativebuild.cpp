@@ -200,7 +200,7 @@ void removestale(const fs::path& dir) {
     }
 }
 
-int buildandrun(const RunRecord& r, const Request& request, const fs::path& dir) {
+int buildandrun(const RunRecord& r, const Request& request, const fs::path& dir, int input) {
     int program = -1;
     if (int s = build(r, dir, request.run, program)) {
         if (program >= 0) ::close(program);
@@ -210,22 +210,11 @@ int buildandrun(const RunRecord& r, const Request& request, const fs::path& dir)
     if (!request.run) return 0;
     std::fflush(stdout);
     const std::string prog = fs::absolute(dir / "prog").string();
-    int input = -1;
-    if (!request.input.empty()) {
-        input = ::open(request.input.c_str(), O_RDONLY | O_CLOEXEC);
-        if (input < 0) {
-            const int saved = errno;
-            ::close(program);
-            return sayfile(request.input,
-                           std::string("cannot open for reading: ") + std::strerror(saved), 2);
-        }
-    }
     // The file this run made, through its open descriptor (the program sees its name in DIR).
     int status = spawnwait("/proc/self/fd/" + std::to_string(program), {prog}, input);
     if (status < 0 && errno == ENOENT) status = spawnwait(prog, {prog}, input);
     const int saved = errno;
     ::close(program);
-    if (input >= 0) ::close(input);
     if (status < 0) return sayfile(prog, std::string("cannot run: ") + std::strerror(saved), 2);
     return status;
 }

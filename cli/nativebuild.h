@@ -15,7 +15,6 @@ namespace native {
 struct Request {
     bool build = false;
     bool run = false;
-    std::string input;  // the program's standard input when not empty (a file name)
     bool wanted() const { return build || run; }
 };
 
@@ -27,10 +26,12 @@ inline constexpr std::array<const char*, 2> kProgramFiles = {"prog.s", "prog"};
 void removestale(const std::filesystem::path& dir);
 
 // After a translation without error (its record with the lines of pass 2): builds the program and,
-// when asked, runs it with our standard input and output. Writes any message to standard error as
+// when asked, runs it with our standard output and `input` (an open descriptor; -1: our standard
+// input) as its standard input. Writes any message to standard error as
 // "ctrans: ...". Gives the exit status for the command: 0 built, the program's own status after a
 // run (128 + N after signal N, or ctrans ends by the signal it passed on), 1 when the source
 // cannot make a program, 2 when the tools are missing or fail.
-int buildandrun(const RunRecord& r, const Request& request, const std::filesystem::path& dir);
+int buildandrun(const RunRecord& r, const Request& request, const std::filesystem::path& dir,
+                int input);
 
 }  // namespace native

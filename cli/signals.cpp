@@ -16,7 +16,7 @@ namespace {
 constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 std::atomic<pid_t> child{0};
 std::atomic<int> lastforwarded{0};
-bool pipeignored = false;  // SIGPIPE as ctrans found it
+bool pipewasignored = false;  // SIGPIPE as ctrans found it
 
 void onsignal(int sig) {
     if (pid_t pid = child.load(); pid > 0) {
@@ -30,7 +30,7 @@ void onsignal(int sig) {
 }  // namespace
 
 void install() {
-    pipeignored = ::signal(SIGPIPE, SIG_IGN) == SIG_IGN;
+    pipewasignored = ::signal(SIGPIPE, SIG_IGN) == SIG_IGN;
     struct sigaction sa {};
     sa.sa_handler = onsignal;
     sigemptyset(&sa.sa_mask);
@@ -52,6 +52,10 @@ int forwarded() {
     return lastforwarded.load();
 }
 
+bool pipeignored() {
+    return pipewasignored;
+}
+
 void dieby(int sig) {
     platform::removeheldtemps();
     ::signal(sig, SIG_DFL);
@@ -66,7 +70,7 @@ void dieby(int sig) {
 void resetforchild(posix_spawnattr_t& attr) {
     sigset_t defaults;
     sigemptyset(&defaults);
-    if (!pipeignored) sigaddset(&defaults, SIGPIPE);
+    if (!pipewasignored) sigaddset(&defaults, SIGPIPE);
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);

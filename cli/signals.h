@@ -14,6 +14,8 @@ void install();
 void forwardto(pid_t pid);
 // The last signal passed on since the last forwardto(pid), or 0.
 int forwarded();
+// Whether SIGPIPE was ignored when ctrans started (a program started by ctrans inherits that).
+bool pipeignored();
 // Removes the temporaries and ends the process by `sig` as if it had not been caught.
 [[noreturn]] void dieby(int sig);
 // Sets `attr` so that a program started by ctrans gets SIGPIPE as ctrans got it, and no signal

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace {
@@ -19,20 +21,35 @@ int streamof(const struct stat& st) {
     return -1;
 }
 
-namespace {
-
-// The file a name stands for; empty for one that any number of outputs may share.
-std::filesystem::path identity(const std::string& name) {
-    if (name == "-") return {};
+std::optional<std::string> badlink(const std::string& name) {
     struct stat st {};
-    if (::stat(name.c_str(), &st) == 0 &&
-        ((!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || streamof(st) >= 0))
-        return {};
-    std::error_code ec;
-    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec);
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || ::stat(name.c_str(), &st) == 0)
+        return std::nullopt;
+    if (errno == ENOENT) return "a link to a missing file";
+    return std::string("cannot create: ") + std::strerror(errno);  // a loop of links
 }
 
-}  // namespace
+// The file a name stands for; nothing for one that any number of outputs may share.
+std::optional<TakenNames::Taken> TakenNames::identity(const std::string& name) {
+    if (name == "-") return std::nullopt;
+    Taken t;
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) {
+        if ((!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || streamof(st) >= 0)
+            return std::nullopt;
+        t.device = st.st_dev;
+        t.inode = st.st_ino;
+        t.exists = true;
+    }
+    std::error_code ec;
+    t.path = std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec);
+    return t;
+}
+
+bool TakenNames::Taken::same(const Taken& other) const {
+    if (exists && other.exists) return device == other.device && inode == other.inode;
+    return !path.empty() && path == other.path;
+}
 
 bool isstandardoutput(const std::string& name) {
     struct stat st {};
@@ -40,14 +57,23 @@ bool isstandardoutput(const std::string& name) {
 }
 
 void TakenNames::add(const std::string& name, std::string what) {
-    if (auto id = identity(name); !id.empty()) taken_.emplace_back(std::move(id), std::move(what));
+    if (auto id = identity(name)) {
+        id->what = std::move(what);
+        taken_.push_back(std::move(*id));
+    }
+}
+
+void TakenNames::add(const struct stat& st, std::string what) {
+    if (S_ISREG(st.st_mode)) taken_.push_back({{}, st.st_dev, st.st_ino, true, std::move(what)});
 }
 
 std::optional<std::string> TakenNames::take(const std::string& name, std::string what) {
-    const std::filesystem::path id = identity(name);
-    if (id.empty()) return std::nullopt;
-    for (const auto& [other, holder] : taken_)
-        if (other == id) return "not written: it is " + holder;
-    taken_.emplace_back(id, std::move(what));
+    if (auto refused = badlink(name)) return refused;
+    auto id = identity(name);
+    if (!id) return std::nullopt;
+    for (const Taken& other : taken_)
+        if (other.same(*id)) return "not written: it is " + other.what;
+    id->what = std::move(what);
+    taken_.push_back(std::move(*id));
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
-// The files of one command, so that no output writes over another output or over a source: each
-// name stands for the file it reaches through links and relative paths.
+// The files of one command, so that no output writes over another output, a source or the
+// program's input: each name stands for the file it reaches through links and relative paths,
+// and an existing file is also known by its device and inode (a hard link is the same file).
 #pragma once
 
 #include <sys/stat.h>
@@ -15,15 +16,30 @@ int streamof(const struct stat& st);
 // Whether `name` is "-" or another name of standard output (/dev/stdout, or the file it goes to).
 bool isstandardoutput(const std::string& name);
 
+// Why `name` may not be written at all: it is a link to nothing, and creating its target would
+// let whoever made the link choose a file for us to write ("a link to a missing file").
+std::optional<std::string> badlink(const std::string& name);
+
 class TakenNames {
   public:
     // `name` is taken; `what` says by what ("a file the run writes").
     void add(const std::string& name, std::string what);
-    // What already holds `name` ("not written: it is ..."), or nothing, and then `name` is taken
-    // as `what`. Standard output and targets written as they are (devices, pipes) are never
-    // held: any number of outputs may share them.
+    // The open file of `st` is taken (a regular file only: a device or a pipe is shared).
+    void add(const struct stat& st, std::string what);
+    // Why `name` is refused ("not written: it is ...", or badlink's reason), or nothing, and then
+    // `name` is taken as `what`. Standard output and targets written as they are (devices,
+    // pipes) are never held: any number of outputs may share them.
     std::optional<std::string> take(const std::string& name, std::string what);
 
   private:
-    std::vector<std::pair<std::filesystem::path, std::string>> taken_;
+    struct Taken {
+        std::filesystem::path path;  // empty for a file known only by device and inode
+        dev_t device = 0;
+        ino_t inode = 0;
+        bool exists = false;
+        std::string what;
+        bool same(const Taken& other) const;
+    };
+    static std::optional<Taken> identity(const std::string& name);
+    std::vector<Taken> taken_;
 };

@@ -72,6 +72,8 @@ bool ViewOutput::open() {
             if (::lstat(name_.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
                 target = std::filesystem::canonical(name_, ec);  // the link stays a link
             if (ec) target = name_;
+        } else if (auto refused = badlink(name_)) {
+            throw platform::IoError(name_, *refused);  // never replaced by a file of ours
         }
         file_.assign(target);
         file_.rewrite();

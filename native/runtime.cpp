@@ -17,6 +17,8 @@ rt_msgscan: .ascii "scan found no integer"
         .set rt_msgscan_len, . - rt_msgscan
 rt_msgdeep: .ascii "calls nested too deeply"
         .set rt_msgdeep_len, . - rt_msgdeep
+rt_msgwrite: .ascii "cannot write standard output\n"
+        .set rt_msgwrite_len, . - rt_msgwrite
 
         .text
 rt_exit:
@@ -26,7 +28,8 @@ rt_exit:
         mov eax, 231
         syscall
 
-# Writes the output buffer to standard output; a failing output drops it.
+# Writes the output buffer to standard output; output that cannot be written is lost, so the
+# program says so on standard error and ends with status 2.
 rt_flush:
         push rbx
         xor ebx, ebx
@@ -42,13 +45,22 @@ rt_flush:
         cmp rax, -4
         je .Lflush_more
         test rax, rax
-        jle .Lflush_done
+        jle .Lflush_lost
         add rbx, rax
         jmp .Lflush_more
 .Lflush_done:
         mov dword ptr [rip + rt_outlen], 0
         pop rbx
         ret
+.Lflush_lost:
+        mov eax, 1
+        mov edi, 2
+        lea rsi, [rip + rt_msgwrite]
+        mov edx, rt_msgwrite_len
+        syscall
+        mov edi, 2
+        mov eax, 231
+        syscall
 
 rt_print:
         cmp dword ptr [rip + rt_outlen], RT_OUTSIZE - 16

@@ -1,9 +1,11 @@
 // Bad use of the view and program options: each is a clear file error (exit 2, "ctrans: 'FILE':
 // REASON") that loses nothing, since the six files come out as a run without the option leaves
-// them. And the sources of the limits test with each new option: the expected status, within a
-// memory bound.
+// them, or a refusal before anything runs. The program's input and output: one rule for --exec
+// and --run. And the batch under memory pressure.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "bench/generator.h"
@@ -53,24 +56,6 @@ std::vector<Misuse> misuses() {
                               (d / "plain" / "p.html").string()};
          },
          "cannot create: Not a directory"},
-        {"--trace and --listing name the same file",
-         [](const ScratchDir& d) {
-             const std::string f = (d / "same.txt").string();
-             return std::pair{std::vector<std::string>{"--trace", f, "--listing", f}, f};
-         },
-         "not written: it is also the file of --trace"},
-        {"--html names a file the run writes",
-         [out](const ScratchDir& d) {
-             return std::pair{std::vector<std::string>{"--html", out(d) + "/all.txt"},
-                              out(d) + "/all.txt"};
-         },
-         "not written: it is a file the run writes"},
-        {"--trace names the source",
-         [](const ScratchDir& d) {
-             return std::pair{std::vector<std::string>{"--trace", (d / "src.cpp").string()},
-                              (d / "src.cpp").string()};
-         },
-         "not written: it is the source being translated"},
         {"--native when DIR cannot hold prog",
          [out](const ScratchDir& d) {
              fs::create_directories(d / "out" / "prog");
@@ -153,11 +138,12 @@ bool isfifo(const fs::path& p) {
     return ::lstat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
-// Where the command's standard output goes.
-enum class Stdout { File, Full, ClosedPipe };
+// Where the command's standard output goes: a file, a full device, a pipe whose reader is gone,
+// no descriptor at all, or the end of the scratch directory's k.txt (appended to).
+enum class Stdout { File, Full, ClosedPipe, Closed, IntoInput };
 
 struct Hostile {
-    const char* what;
+    std::string what;
     std::vector<std::string> args;  // "@" stands for the scratch directory, as a prefix
     Stdout out;
     int status;
@@ -343,6 +329,18 @@ std::vector<Hostile> hostiles() {
          [](const ScratchDir&, const CliOutcome& o) {
              EXPECT_EQ(o.out, "a: ok\n\\new\\nline: ok\n");
          }},
+        {"batch sources whose names hold a backslash, a newline or a CR print unalike",
+         {"@/a\nb.cpp", "@/\\a\\nb.cpp", "@/c\rd.cpp", "@/back\\slash.cpp"},
+         Stdout::File,
+         0,
+         nullptr,
+         [](const ScratchDir&, const CliOutcome& o) {
+             EXPECT_EQ(o.out,
+                       "\\a\\nb: ok\n"
+                       "\\\\\\a\\\\nb: ok\n"
+                       "\\c\\rd: ok\n"
+                       "\\back\\\\slash: ok\n");
+         }},
         {"--native of a source with errors removes an older program",
          {"--native", "@/faulty.cpp"},
          Stdout::File,
@@ -356,50 +354,292 @@ std::vector<Hostile> hostiles() {
     };
 }
 
+// Names that an output may not take: the program's input however it is reached, a file of the
+// run, the source, another output, a link to a missing file. Each is refused before anything
+// runs, so nothing at all is written.
+std::vector<Hostile> refusals() {
+    auto untouched = [](const ScratchDir& d, const CliOutcome&) {
+        EXPECT_TRUE(fs::is_empty(d / "out"));
+        EXPECT_EQ(readfile(d / "k.txt"), "5\n");
+        EXPECT_EQ(readfile(d / "a.cpp"), kSmall);
+        EXPECT_TRUE(fs::is_symlink(d / "tok.txt"));
+        EXPECT_TRUE(fs::is_symlink(d / "dangling"));
+        EXPECT_FALSE(fs::exists(d / "missing"));
+    };
+    return {
+        {"--exec-trace names the --input file",
+         {"--exec-trace", "@/k.txt", "--input", "@/k.txt", "@/a.cpp"},
+         Stdout::File,
+         2,
+         "/k.txt': not written: it is the --input file",
+         untouched},
+        {"--html names the --input file",
+         {"--html", "@/k.txt", "--input", "@/k.txt", "@/a.cpp"},
+         Stdout::File,
+         2,
+         "/k.txt': not written: it is the --input file",
+         untouched},
+        {"--trace names the --input file of --run",
+         {"--trace", "@/k.txt", "--run", "--input", "@/k.txt", "@/a.cpp"},
+         Stdout::File,
+         2,
+         "/k.txt': not written: it is the --input file",
+         untouched},
+        {"--listing names a hard link to the --input file",
+         {"--listing", "@/hard.txt", "--exec", "--input", "@/k.txt", "@/a.cpp"},
+         Stdout::File,
+         2,
+         "/hard.txt': not written: it is the --input file",
+         untouched},
+        {"--exec-trace names a link to the --input file",
+         {"--exec-trace", "@/tok.txt", "--input", "@/k.txt", "@/a.cpp"},
+         Stdout::File,
+         2,
+         "/tok.txt': not written: it is the --input file",
+         untouched},
+        {"standard output goes into the --input file",
+         {"--exec", "--input", "@/k.txt", "@/a.cpp"},
+         Stdout::IntoInput,
+         2,
+         "ctrans: 'standard output': not written: it is the --input file",
+         untouched},
+        {"--html names a file the run writes",
+         {"--html", "@/out/all.txt", "@/a.cpp"},
+         Stdout::File,
+         2,
+         "/out/all.txt': not written: it is a file the run writes",
+         untouched},
+        {"--trace names the source",
+         {"--trace", "@/a.cpp", "@/a.cpp"},
+         Stdout::File,
+         2,
+         "/a.cpp': not written: it is the source being translated",
+         untouched},
+        {"--trace and --listing name the same file",
+         {"--trace", "@/same.txt", "--listing", "@/same.txt", "@/a.cpp"},
+         Stdout::File,
+         2,
+         "/same.txt': not written: it is also the file of --trace",
+         [untouched](const ScratchDir& d, const CliOutcome& o) {
+             untouched(d, o);
+             EXPECT_FALSE(fs::exists(d / "same.txt"));
+         }},
+        {"--trace through a link to a missing file",
+         {"--trace", "@/dangling", "@/a.cpp"},
+         Stdout::File,
+         2,
+         "/dangling': a link to a missing file",
+         untouched},
+        {"--summary through a link to a missing file",
+         {"--summary", "@/dangling", "@/a.cpp", "@/b.cpp"},
+         Stdout::File,
+         2,
+         "/dangling': a link to a missing file",
+         untouched},
+    };
+}
+
+// The program's input and output, one rule for --exec and --run: a directory or a missing input
+// is refused before anything runs; a device or a FIFO is read as it is; output that is lost is
+// never success; a closed pipe ends the program by the Unix convention (141, 128 + SIGPIPE).
+std::vector<Hostile> programio() {
+    auto nothingran = [](const ScratchDir& d, const CliOutcome&) {
+        EXPECT_TRUE(fs::is_empty(d / "out"));
+    };
+    auto ran = [](const ScratchDir& d, const CliOutcome&) {
+        EXPECT_TRUE(fs::exists(d / "out" / "asm.asm"));
+        EXPECT_TRUE(ischardevice(d / "null"));
+    };
+    std::vector<Hostile> cases;
+    for (const char* how : {"--exec", "--run"}) {
+        const std::string w = how;
+        auto add = [&](std::string what, std::vector<std::string> args, Stdout out, int status,
+                       const char* says,
+                       std::function<void(const ScratchDir&, const CliOutcome&)> after) {
+            args.insert(args.begin(), w);
+            cases.push_back({w + ": " + what, args, out, status, says, after});
+        };
+        add("the input is a directory", {"--input", "@/adir", "@/a.cpp"}, Stdout::File, 2,
+            "/adir': cannot read: Is a directory", nothingran);
+        add("the input is missing", {"--input", "@/nothing.txt", "@/a.cpp"}, Stdout::File, 2,
+            "/nothing.txt': cannot open for reading: No such file or directory", nothingran);
+        add("the input is a null device", {"--input", "@/null", "@/a.cpp"}, Stdout::File, 3,
+            "runtime error in line 1: scan found no integer", ran);
+        add("the input through a link", {"--input", "@/tok.txt", "@/a.cpp"}, Stdout::File, 0,
+            nullptr, [ran](const ScratchDir& d, const CliOutcome& o) {
+                ran(d, o);
+                EXPECT_EQ(o.out, "5\n");
+            });
+        add("the output on a full device", {"--input", "@/k.txt", "@/a.cpp"}, Stdout::Full, 2,
+            "cannot write", ran);
+        add("the output closed", {"--input", "@/k.txt", "@/a.cpp"}, Stdout::Closed, 2,
+            "cannot write", ran);
+        add("the output a closed pipe", {"--input", "@/k.txt", "@/a.cpp"}, Stdout::ClosedPipe, 141,
+            nullptr, ran);
+    }
+    cases.push_back({"--exec-trace is written though the output is a closed pipe",
+                     {"--exec-trace", "@/t.txt", "--input", "@/k.txt", "@/a.cpp"},
+                     Stdout::ClosedPipe,
+                     141,
+                     nullptr,
+                     [](const ScratchDir& d, const CliOutcome&) {
+                         EXPECT_NE(readfile(d / "t.txt").find("finished, exit status 0"),
+                                   std::string::npos);
+                     }});
+    return cases;
+}
+
+// The scratch directory of the hostile tables: devices, a FIFO, links to them and to standard
+// output, the sources, the program's input k.txt ("5") with a hard and a symbolic link to it, a
+// link to a missing file and a directory. False when device nodes cannot be made.
+bool makehostile(const ScratchDir& d) {
+    fs::create_directory(d / "out");
+    if (::mknod((d / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0 ||
+        ::mknod((d / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        return false;
+    EXPECT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
+    fs::create_symlink(d / "null", d / "tonull");
+    fs::create_symlink("/proc/self/fd/1", d / "stdout");
+    for (const char* s : {"a.cpp", "b.cpp", "-dash.cpp", "new\nline.cpp", "a\nb.cpp", "\\a\\nb.cpp",
+                          "c\rd.cpp", "back\\slash.cpp"})
+        writebytes(d / s, kSmall);
+    writebytes(d / "faulty.cpp", kFaultySmall);
+    writebytes(d / "k.txt", "5\n");
+    fs::create_hard_link(d / "k.txt", d / "hard.txt");
+    fs::create_symlink(d / "k.txt", d / "tok.txt");
+    fs::create_symlink(d / "missing", d / "dangling");
+    fs::create_directory(d / "adir");
+    return true;
+}
+
+// Runs the command of a table's case in `d`, with standard output as `out` asks.
+CliOutcome runhostile(const ScratchDir& d, const std::vector<std::string>& given, Stdout out) {
+    std::vector<std::string> args = {"-C", (d / "out").string()};
+    for (const std::string& a : expand(d, given)) args.push_back(a);
+    if (out == Stdout::File) return runcli(d, args);
+    if (out == Stdout::Closed) {
+        std::vector<std::string> closing = {"sh", "-c", "exec \"$0\" \"$@\" >&-"};
+        return runcli(d, args, closing);
+    }
+    int fds[2] = {-1, -1};
+    if (out == Stdout::Full) {
+        fds[1] = ::open((d / "full").c_str(), O_WRONLY);
+    } else if (out == Stdout::IntoInput) {
+        fds[1] = ::open((d / "k.txt").c_str(), O_WRONLY | O_APPEND);
+    } else {
+        EXPECT_EQ(::pipe(fds), 0);
+        ::close(fds[0]);
+    }
+    CliOutcome o = runcliwithstdout(d, args, fds[1]);
+    ::close(fds[1]);
+    return o;
+}
+
+void checkhostile(const Hostile& h, const ScratchDir& d, const CliOutcome& o) {
+    EXPECT_EQ(o.status, h.status) << h.what << ": " << o.err;
+    if (h.says)
+        EXPECT_NE(o.err.find(h.says), std::string::npos) << h.what << ": " << o.err;
+    else
+        EXPECT_EQ(o.err, "") << h.what;
+    h.after(d, o);
+    for (const auto& name : filesin(d / "out")) EXPECT_NE(name[0], '.') << h.what << ": " << name;
+}
+
 }  // namespace
 
 TEST(Misuse, HostileTargetsAreWrittenThroughRefusedOrReported) {
     for (const Hostile& h : hostiles()) {
         ScratchDir d;
-        fs::create_directory(d / "out");
-        if (::mknod((d / "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0 ||
-            ::mknod((d / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
-            GTEST_SKIP() << "device nodes need root";
-        ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
-        fs::create_symlink(d / "null", d / "tonull");
-        fs::create_symlink("/proc/self/fd/1", d / "stdout");
-        for (const char* s : {"a.cpp", "b.cpp", "-dash.cpp", "new\nline.cpp"})
-            writebytes(d / s, kSmall);
-        writebytes(d / "faulty.cpp", kFaultySmall);
+        if (!makehostile(d)) GTEST_SKIP() << "device nodes need root";
         if (std::string_view(h.what).find("older program") != std::string_view::npos) {
             writebytes(d / "out" / "prog", "an older program");
             writebytes(d / "out" / "prog.s", "its text");
         }
-        std::vector<std::string> args = {"-C", (d / "out").string()};
-        for (const std::string& a : expand(d, h.args)) args.push_back(a);
-        CliOutcome o;
-        if (h.out == Stdout::File) {
-            o = runcli(d, args);
-        } else {
-            int fds[2] = {-1, -1};
-            if (h.out == Stdout::Full) {
-                fds[1] = ::open((d / "full").c_str(), O_WRONLY);
-            } else {
-                ASSERT_EQ(::pipe(fds), 0);
-                ::close(fds[0]);
-            }
-            o = runcliwithstdout(d, args, fds[1]);
-            ::close(fds[1]);
-        }
-        EXPECT_EQ(o.status, h.status) << h.what << ": " << o.err;
-        if (h.says)
-            EXPECT_NE(o.err.find(h.says), std::string::npos) << h.what << ": " << o.err;
-        else
-            EXPECT_EQ(o.err, "") << h.what;
-        h.after(d, o);
-        for (const auto& name : filesin(d / "out"))
-            EXPECT_NE(name[0], '.') << h.what << ": " << name;
+        checkhostile(h, d, runhostile(d, h.args, h.out));
     }
+}
+
+TEST(Misuse, OutputsThatWouldOverwriteTheInputOrAnotherFileAreRefusedBeforeAnythingRuns) {
+    for (const Hostile& h : refusals()) {
+        ScratchDir d;
+        if (!makehostile(d)) GTEST_SKIP() << "device nodes need root";
+        checkhostile(h, d, runhostile(d, h.args, h.out));
+    }
+}
+
+TEST(Misuse, ExecAndRunTreatTheProgramsInputAndOutputAlike) {
+    for (const Hostile& h : programio()) {
+        ScratchDir d;
+        if (!makehostile(d)) GTEST_SKIP() << "device nodes need root";
+        checkhostile(h, d, runhostile(d, h.args, h.out));
+    }
+}
+
+// The input is opened before the run replaces anything: a file of the run as --input is read as
+// the earlier run left it.
+TEST(Misuse, TheInputIsReadBeforeTheRunReplacesIt) {
+    for (const char* how : {"--exec", "--run"}) {
+        ScratchDir d;
+        fs::create_directory(d / "out");
+        writebytes(d / "a.cpp", kSmall);
+        writebytes(d / "out" / "tab.txt", "7\n");
+        CliOutcome o = runcli(d, {"-C", (d / "out").string(), how, "--input",
+                                  (d / "out" / "tab.txt").string(), (d / "a.cpp").string()});
+        EXPECT_EQ(o.status, 0) << how << ": " << o.err;
+        EXPECT_EQ(o.out, "7\n") << how;
+        EXPECT_NE(readfile(d / "out" / "tab.txt"), "7\n") << how;
+    }
+}
+
+namespace {
+
+// Writes `text` into the FIFO as its writer (on a thread of its own): a reader that is gone is a
+// failed write, not a SIGPIPE for the whole test.
+void feedfifo(const fs::path& fifo, const std::string& text) {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    EXPECT_EQ(::write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    ::close(fd);
+}
+
+}  // namespace
+
+// A FIFO is the program's input for both, read as its writer writes it.
+TEST(Misuse, AFifoIsTheProgramsInput) {
+    for (const char* how : {"--exec", "--run"}) {
+        ScratchDir d;
+        fs::create_directory(d / "out");
+        writebytes(d / "a.cpp", kSmall);
+        ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0600), 0);
+        std::thread writer([&] { feedfifo(d / "fifo", "6\n"); });
+        CliOutcome o = runcli(d, {"-C", (d / "out").string(), how, "--input", (d / "fifo").string(),
+                                  (d / "a.cpp").string()});
+        // A writer still waiting for a reader (the command never opened the FIFO) is let go.
+        const int unblock = ::open((d / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+        writer.join();
+        ::close(unblock);
+        EXPECT_EQ(o.status, 0) << how << ": " << o.err;
+        EXPECT_EQ(o.out, "6\n") << how;
+    }
+}
+
+// --exec reads its input as the program asks for it: a 1 GiB input (sparse) of which the program
+// reads one number costs no more memory than a small one.
+TEST(Misuse, TheInterpreterStreamsItsInput) {
+    ScratchDir d;
+    fs::create_directory(d / "out");
+    writebytes(d / "a.cpp", kSmall);
+    writebytes(d / "big.txt", "8\n");
+    fs::resize_file(d / "big.txt", std::uintmax_t{1} << 30);
+    CliOutcome o = runcli(d, {"-C", (d / "out").string(), "--exec", "--input",
+                              (d / "big.txt").string(), (d / "a.cpp").string()});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "8\n");
+    EXPECT_LT(o.maxrss_kb, 64 * 1024);
 }
 
 // A FIFO as --summary or a view is opened and written, never replaced.
@@ -426,15 +666,23 @@ TEST(Misuse, AFifoIsWrittenThrough) {
     }
 }
 
-// Out of memory is a failure of the run that names the source, and leaves no temporary behind.
-TEST(Misuse, OutOfMemoryNamesTheSourceAndLeavesNothingBehind) {
+// Limits of address space are tried only without AddressSanitizer, which needs far more.
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit gives";
+constexpr bool kAddressSanitizer = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit gives";
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
 #endif
+#else
+constexpr bool kAddressSanitizer = false;
 #endif
+
+// Out of memory is a failure of the run that names the source, and leaves no temporary behind.
+TEST(Misuse, OutOfMemoryNamesTheSourceAndLeavesNothingBehind) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer needs more address space than the limit gives";
     ScratchDir d;
     fs::create_directory(d / "out");
     const std::string big = (d / "big.cpp").string();
@@ -453,4 +701,38 @@ TEST(Misuse, OutOfMemoryNamesTheSourceAndLeavesNothingBehind) {
     for (const fs::path& dir : {d.path(), d / "out", d / "out" / "big"})
         for (const std::string& name : filesin(dir)) EXPECT_NE(name[0], '.') << name;
     EXPECT_FALSE(fs::exists(d / "t.html"));
+}
+
+// A batch short of memory with many workers asked for: every source still gets its line, in
+// order; the large one fails alone (or runs), the small ones run; nothing aborts.
+TEST(Misuse, ABatchShortOfMemoryReportsEverySource) {
+    if (kAddressSanitizer)
+        GTEST_SKIP() << "AddressSanitizer needs more address space than the limit gives";
+    ScratchDir d;
+    fs::create_directory(d / "out");
+    std::vector<std::string> args = {"-C", (d / "out").string(), "-j", "1024"};
+    std::vector<std::string> names;
+    for (int k = 0; k < 200; ++k) {
+        std::string name = k == 100 ? "big" : "s";  // built piecewise: GCC 12 warns falsely on +
+        if (k != 100) name += std::to_string(k);
+        names.push_back(name);
+        const fs::path source = d / (names.back() + ".cpp");
+        writebytes(source, k == 100 ? benchgen::generate(200000, 3).source : kSmall);
+        args.push_back(source.string());
+    }
+    CliOutcome o = runcli(d, args, {"prlimit", "--as=100000000"});
+    EXPECT_TRUE(o.status == 0 || o.status == 2) << o.status << ": " << o.err;
+    EXPECT_EQ(o.err, "");
+    std::istringstream lines(o.out);
+    std::string line;
+    for (const std::string& name : names) {
+        ASSERT_TRUE(std::getline(lines, line)) << name;
+        const std::string oom =
+            name + ": file error: '" + (d / (name + ".cpp")).string() + "': out of memory";
+        if (name == "big")
+            EXPECT_TRUE(line == name + ": ok" || line == oom) << line;
+        else
+            EXPECT_EQ(line, name + ": ok");
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
 }
