@@ -160,6 +160,8 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     if (listingout) run->want.lines = run->want.asmtext = true;
     if (native.wanted() || views.exec) run->want.lines = true;
 
+    // The old program goes first: whatever ends the run, DIR holds none older than its files.
+    if (native.wanted()) native::removestale(dir);
     try {
         opensource(*run, source);
         translaterun(*run);

@@ -1,8 +1,8 @@
 // Builds DIR/prog.s and DIR/prog from a translation and runs the program. The assembler and the
-// linker run as child processes with argument vectors, in a directory DIR/.prog-XXXXXX of this
-// run alone, under fixed names there (so that the program's bytes never depend on a temporary
-// name); prog.s and prog are then renamed into DIR. The program runs from the file this run
-// made, whatever another run has put in DIR since.
+// linker run as child processes with argument vectors, on files of this run alone (unnamed where
+// the file system allows it, else hidden temporaries in DIR: the program's bytes depend on no
+// name); prog.s and prog are then put into DIR. The program runs from the file this run made,
+// whatever another run has put in DIR since.
 #include "cli/nativebuild.h"
 
 #include <fcntl.h>
@@ -64,8 +64,10 @@ std::optional<std::string> findonpath(const std::string& name) {
 // Runs `file` with the given arguments and our standard streams, passing on the signals that
 // would end ctrans; gives its exit status (128 + the signal when a signal ended it), or -1 when it
 // could not be started. When it ended by a signal passed on to it, ctrans ends by that signal.
-// `input`, when open, is its standard input.
-int spawnwait(const std::string& file, const std::vector<std::string>& args, int input = -1) {
+// `input`, when open, is its standard input; the descriptors `passed` stay open in it under their
+// numbers.
+int spawnwait(const std::string& file, const std::vector<std::string>& args, int input = -1,
+              const std::vector<int>& passed = {}) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -74,12 +76,13 @@ int spawnwait(const std::string& file, const std::vector<std::string>& args, int
     signals::resetforchild(attr);
     sigset_t ending, old;
     sigemptyset(&ending);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, sig);
+    for (int sig : platform::kEndingSignals) sigaddset(&ending, sig);
     ::pthread_sigmask(SIG_BLOCK, &ending, &old);  // none may come between the start and forwardto
     pid_t pid = 0;
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     if (input >= 0) ::posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+    for (int fd : passed) ::posix_spawn_file_actions_adddup2(&actions, fd, fd);  // keeps it open
     // posix_spawn gives its error as its result and leaves errno as it was.
     int failed = ::posix_spawn(&pid, file.c_str(), &actions, &attr, argv.data(), environ);
     ::posix_spawn_file_actions_destroy(&actions);
@@ -103,27 +106,31 @@ int spawnwait(const std::string& file, const std::vector<std::string>& args, int
     return -1;
 }
 
-// The run's own directory in DIR and the names in it, removed however the build ends (by a
-// signal too, through the held names).
+// The build's files, each written beside its place in DIR through a temporary that has no name
+// where the file system allows it (the tools reach it through /proc/self/fd, their own
+// descriptor of the same number): prog.s and prog are put in place at the end, the object and
+// the assembler's first input never. Whatever is left of them goes however the build ends (by a
+// signal too, through the held names of those that have one).
 struct Workshop {
-    fs::path dir;
-    std::vector<platform::HeldTemp> held;
+    // Read by the assembler before prog.s: the linker names the object's symbols after it, as
+    // it would name them after an object file prog.o, and never after a temporary's name.
+    platform::TextWriter head;
+    platform::TextWriter source, object, program;
 
-    bool make(const fs::path& outdir) {
-        std::string pattern = (outdir / ".prog-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (!::mkdtemp(buf.data())) return false;
-        dir = buf.data();
-        held.emplace_back(dir.string());
-        for (const char* f : {"prog.s", "prog.o", "prog"}) held.emplace_back((dir / f).string());
-        return true;
+    explicit Workshop(const fs::path& dir) {
+        head.assign(dir / "prog.head.s");
+        source.assign(dir / "prog.s");
+        object.assign(dir / "prog.o");
+        program.assign(dir / "prog");
+        for (platform::TextWriter* w : all()) w->setdeferred(true);
     }
-    fs::path operator/(const char* leaf) const { return dir / leaf; }
-    ~Workshop() {
-        if (dir.empty()) return;
-        for (const char* f : {"prog.s", "prog.o", "prog"}) ::unlink((dir / f).c_str());
-        ::rmdir(dir.c_str());
+    std::array<platform::TextWriter*, 4> all() { return {&head, &source, &object, &program}; }
+    // The descriptors the tools need at their own numbers.
+    std::vector<int> passed() {
+        std::vector<int> fds;
+        for (const platform::TextWriter* w : all())
+            if (w->fd() >= 0) fds.push_back(w->fd());
+        return fds;
     }
 };
 
@@ -137,57 +144,66 @@ int tool(const char* name, std::string& file) {
     return 0;
 }
 
-// prog.s into the workshop; a refusal or failure gives the status.
-int writesource(const RunRecord& r, const fs::path& file) {
+// prog.s, complete but not yet in place; a refusal gives the status.
+int writesource(const RunRecord& r, platform::TextWriter& out) {
     Input in = nativeinput(r.translation, r.source());
-    platform::TextWriter out;
-    try {
-        out.assign(file);
-        out.rewrite();
-        if (auto refusal = writeprogram(in, out)) {
-            out.discard();
-            return say(refusal->message, refusal->status);
-        }
-        out.close();
-    } catch (const platform::IoError& e) {
+    out.rewrite();
+    if (auto refusal = writeprogram(in, out)) {
         out.discard();
-        return say(e.sentence(), 2);
+        return say(refusal->message, refusal->status);
     }
+    out.close();
     return 0;
 }
 
-int assemble(const Workshop& w, const fs::path& target) {
+int assemble(Workshop& w, const fs::path& dir) {
     std::string as, ld;
     if (int r = tool("as", as)) return r;
     if (int r = tool("ld", ld)) return r;
-    int r = spawnwait(as, {"as", "--64", "-o", (w / "prog.o").string(), (w / "prog.s").string()});
+    const fs::path target = dir / "prog";
+    w.head.rewrite();
+    w.head.write(".file \"prog.o\"\n");
+    w.head.close();
+    w.object.rewrite();
+    w.program.rewrite();
+    int r = spawnwait(
+        as, {"as", "--64", "-o", w.object.toolpath(), w.head.toolpath(), w.source.toolpath()}, -1,
+        w.passed());
+    w.head.discard();
     if (r != 0)
         return sayfile(target, "cannot build: 'as' failed (status " + std::to_string(r) + ")", 2);
-    r = spawnwait(ld, {"ld", "-static", "-o", (w / "prog").string(), (w / "prog.o").string()});
+    w.object.close();
+    r = spawnwait(ld, {"ld", "-static", "-o", w.program.toolpath(), w.object.toolpath()}, -1,
+                  w.passed());
+    w.object.discard();
     if (r != 0)
         return sayfile(target, "cannot build: 'ld' failed (status " + std::to_string(r) + ")", 2);
+    w.program.close();
     return 0;
 }
 
-// Puts prog.s and prog into DIR, in that order.
-int place(const Workshop& w, const fs::path& dir) {
-    for (const char* f : kProgramFiles)
-        if (::rename((w / f).c_str(), (dir / f).c_str()) != 0)
-            return sayfile(dir / f, std::string("cannot replace: ") + std::strerror(errno), 2);
-    return 0;
+// Puts prog.s and prog into DIR, in that order, with the ending signals held back between them:
+// a signal leaves both or, with the workshop removed, neither.
+void place(Workshop& w) {
+    platform::NamingWindow window;
+    w.source.commit();
+    w.program.commit();
 }
 
-// Builds into the workshop and puts the files in place; gives the status and, for a run, the
+// Builds in the workshop and puts the files in place; gives the status and, for a run, the
 // program made (open, so that it is the one run).
 int build(const RunRecord& r, const fs::path& dir, bool forrun, int& program) {
-    Workshop w;
-    if (!w.make(dir))
-        return sayfile(dir, std::string("cannot build the program: ") + std::strerror(errno), 2);
-    if (int s = writesource(r, w / "prog.s")) return s;
-    if (int s = assemble(w, dir / "prog")) return s;
-    if (forrun && (program = ::open((w / "prog").c_str(), O_RDONLY | O_CLOEXEC)) < 0)
-        return sayfile(dir / "prog", std::string("cannot run: ") + std::strerror(errno), 2);
-    return place(w, dir);
+    Workshop w(dir);
+    try {
+        if (int s = writesource(r, w.source)) return s;
+        if (int s = assemble(w, dir)) return s;
+        if (forrun && (program = ::open(w.program.toolpath().c_str(), O_RDONLY | O_CLOEXEC)) < 0)
+            return sayfile(dir / "prog", std::string("cannot run: ") + std::strerror(errno), 2);
+        place(w);
+    } catch (const platform::IoError& e) {
+        return say(e.sentence(), 2);
+    }
+    return 0;
 }
 
 }  // namespace

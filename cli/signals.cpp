@@ -13,7 +13,6 @@ namespace signals {
 
 namespace {
 
-constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 std::atomic<pid_t> child{0};
 std::atomic<int> lastforwarded{0};
 bool pipewasignored = false;  // SIGPIPE as ctrans found it
@@ -34,8 +33,8 @@ void install() {
     struct sigaction sa {};
     sa.sa_handler = onsignal;
     sigemptyset(&sa.sa_mask);
-    for (int sig : kEnding) sigaddset(&sa.sa_mask, sig);
-    for (int sig : kEnding) {
+    for (int sig : platform::kEndingSignals) sigaddset(&sa.sa_mask, sig);
+    for (int sig : platform::kEndingSignals) {
         struct sigaction old {};
         // A signal ignored when ctrans started (nohup) stays ignored.
         if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;

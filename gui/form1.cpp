@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QMenu>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -70,6 +71,26 @@ void setmemo(QPlainTextEdit& memo) {
 // may go on filling a memo.
 constexpr qsizetype kSlice = 16 * 1024;
 constexpr qint64 kTurnMs = 25;
+
+// A text of more lines goes to Memo2view: a memo takes a few microseconds and a few hundred
+// bytes a line (a 1,000,000-line source's asm.asm has 10,000,000 lines).
+constexpr std::size_t kManyLines = 100000;
+
+bool manylines(std::string_view bytes) {
+    std::size_t ends = 0;
+    for (std::size_t i = 0; i < bytes.size() && ends <= kManyLines; ++i)
+        if (bytes[i] == '\n' ||
+            (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            ++ends;
+    return ends > kManyLines;
+}
+
+// Windows-1251 bytes as UTF-8, shared as they are when they are ASCII.
+std::shared_ptr<const std::string> utf8of(std::shared_ptr<const std::string> bytes) {
+    const bool ascii =
+        std::all_of(bytes->begin(), bytes->end(), [](char c) { return (c & 0x80) == 0; });
+    return ascii ? bytes : std::make_shared<const std::string>(platform::cp1251_to_utf8(*bytes));
+}
 
 }  // namespace
 
@@ -141,6 +162,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent)
       Button2(QStringLiteral("E&xit"), this),
       Button3(QStringLiteral("Work"), this),
       Memo2(this),
+      Memo2view(this),
       dialogs_(dialogs) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
@@ -169,6 +191,7 @@ void TForm1::place() {
     Button2.setObjectName(QStringLiteral("Button2"));
     Button3.setObjectName(QStringLiteral("Button3"));
     Memo2.setObjectName(QStringLiteral("Memo2"));
+    Memo2view.setObjectName(QStringLiteral("Memo2view"));
 
     Button1.setGeometry(24, 22, 75, 25);
     Edit1.setGeometry(120, 24, 121, 21);
@@ -176,6 +199,8 @@ void TForm1::place() {
     Button2.setGeometry(544, 408, 75, 25);
     Button3.setGeometry(264, 192, 75, 25);
     Memo2.setGeometry(360, 56, 265, 345);
+    Memo2view.setGeometry(Memo2.geometry());
+    Memo2view.hide();
 
     setmemo(Memo1);
     setmemo(Memo2);
@@ -186,6 +211,7 @@ void TForm1::place() {
     QWidget::setTabOrder(&Memo1, &Button2);
     QWidget::setTabOrder(&Button2, &Button3);
     QWidget::setTabOrder(&Button3, &Memo2);
+    QWidget::setTabOrder(&Memo2, &Memo2view);
     Button1.setFocus();
 }
 
@@ -201,6 +227,12 @@ void TForm1::addstagesopeners() {
         connect(memo, &QWidget::customContextMenuRequested, this,
                 [this, memo](const QPoint& at) { memomenu(*memo, at); });
     }
+    Memo2view.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&Memo2view, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu;
+        menu.addAction(&openstages_);
+        menu.exec(Memo2view.viewport()->mapToGlobal(at));
+    });
 }
 
 void TForm1::memomenu(QPlainTextEdit& memo, const QPoint& at) {
@@ -264,8 +296,8 @@ void TForm1::Button3Click() {
 // The run has set its record's failure ("The run failed: WHY") as it ended.
 void TForm1::runfailed(const std::string& why) {
     const std::string& said = run.record.failure;
-    dialogs_.errorbox(this, QString::fromLocal8Bit(
-                                (said.empty() ? "The run failed: " + why : said).c_str()));
+    dialogs_.errorbox(
+        this, QString::fromLocal8Bit((said.empty() ? "The run failed: " + why : said).c_str()));
 }
 
 void TForm1::ioerrorbox(const std::string& sentence) {
@@ -273,7 +305,18 @@ void TForm1::ioerrorbox(const std::string& sentence) {
         this, QStringLiteral("Input/output error\n") + QString::fromLocal8Bit(sentence.c_str()));
 }
 
+// A line past kManyLines moves the log into Memo2view.
 void TForm1::logline(int line, const std::string& text) {
+    if (Memo2view.isHidden() && line >= static_cast<int>(kManyLines)) {
+        fill2_.finish();
+        showlong(std::make_shared<const std::string>(Memo2.toPlainText().toStdString()));
+    }
+    if (!Memo2view.isHidden()) {
+        Memo2view.lines().set(line < 0 ? SIZE_MAX : static_cast<std::size_t>(line),
+                              platform::cp1251_to_utf8(text));
+        Memo2view.changed();
+        return;
+    }
     fill2_.finish();  // the log's lines are counted in the whole text
     setline(Memo2, line, decode(text));
 }
@@ -286,6 +329,35 @@ void TForm1::showfile(const std::filesystem::path& file) {
     platform::TextReader reader;
     reader.assign(file.string());
     reader.reset();
-    fill2_.start(memotext(*reader.text()));
+    std::shared_ptr<const std::string> text = reader.text();
     reader.close();
+    if (manylines(*text)) {
+        showlong(utf8of(std::move(text)));
+        return;
+    }
+    showshort();
+    fill2_.start(memotext(*text));
+}
+
+// Memo2view takes Memo2's place (and its focus), from its first line; Memo2 lets its text go.
+void TForm1::showlong(std::shared_ptr<const std::string> utf8) {
+    fill2_.start(QString());
+    Memo2view.lines().assign(std::move(utf8));
+    Memo2view.verticalScrollBar()->setValue(0);
+    Memo2view.horizontalScrollBar()->setValue(0);
+    Memo2view.changed();
+    if (!Memo2view.isHidden()) return;
+    const bool focused = Memo2.hasFocus();
+    Memo2view.show();
+    Memo2.hide();
+    if (focused) Memo2view.setFocus();
+}
+
+void TForm1::showshort() {
+    if (Memo2view.isHidden()) return;
+    const bool focused = Memo2view.hasFocus();
+    Memo2.show();
+    Memo2view.hide();
+    Memo2view.lines().assign(std::make_shared<const std::string>());
+    if (focused) Memo2.setFocus();
 }

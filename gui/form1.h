@@ -14,6 +14,7 @@
 #include <string>
 
 #include "gui/dialogs.h"
+#include "gui/lineview.h"
 #include "platform/host.h"
 #include "run/run.h"
 
@@ -53,6 +54,9 @@ class TForm1 : public QWidget, public platform::Host {
     QPushButton Button2;
     QPushButton Button3;
     QPlainTextEdit Memo2;
+    // Memo2's text when it has more lines than a memo takes at little cost (a long asm.asm, a
+    // long log): shown read-only in Memo2's place, Memo2 hidden.
+    LineView Memo2view;
     TOpenDialog OpenDialog1;
 
     // The translator's run: the chosen source, the output directory, the last run's record.
@@ -89,6 +93,8 @@ class TForm1 : public QWidget, public platform::Host {
     void runfailed(const std::string& why);
     void addstagesopeners();
     void memomenu(QPlainTextEdit& memo, const QPoint& at);
+    void showlong(std::shared_ptr<const std::string> utf8);
+    void showshort();
 
     Dialogs& dialogs_;
     int runs_ = 0;

@@ -19,6 +19,9 @@ namespace platform {
 
 namespace {
 
+// A file this small has no room reserved ahead (see RoomAhead).
+constexpr off_t kSmallFile = off_t{1} << 20;
+
 // New files get the usual permissions (0666 less the umask), as an ordinary create would. The
 // umask is read from the kernel's status of the process, never by setting it (which would
 // change it for every thread); where that is not to be had, 022 is assumed.
@@ -36,17 +39,8 @@ mode_t filemode() {
     return mode;
 }
 
-// The start of a temporary's name beside `target`: ".LEAF." (built piecewise: GCC 12 warns
-// falsely on "." + a string).
-std::string hiddenprefix(const std::filesystem::path& target) {
-    std::string leaf = ".";
-    leaf += target.filename().string();
-    leaf += '.';
-    return (target.parent_path() / leaf).string();
-}
-
-// A name for a temporary beside `target`: ".LEAF.XXXXXX" with six random characters.
-std::string tempname(const std::filesystem::path& target) {
+// Six random characters that make a temporary's name unique.
+std::string uniquetail() {
     static std::atomic<std::uint64_t> counter{0};
     static const std::uint64_t seed =
         (std::uint64_t{std::random_device{}()} << 32) ^ static_cast<std::uint64_t>(::getpid());
@@ -55,9 +49,17 @@ std::string tempname(const std::filesystem::path& target) {
     n = (n ^ (n >> 27)) * 0x94d049bb133111ebULL;
     n ^= n >> 31;
     static const char kDigits[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = hiddenprefix(target);
-    for (int i = 0; i < 6; ++i, n /= 62) name += kDigits[n % 62];
-    return name;
+    std::string tail;
+    for (int i = 0; i < 6; ++i, n /= 62) tail += kDigits[n % 62];
+    return tail;
+}
+
+// The way to an open unnamed file: through /proc, or by its descriptor (which needs a
+// privilege) where /proc is not there.
+int linkfd(int fd, const std::string& proc, const std::filesystem::path& name) {
+    if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return -1;
+    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
 }
 
 }  // namespace
@@ -76,6 +78,7 @@ void TextWriter::fail(const char* what) {
 void TextWriter::rewrite() {
     discard();
     const std::filesystem::path dir = name_.has_parent_path() ? name_.parent_path() : ".";
+    removeleftovers(dir);
     // An unnamed file is named later through /proc/self/fd (or AT_EMPTY_PATH, which needs a
     // privilege): without /proc, only named temporaries.
     static const bool canname = ::access("/proc/self/fd", X_OK) == 0;
@@ -91,9 +94,10 @@ void TextWriter::rewrite() {
 
 // Where the file system has no unnamed files: a named temporary, held for a signal to remove.
 void TextWriter::makenamed() {
-    std::string pattern = hiddenprefix(name_) + "XXXXXX";
+    std::string pattern = tempname(name_, "XXXXXX");
     std::vector<char> path(pattern.begin(), pattern.end());
     path.push_back('\0');
+    NamingWindow window;
     fd_ = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd_ < 0) return;
     temp_ = HeldTemp(path.data());
@@ -160,27 +164,60 @@ void TextWriter::close() {
     if (!deferred_) commit();
 }
 
-// Gives the finished unnamed file a temporary name beside the target, and closes it.
+// Gives the finished unnamed file its name: the target's own when there is none yet (then no
+// temporary is ever named), else a temporary name beside it, made as late as can be. A small
+// file's data is sent on its way to the disk first: ext4 would find its blocks inside the rename
+// (which it does for a file renamed over another one); a large one has its room already.
 void TextWriter::linkunnamed() {
-    const std::string proc = "/proc/self/fd/" + std::to_string(fd_);
+    const std::string proc = toolpath();
+    if (linkfd(fd_, proc, name_) == 0) {
+        closeunnamed();
+        return;
+    }
+    if (errno != EEXIST) fail("cannot create");
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (written_ <= kSmallFile) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     for (int tries = 0;; ++tries) {
-        std::string name = tempname(name_);
+        std::string name = tempname(name_, uniquetail());
         temp_ = HeldTemp(name);
-        if (::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-            (errno == ENOENT && ::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0))
-            break;
+        if (linkfd(fd_, proc, name) == 0) break;
         temp_.release();
         if (errno != EEXIST || tries == 100) fail("cannot create");
     }
+    closeunnamed();
+}
+
+void TextWriter::closeunnamed() {
     int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0) fail("cannot write");
 }
 
+std::string TextWriter::toolpath() const {
+    return temp_.empty() ? "/proc/self/fd/" + std::to_string(fd_) : std::string(temp_.c_str());
+}
+
+// The name is made, moved into place and let go in one naming window: a signal that ends the
+// process meanwhile removes what is left of it only once it is done. The file replaced is held
+// open across the rename, so that the kernel frees it after the window rather than inside the
+// rename.
 void TextWriter::commit() {
     if (!finished_) return;
+    struct Replaced {
+        int fd = -1;
+        ~Replaced() {
+            if (fd >= 0) ::close(fd);
+        }
+    } replaced;
+    NamingWindow window;
+#ifdef O_PATH
+    replaced.fd = ::open(name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+#endif
     if (fd_ >= 0) linkunnamed();
-    if (::rename(temp_.c_str(), name_.c_str()) != 0) fail("cannot replace");
-    temp_.release();
+    if (!temp_.empty()) {
+        if (::rename(temp_.c_str(), name_.c_str()) != 0) fail("cannot replace");
+        temp_.release();
+    }
     finished_ = false;
 }
 
@@ -190,6 +227,7 @@ void TextWriter::discard() noexcept {
         fd_ = -1;
     }
     if (!temp_.empty()) {
+        NamingWindow window;
         ::unlink(temp_.c_str());
         temp_.release();
     }

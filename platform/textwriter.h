@@ -1,8 +1,10 @@
 // An output text file. Text is gathered in memory and written in large blocks into a temporary
 // file beside the target; close() renames it over the target, so a failed or interrupted write
 // never replaces a good file with a partial one. Where the file system allows it the temporary
-// has no name until it is put in place (O_TMPFILE), so that even a process killed outright
-// leaves nothing; elsewhere its name is held for removal by a signal (HeldTemp).
+// has no name until it is put in place (O_TMPFILE): it is linked as the target itself when there
+// is none, else under a hidden name renamed over the target at once. Elsewhere its hidden name
+// is held for removal by a signal (HeldTemp). Hidden names say whose they are, and a writer
+// removes those that processes killed outright left in its directory (removeleftovers).
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,11 @@ class TextWriter : public OutputFile {
     // Appends the first `size` bytes of the open file `fd` as far as the kernel can copy them,
     // and gives how many that was (the caller writes the rest).
     std::int64_t append(int fd, std::int64_t size);
+    // While the file is open or finished and not yet put in place: a name through which another
+    // process may open it ("/proc/self/fd/N" for an unnamed one, where that process has the
+    // descriptor fd() as N), so that a tool can write it.
+    std::string toolpath() const;
+    int fd() const { return fd_; }
     // Drops an unfinished or uncommitted file; the target stays as it was.
     void discard() noexcept override;
 
@@ -51,6 +58,7 @@ class TextWriter : public OutputFile {
     [[noreturn]] void fail(const char* what);
     void makenamed();
     void linkunnamed();
+    void closeunnamed();
 
     std::filesystem::path name_;
     HeldTemp temp_;  // the temporary's name, once it has one

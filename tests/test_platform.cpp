@@ -2,9 +2,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <cstdlib>
 
 #include "platform/encoding.h"
 #include "platform/heldtemp.h"
@@ -186,18 +187,62 @@ TEST(TextWriter, DeferredFilesWaitUnseenAndArePutInPlaceInTheOrderAsked) {
     EXPECT_EQ(filesin(dir.path()), (std::set<std::string>{"second.txt"}));
 }
 
-// What a signal handler removes: the held names, files before their directory.
+// What a signal handler removes: the held names, files before their directory. It is the last
+// thing a process does (no name is made after it), so it runs in a child here.
 TEST(HeldTemp, RemovesHeldFilesAndDirectoriesAndNothingLetGo) {
     ScratchDir dir;
     std::filesystem::create_directory(dir / "work");
     writebytes(dir / "work" / "a", "x");
     writebytes(dir / "kept", "x");
-    platform::HeldTemp workdir((dir / "work").string());
-    platform::HeldTemp file((dir / "work" / "a").string());
-    platform::HeldTemp kept((dir / "kept").string());
-    kept.release();
-    platform::removeheldtemps();
+    EXPECT_EXIT(
+        {
+            platform::HeldTemp workdir((dir / "work").string());
+            platform::HeldTemp file((dir / "work" / "a").string());
+            platform::HeldTemp kept((dir / "kept").string());
+            kept.release();
+            platform::removeheldtemps();
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(filesin(dir.path()), (std::set<std::string>{"kept"}));
+}
+
+// A temporary's name says whose it is; what a process that is gone left (a file, a build's
+// directory with its files) is removed by the next writer in that directory, and nothing else.
+TEST(HeldTemp, LeftoversOfProcessesThatAreGoneAreRemoved) {
+    ScratchDir dir;
+    const pid_t gone = [] {
+        const pid_t child = ::fork();
+        if (child == 0) std::_Exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const auto named = [](const std::string& leaf, pid_t pid) {
+        return "." + leaf + ".ctrans-" + std::to_string(pid) + "-Ab3dE9";
+    };
+    EXPECT_EQ(platform::tempname(dir / "tab.txt", "Ab3dE9"),
+              (dir / named("tab.txt", ::getpid())).string());
+    const std::string left = named("tab.txt", gone), leftdir = named("prog", gone);
+    writebytes(dir / left, "x");
+    std::filesystem::create_directory(dir / leftdir);
+    writebytes(dir / leftdir / "prog.o", "x");
+    const std::set<std::string> kept = {
+        named("asm.asm", ::getppid()),                 // a process that lives
+        named("all.txt", ::getpid()),                  // this one
+        ".tr.txt.Ab3dE9",                              // no owner named
+        ".x.ctrans-" + std::to_string(gone) + "-Ab3",  // not such a name
+        ".x.ctrans--Ab3dE9",
+        "y.ctrans-" + std::to_string(gone) + "-Ab3dE9",  // not hidden
+    };
+    for (const std::string& k : kept) writebytes(dir / k, "x");
+    platform::TextWriter w;
+    w.assign(dir / "out.txt");
+    w.rewrite();  // the first writer in the directory looks through it
+    w.write("text");
+    w.close();
+    std::set<std::string> want = kept;
+    want.insert("out.txt");
+    EXPECT_EQ(filesin(dir.path()), want);
 }
 
 TEST(Encoding, ConvertsWindows1251ToUtf8) {
@@ -207,30 +252,34 @@ TEST(Encoding, ConvertsWindows1251ToUtf8) {
 
 // A source is proved unchanged by its identity only when nothing could have changed it unseen:
 // not within the clock's reach of its reading, and never after a write, even one that keeps its
-// size and puts its modification time back (the status-change time moves all the same).
+// size and puts its modification time back (the status-change time moves all the same). The
+// clock is the identity's reading time, moved here as time passing would move it.
 TEST(FileIdentity, ProvesAFileUnchangedOnlyWhenItIs) {
     ScratchDir dir;
     const std::string name = (dir / "s.cpp").string();
     writebytes(name, "# void main ( ) { }");
-    platform::TextReader fresh;
-    fresh.assign(name);
-    fresh.reset();
-    EXPECT_FALSE(platform::unchanged(name, fresh.identity())) << "read within the racy window";
-
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
-    platform::TextReader settled;
-    settled.assign(name);
-    settled.reset();
-    EXPECT_TRUE(platform::unchanged(name, settled.identity()));
+    platform::TextReader reader;
+    reader.assign(name);
+    reader.reset();
+    const platform::FileIdentity fresh = reader.identity();
+    EXPECT_FALSE(platform::unchanged(name, fresh)) << "read within the racy window";
+    const auto later = [&fresh](std::int64_t ns) {
+        platform::FileIdentity moved = fresh;
+        moved.read += ns;
+        return moved;
+    };
+    EXPECT_FALSE(platform::unchanged(name, later(platform::kRacyWindow / 2)));
+    const platform::FileIdentity settled = later(platform::kRacyWindow + 1'000'000);
+    EXPECT_TRUE(platform::unchanged(name, settled));
 
     struct stat before {};
     ASSERT_EQ(::stat(name.c_str(), &before), 0);
     writebytes(name, "# void main ( ) { } ");  // one byte more
-    EXPECT_FALSE(platform::unchanged(name, settled.identity()));
+    EXPECT_FALSE(platform::unchanged(name, settled));
     writebytes(name, "# void main ( ) {}x");  // the same size, the old times put back
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
-    EXPECT_FALSE(platform::unchanged(name, settled.identity()));
-    EXPECT_FALSE(platform::unchanged((dir / "gone.cpp").string(), settled.identity()));
+    EXPECT_FALSE(platform::unchanged(name, settled));
+    EXPECT_FALSE(platform::unchanged((dir / "gone.cpp").string(), settled));
     EXPECT_FALSE(platform::unchanged(name, platform::FileIdentity{}));
 }

@@ -1,6 +1,8 @@
-// Ending ctrans by a signal: SIGINT, SIGTERM, SIGHUP and SIGQUIT while a large run writes its
-// files leave no temporary behind, and ctrans ends by the signal it got; under --run the signal
-// goes to the program, and ctrans waits for it and ends as it did.
+// Ending ctrans by a signal: SIGINT, SIGTERM, SIGHUP and SIGQUIT while a large run, a batch or a
+// native build writes its files leave no temporary behind, and ctrans ends by the signal it got;
+// a build stopped so leaves no program older than the run's files. Under --run the signal goes to
+// the program, and ctrans waits for it and ends as it did. kill -9 leaves at most hidden names
+// of the killed process's own, which the next run in the directory removes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,10 +11,16 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <random>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "bench/generator.h"
+#include "platform/heldtemp.h"
 #include "tests/support.h"
 
 using namespace testing_support;
@@ -47,19 +55,43 @@ bool waitfor(Ready ready) {
     return false;
 }
 
-// Whether the process has a file open in `dir` that is not in place: unnamed ("#123
+// Whether the process has a file open in `dir` or below it that is not in place: unnamed ("#123
 // (deleted)") or a hidden temporary.
 bool writestemporary(pid_t pid, const fs::path& dir) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
-        const std::string target = fs::read_symlink(e.path(), ec).string();
-        const std::string prefix = dir.string() + "/";
-        if (target.rfind(prefix, 0) == 0 &&
-            (target[prefix.size()] == '#' || target[prefix.size()] == '.'))
+        const fs::path target = fs::read_symlink(e.path(), ec);
+        const std::string leaf = target.filename().string();
+        if (target.string().rfind(dir.string() + "/", 0) == 0 && !leaf.empty() &&
+            (leaf[0] == '#' || leaf[0] == '.'))
             return true;
     }
     return false;
 }
+
+// The hidden names in `dir` and below it.
+std::vector<std::string> hiddenunder(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.path().filename().string()[0] == '.') found.push_back(e.path().string());
+    return found;
+}
+
+// The child of `pid` whose program is `name` ("as", "ld"), or 0.
+pid_t childnamed(pid_t pid, const std::string& name) {
+    std::ifstream list("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                       "/children");
+    for (pid_t child = 0; list >> child;) {
+        std::ifstream cmdline("/proc/" + std::to_string(child) + "/cmdline");
+        std::string argv0;
+        std::getline(cmdline, argv0, '\0');
+        if (argv0 == name) return child;
+    }
+    return 0;
+}
+
+// A hidden temporary's name, and whose it is.
+const std::regex kOwn(R"(\.[A-Za-z.]+\.ctrans-([0-9]+)-[A-Za-z0-9]{6})");
 
 int endedby(pid_t pid) {
     int raw = 0;
@@ -113,4 +145,127 @@ TEST(Signals, RunPassesThemOnToTheProgramAndEndsAsItDid) {
         ::close(in[1]);
         for (const std::string& name : filesin(d / "out")) EXPECT_NE(name[0], '.') << sig;
     }
+}
+
+// A batch ends by the signal with every source's directory clean, wherever its workers were.
+TEST(Signals, ABatchLeavesNoTemporaryInAnyDirectory) {
+    ScratchDir d;
+    std::vector<std::string> args = {"-C", (d / "out").string(), "-j", "8"};
+    fs::create_directory(d / "src");
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = (d / "src" / ("s" + std::to_string(i) + ".cpp")).string();
+        writebytes(name, benchgen::generate(150, static_cast<std::uint64_t>(i)).source);
+        args.push_back(name);
+    }
+    int devnull = ::open("/dev/null", O_RDONLY);
+    for (int trial = 0; trial < 12; ++trial) {
+        const int sig = platform::kEndingSignals[static_cast<std::size_t>(trial) % 4];
+        fs::remove_all(d / "out");
+        fs::create_directory(d / "out");
+        pid_t pid = startcli(d, args, devnull);
+        // Some directories first, so that the workers replace files as well as make them.
+        EXPECT_TRUE(waitfor([&] {
+            return fs::exists(d / "out" / ("s" + std::to_string(trial * 20) + "/tablex.txt"));
+        }));
+        EXPECT_TRUE(waitfor([&] { return writestemporary(pid, d / "out"); })) << trial;
+        ::kill(pid, sig);
+        EXPECT_EQ(endedby(pid), sig) << trial;
+        EXPECT_EQ(hiddenunder(d / "out"), std::vector<std::string>{}) << trial;
+    }
+    ::close(devnull);
+}
+
+// A signal while the run writes its files, or while the assembler or the linker runs: ctrans ends
+// by it, nothing hidden stays, and DIR holds this run's files without prog.s and prog (the old
+// program went first).
+TEST(Signals, DuringANativeBuildDirKeepsNoOlderProgram) {
+    ScratchDir d;
+    const fs::path out = d / "out";
+    writebytes(d / "small.cpp", "# void main ( ) { print ( 1 ) ; }");
+    writebytes(d / "big.cpp", benchgen::generate(60000, 5).source);
+    fs::create_directory(d / "ref");
+    ASSERT_EQ(runcli(d, {"-C", (d / "ref").string(), (d / "big.cpp").string()}).status, 0);
+    int devnull = ::open("/dev/null", O_RDONLY);
+    for (const std::string stage : {"files", "as", "ld"}) {
+        for (int sig : {SIGTERM, SIGINT}) {
+            fs::remove_all(out);
+            fs::create_directory(out);
+            ASSERT_EQ(
+                runcli(d, {"-C", out.string(), "--native", (d / "small.cpp").string()}).status, 0);
+            ASSERT_TRUE(fs::exists(out / "prog") && fs::exists(out / "prog.s"));
+            pid_t pid =
+                startcli(d, {"-C", out.string(), "--native", (d / "big.cpp").string()}, devnull);
+            EXPECT_TRUE(waitfor([&] {
+                return stage == "files" ? writestemporary(pid, out) : childnamed(pid, stage) != 0;
+            })) << stage;
+            ::kill(pid, sig);
+            EXPECT_EQ(endedby(pid), sig) << stage;
+            EXPECT_EQ(hiddenunder(out), std::vector<std::string>{}) << stage;
+            EXPECT_FALSE(fs::exists(out / "prog")) << stage;
+            EXPECT_FALSE(fs::exists(out / "prog.s")) << stage;
+            if (stage != "files") EXPECT_EQ(readfile(out / "asm.asm"), readfile(d / "ref/asm.asm"));
+        }
+    }
+    ::close(devnull);
+}
+
+// kill -9 at random moments of small runs and builds (each killed within the time a run takes):
+// what is left is only hidden names of the killed process (".NAME.ctrans-PID-XXXXXX", a file or
+// the build's directory), and the next run in DIR removes them. CTRANS_KILL_TRIALS sets the
+// number of trials of each kind (the README's figures come from 2,000).
+TEST(Signals, WhatKillLeavesIsItsOwnAndTheNextRunRemovesIt) {
+    const char* given = std::getenv("CTRANS_KILL_TRIALS");
+    const int trials = given ? std::atoi(given) : 150;
+    ScratchDir d;
+    const fs::path out = d / "out";
+    writebytes(d / "s.cpp", workedsource());
+    writebytes(d / "f.cpp", readfile(sourcetree("examples/factorial.cpp")));
+    fs::create_directory(out);
+    int devnull = ::open("/dev/null", O_RDONLY);
+    std::mt19937 random(7);
+    for (const bool native : {false, true}) {
+        std::vector<std::string> args = {"-C", out.string()};
+        if (native) args.push_back("--native");
+        args.push_back((d / (native ? "f.cpp" : "s.cpp")).string());
+        ASSERT_EQ(runcli(d, args).status, 0);  // the files exist: later runs replace them
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(endedby(startcli(d, args, devnull)), 0);
+        const auto took = std::chrono::steady_clock::now() - started;
+        int left = 0, names = 0;
+        std::set<std::string> killed, seen;
+        std::map<std::string, int> kinds;  // how often each file's temporary was left
+        for (int trial = 0; trial < trials; ++trial) {
+            pid_t pid = startcli(d, args, devnull);
+            std::this_thread::sleep_for(took * std::uniform_real_distribution<>(0, 1)(random));
+            ::kill(pid, SIGKILL);
+            endedby(pid);
+            killed.insert(std::to_string(pid));
+            // Left by this trial or by one before whose leftovers it was killed too soon to remove.
+            bool fresh = false;
+            for (const std::string& name : hiddenunder(out)) {
+                const fs::path p(name);
+                std::smatch whose;
+                const std::string leaf = p.filename().string(),
+                                  up = p.parent_path().filename().string();
+                EXPECT_TRUE(
+                    (std::regex_match(leaf, whose, kOwn) || std::regex_match(up, whose, kOwn)) &&
+                    killed.count(whose[1]))
+                    << name;
+                if (seen.insert(name).second) {
+                    fresh = true;
+                    ++names;
+                    ++kinds[leaf.substr(0, leaf.find(".ctrans-"))];
+                }
+            }
+            left += fresh;
+        }
+        std::string which;
+        for (const auto& [kind, n] : kinds)
+            which += " " + kind + "." + "ctrans-PID-XXXXXX ×" + std::to_string(n);
+        std::printf("kill -9 of %s: %d of %d trials left %d hidden names:%s\n",
+                    native ? "--native" : "a run", left, trials, names, which.c_str());
+        ASSERT_EQ(runcli(d, args).status, 0);
+        EXPECT_EQ(hiddenunder(out), std::vector<std::string>{}) << "the next run removes them";
+    }
+    ::close(devnull);
 }

@@ -1,5 +1,7 @@
-// How the views write their text: JSON strings and numbers as the JSON library writes them, and
-// a view made in pieces by several workers the same to the byte as made by one.
+// How the views write their text: JSON strings and numbers as the JSON library writes them, a
+// view made in pieces by several workers the same to the byte as made by one, and the trace's
+// stack column bounded however deep the stack.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,11 +13,14 @@
 
 #include "bench/generator.h"
 #include "platform/encoding.h"
+#include "precedence/recognizer.h"
 #include "support.h"
 #include "views/listing.h"
+#include "views/names.h"
 #include "views/page.h"
 #include "views/piecelist.h"
 #include "views/textout.h"
+#include "views/tracetext.h"
 
 namespace {
 
@@ -100,8 +105,7 @@ TEST(TextOut, NumbersInDecimal) {
                                   std::numeric_limits<std::int64_t>::min()};
     for (std::int64_t v : cases) {
         EXPECT_EQ(written([&](TextOut& o) { o.num(v); }), std::to_string(v));
-        EXPECT_EQ(written([&](TextOut& o) { o.tuple(v, 1, v); }),
-                  "[" + std::to_string(v) + ",1," + std::to_string(v) + "]");
+        EXPECT_EQ(written([&](TextOut& o) { o.tuple(v, 1, v); }), fmt::format("[{},1,{}]", v, v));
     }
 }
 
@@ -194,3 +198,147 @@ TEST(Page, ManyWorkersMakeThePageAndListingOfOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The trace's stack column by its rule, from the cells alone: equal neighbours in runs (three or
+// more as NAME×N, two stay two), and past kShownItems items only the top ones after "…N ".
+std::string stackcolumn(const std::vector<std::int32_t>& cells) {
+    std::vector<std::pair<std::string, std::size_t>> items;  // the text and the cells it stands for
+    for (std::size_t i = 0; i < cells.size();) {
+        std::size_t n = 1;
+        while (i + n < cells.size() && cells[i + n] == cells[i]) ++n;
+        const std::string name = symbolname(cells[i]);
+        if (n >= 3)
+            items.emplace_back(name + "\u00d7" + std::to_string(n), n);
+        else
+            for (std::size_t k = 0; k < n; ++k) items.emplace_back(name, 1);
+        i += n;
+    }
+    std::string out;
+    std::size_t from = 0;
+    if (items.size() > kShownItems) {
+        from = items.size() - kShownItems;
+        std::size_t left = 0;
+        for (std::size_t k = 0; k < from; ++k) left += items[k].second;
+        out = "\u2026" + std::to_string(left) + " ";
+    }
+    for (std::size_t k = from; k < items.size(); ++k) out += (k > from ? " " : "") + items[k].first;
+    return out;
+}
+
+// Pass 1 of `text` with its trace: each line's stack column, and the column the rule gives for
+// the stack the step left; the trace's bytes are only counted.
+struct Columns {
+    std::vector<std::string> written, byrule;
+    std::size_t bytes = 0, longest = 0;
+};
+
+class ColumnCheck : public TraceSink {
+  public:
+    ColumnCheck(Columns& c, bool keep)
+        : c_(c), keep_(keep), text_([this](std::string_view p) { take(p); }) {}
+    void step(const Pass1& p, const TraceStep& t) override {
+        text_.step(p, t);
+        cells_.resize(std::min(cells_.size(), static_cast<std::size_t>(t.keep)));
+        for (std::int32_t code : t.pushed)
+            if (code != 0) cells_.push_back(code);
+        if (keep_) c_.byrule.push_back(stackcolumn(cells_));
+    }
+    void finish() {
+        text_.flush();
+        take({});
+    }
+
+  private:
+    void take(std::string_view piece) {
+        c_.bytes += piece.size();
+        line_.append(piece);
+        std::size_t start = 0;
+        for (std::size_t end; (end = line_.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            const std::string_view line(line_.data() + start, end - start);
+            c_.longest = std::max(c_.longest, line.size());
+            if (keep_ && !header_) {
+                const std::size_t a = line.find('\t', line.find('\t') + 1) + 1;
+                c_.written.emplace_back(line.substr(a, line.find('\t', a) - a));
+            }
+            header_ = false;
+        }
+        line_.erase(0, start);
+    }
+
+    Columns& c_;
+    bool keep_;
+    TraceText text_;
+    std::vector<std::int32_t> cells_;
+    std::string line_;
+    bool header_ = true;
+};
+
+Columns columns(const std::string& text, bool keep = true) {
+    Columns c;
+    ColumnCheck check(c, keep);
+    Pass1 pass;
+    testing_support::startsource(pass, text);
+    pass.trace = &check;
+    precparse(pass, testing_support::builtgrammar());
+    check.finish();
+    return c;
+}
+
+std::string repeated(const std::string& piece, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += piece;
+    return out;
+}
+
+std::string nestedifs(int levels) {
+    return "# void main ( ) { " + repeated("if ( a < b ) { ", levels) + "a = b ;" +
+           repeated(" } ;", levels) + " }";
+}
+
+}  // namespace
+
+// Every line's stack column is the rule's: whole up to kShownItems items, and past them the top
+// ones after "…N" (a pair cut in two, a run of equal cells below the cut and across it).
+TEST(Trace, StackColumnFollowsTheRuleAtAnyDepth) {
+    const std::string f = "int f ( ) { a = b ; } ";
+    const std::string cases[] = {
+        testing_support::workedsource(),
+        nestedifs(15),  // 62 items at the deepest: never cut
+        nestedifs(16),
+        nestedifs(40),
+        "# " + repeated(f, 5) + "void main ( ) { " + repeated("if ( a < b ) { ", 16) + "a = ( ( b",
+        "# void main ( ) { a = " + repeated("( b + ( ", 40) + "c",
+        "# void main ( ) { a = " + repeated("( ( ( b + ", 30) + "c",
+    };
+    bool cut = false;
+    for (const std::string& text : cases) {
+        const Columns c = columns(text);
+        ASSERT_EQ(c.written.size(), c.byrule.size()) << text;
+        for (std::size_t i = 0; i < c.written.size(); ++i) {
+            ASSERT_EQ(c.written[i], c.byrule[i]) << "step " << i + 1 << " of " << text;
+            cut = cut || c.written[i].starts_with("\u2026");
+        }
+    }
+    EXPECT_TRUE(cut);
+    // The deepest line of 40 nested ifs: 6 + 40 × 5 + 3 cells, the top 64 written.
+    const Columns c = columns(nestedifs(40));
+    const auto deepest = std::max_element(c.written.begin(), c.written.end(),
+                                          [](auto& a, auto& b) { return a.size() < b.size(); });
+    EXPECT_EQ(*deepest,
+              "\u2026"
+              "145 {" +
+                  repeated(" if ( COND ) {", 12) + " IDENT = identifier");
+}
+
+// Nested ifs alternate their cells, so no run shortens the stack: the trace still grows with the
+// source alone, each line within a bound.
+TEST(Trace, DeepNestingGivesBoundedLines) {
+    const Columns small = columns(nestedifs(300), false);
+    const Columns deep = columns(nestedifs(3000), false);
+    EXPECT_LE(deep.longest, 1024u);
+    EXPECT_LE(deep.longest, small.longest + 8);  // longer numbers only
+    EXPECT_LT(deep.bytes, 12 * small.bytes) << deep.bytes << " bytes";
+}

@@ -1,5 +1,6 @@
 // The trace's lines. The stack column is kept as text, in runs of equal cells, and changed by
-// each action's cut and pushes, so a line costs its own length and no more.
+// each action's cut and pushes, so a line costs its own length and no more; past kShownItems
+// items a line takes only the top ones from it.
 #include "views/tracetext.h"
 
 #include <fmt/format.h>
@@ -30,11 +31,14 @@ void TraceText::setstack(const TraceStep& t) {
 void TraceText::cut(std::size_t keep) {
     while (!runs_.empty() && cells_ - runs_.back().cells >= keep) {
         cells_ -= runs_.back().cells;
+        items_ -= items(runs_.back());
         stack_.resize(runs_.back().begin == 0 ? 0 : runs_.back().begin - 1);  // and its blank
         runs_.pop_back();
     }
     if (cells_ > keep) {
+        items_ -= items(runs_.back());
         runs_.back().cells -= cells_ - keep;
+        items_ += items(runs_.back());
         cells_ = keep;
         writerun(runs_.back());
     }
@@ -43,12 +47,15 @@ void TraceText::cut(std::size_t keep) {
 void TraceText::push(std::int32_t code) {
     ++cells_;
     if (!runs_.empty() && runs_.back().code == code) {
+        items_ -= items(runs_.back());
         ++runs_.back().cells;
+        items_ += items(runs_.back());
         writerun(runs_.back());
         return;
     }
     if (!runs_.empty()) stack_.push_back(' ');
     runs_.push_back({code, 1, stack_.size()});
+    ++items_;
     writerun(runs_.back());
 }
 
@@ -65,11 +72,32 @@ void TraceText::writerun(const Run& r) {
     }
 }
 
+// The stack column: the whole stack, or "…N " and its top kShownItems items.
+void TraceText::writestack() {
+    if (items_ <= kShownItems) {
+        text_.append(stack_);
+        return;
+    }
+    std::size_t r = runs_.size(), shown = 0, cells = 0;
+    while (shown < kShownItems) {
+        --r;
+        shown += items(runs_[r]);
+        cells += runs_[r].cells;
+    }
+    std::size_t from = runs_[r].begin;
+    if (shown > kShownItems) {  // the lower cell of a pair is left out
+        from = stack_.find(' ', from) + 1;
+        --cells;
+    }
+    fmt::format_to(std::back_inserter(text_), "\xE2\x80\xA6{} ", cells_ - cells);  // U+2026 "…"
+    text_.append(stack_, from);
+}
+
 void TraceText::step(const Pass1&, const TraceStep& t) {
     setstack(t);
     auto out = std::back_inserter(text_);
     fmt::format_to(out, "{}\t{}\t", ++steps_, t.line);
-    text_.append(stack_);
+    writestack();
     text_.push_back('\t');
     if (t.action != TraceAction::end) text_.append(symbolname(t.input));
     text_.push_back('\t');

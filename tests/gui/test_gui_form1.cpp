@@ -1,8 +1,10 @@
 // The window headless: its start state, Open with a pick, a cancel or a bad name, runs of good
-// and bad sources as Memo2 and the boxes show them, the message log, and Alt+X. Dialogs are
-// answered by a stand-in; each test has its own form and output directory.
+// and bad sources as Memo2 and the boxes show them, the message log (long ones in Memo2view), and
+// Alt+X. Dialogs are answered by a stand-in; each test has its own form and output directory.
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -269,6 +271,75 @@ class Form1Test : public QObject {
 
         t.open(t.write(QStringLiteral("long.cpp"), longtext("# ", n)));
         QTRY_COMPARE(lines(f.Memo1), longlines("# ", n));
+    }
+
+    // A text of more lines than a memo takes cheaply is shown by Memo2view in Memo2's place, with
+    // no line of it in a text document; log lines go over it and after it, and a short text
+    // brings Memo2 back.
+    void verylongfile() {
+        Fixture t;
+        TForm1& f = t.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const int n = 150000;
+        QString file = t.write(QStringLiteral("long.asm"), longtext("asm ", n));
+        f.showfile(QFile::encodeName(file).toStdString());
+        QVERIFY(f.Memo2.isHidden());
+        QVERIFY(!f.Memo2view.isHidden());
+        QCOMPARE(f.Memo2view.geometry(), f.Memo2.geometry());
+        QCOMPARE(f.Memo2.document()->blockCount(), 1);
+        const QStringList want = longlines("asm ", n);
+        QCOMPARE(f.Memo2view.lines().count(), std::size_t{n});
+        for (int i : {0, 1, 2, 3, 997, 998, 1993, n / 2, n - 1})
+            QCOMPARE(f.Memo2view.line(static_cast<std::size_t>(i)), want[i]);
+
+        f.logline(0, "Error1 \xE8");
+        f.logline(n + 5, "new last");
+        QCOMPARE(f.Memo2view.line(0), QStringLiteral("Error1 \u0438"));
+        QCOMPARE(f.Memo2view.line(1), want[1]);
+        QCOMPARE(f.Memo2view.lines().count(), std::size_t{n + 1});
+        QCOMPARE(f.Memo2view.line(n), QStringLiteral("new last"));
+
+        // It scrolls by lines and draws what is in sight.
+        f.Memo2view.setFocus();
+        QTest::keyClick(&f.Memo2view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(f.Memo2view.top(),
+                 static_cast<std::size_t>(f.Memo2view.verticalScrollBar()->maximum()));
+        QVERIFY(f.Memo2view.top() > std::size_t{n} - 100);
+        QTest::keyClick(&f.Memo2view, Qt::Key_PageUp);
+        QVERIFY(f.Memo2view.top() < std::size_t{n} - 10);
+        QImage shot = f.Memo2view.viewport()->grab().toImage();
+        const QRgb base = shot.pixel(shot.width() - 2, shot.height() - 2);
+        bool drawn = false;
+        for (int x = 0; x < shot.width() / 2 && !drawn; ++x)
+            for (int y = 0; y < 30 && !drawn; ++y) drawn = shot.pixel(x, y) != base;
+        QVERIFY(drawn);
+
+        // Tab reaches it where Memo2 stood.
+        f.Button3.setEnabled(true);
+        f.Button3.setFocus();
+        QTest::keyClick(&f.Button3, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(&f.Memo2view));
+
+        QString shortfile = t.write(QStringLiteral("short.asm"), ".386\r\nend start\r\n");
+        f.showfile(QFile::encodeName(shortfile).toStdString());
+        QVERIFY(!f.Memo2.isHidden());
+        QVERIFY(f.Memo2view.isHidden());
+        QCOMPARE(f.Memo2view.lines().count(), std::size_t{1});
+        QCOMPARE(lines(f.Memo2), (QStringList{".386", "end start"}));
+    }
+
+    // A log that grows past what a memo takes cheaply goes on in Memo2view, every line kept.
+    void verylonglog() {
+        Fixture t;
+        TForm1& f = t.form;
+        const int n = 100010;
+        for (int i = 0; i < n; ++i) f.logline(i, "Error1 " + std::to_string(i));
+        QVERIFY(f.Memo2.isHidden());
+        QCOMPARE(f.Memo2view.lines().count(), std::size_t{n});
+        for (int i : {0, 99999, 100000, n - 1})
+            QCOMPARE(f.Memo2view.line(static_cast<std::size_t>(i)),
+                     QStringLiteral("Error1 %1").arg(i));
     }
 
     // Whatever comes while a long text is still going in: a log line is written into the whole
