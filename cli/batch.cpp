@@ -39,6 +39,7 @@ struct Outcome {
                                     // only the first)
     std::size_t errorcount = 0;     // how many log lines there were
     std::string error;              // the file error's sentence
+    std::vector<Warning> warnings;  // what makes the text no whole program
     bool outofmemory = false;       // the file error was memory
 };
 
@@ -97,6 +98,7 @@ Outcome runone(const std::string& source, const fs::path& dir, bool allerrors) {
             translaterun(*run);
             platform::writefile(messagesfile, host.text);
             o.exit = run->record.errflag() != 0 ? 1 : 0;
+            o.warnings = run->record.translation.warnings;
         } catch (...) {
             failure = std::current_exception();
         }
@@ -199,11 +201,19 @@ std::string summaryentry(const Outcome& o) {
     static const char* const kStatus[] = {"ok", "errors", "file error"};
     json messages = json::array();
     for (const Message& m : o.errors) messages.push_back({{"text", m.text}, {"line", m.line}});
+    json warnings = json::array();
+    for (const Warning& w : o.warnings) {
+        json one = {{"kind", warningname(w.kind)}, {"line", w.line}};
+        if (!w.name.empty()) one["name"] = platform::cp1251_to_utf8(w.name);
+        if (w.kind == WarningKind::definedtwice) one["firstline"] = w.firstline;
+        warnings.push_back(std::move(one));
+    }
     json entry = {{"name", o.name},
                   {"source", o.source},
                   {"status", kStatus[o.exit]},
                   {"exit", o.exit},
-                  {"messages", messages}};
+                  {"messages", messages},
+                  {"warnings", warnings}};
     if (o.exit == 2) entry["error"] = o.error;
     // A path need not be UTF-8: its odd bytes are replaced rather than failing the summary.
     const std::string text = entry.dump(2, ' ', false, json::error_handler_t::replace);

@@ -64,10 +64,11 @@ TEST(Batch, ValidFaultyAndMissingSourcesEachGetTheirLineFilesAndSummary) {
     EXPECT_EQ(readfile(dir / "out" / "faulty" / "messages.txt"), kFaultyMessages);
 
     json expected = json::parse(R"([
-      {"name": "good", "status": "ok", "exit": 0, "messages": []},
+      {"name": "good", "status": "ok", "exit": 0, "messages": [], "warnings": []},
       {"name": "faulty", "status": "errors", "exit": 1,
-       "messages": [{"text": "Error1", "line": 3}, {"text": "stat nst=3", "line": 3}]},
-      {"name": "missing", "status": "file error", "exit": 2, "messages": []}
+       "messages": [{"text": "Error1", "line": 3}, {"text": "stat nst=3", "line": 3}],
+       "warnings": []},
+      {"name": "missing", "status": "file error", "exit": 2, "messages": [], "warnings": []}
     ])");
     expected[0]["source"] = (dir / "good.cpp").string();
     expected[1]["source"] = (dir / "faulty.cpp").string();
@@ -154,4 +155,24 @@ TEST(Batch, OneSourceWritesIntoTheDirectoryItselfAndMessagesToStandardError) {
     EXPECT_EQ(many.status, 1);
     for (const std::string& name : runfiles)
         EXPECT_EQ(readfile(dir / "one" / name), readfile(dir / "many" / "faulty" / name)) << name;
+}
+
+// The summary names what makes an accepted text no whole program.
+TEST(Batch, TheSummaryListsEachSourcesWarnings) {
+    ScratchDir dir;
+    fs::create_directory(dir / "out");
+    writebytes(dir / "nohash.cpp", "void main ( ) { int a ; a = 1 ; }");
+    writebytes(dir / "token.cpp", "}");
+    writebytes(dir / "call.cpp", "#\nvoid main ( ) {\nint a ;\na = f ( a ) ;\n}");
+    CliOutcome o = runcli(dir, {"-C", (dir / "out").string(), "--summary", "-",
+                                (dir / "nohash.cpp").string(), (dir / "token.cpp").string(),
+                                (dir / "call.cpp").string()});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const json summary = json::parse(o.out);
+    ASSERT_EQ(summary.size(), 3u);
+    EXPECT_EQ(summary[0]["warnings"], json::parse(R"([{"kind": "nohash", "line": 1}])"));
+    EXPECT_EQ(summary[1]["warnings"],
+              json::parse(R"([{"kind": "nohash", "line": 1}, {"kind": "nomain", "line": 0}])"));
+    EXPECT_EQ(summary[2]["warnings"],
+              json::parse(R"([{"kind": "undefinedcall", "line": 4, "name": "f"}])"));
 }
