@@ -20,7 +20,7 @@ namespace platform {
 namespace {
 
 // A file this small has no room reserved ahead (see RoomAhead).
-constexpr off_t kSmallFile = off_t{1} << 20;
+[[maybe_unused]] constexpr off_t kSmallFile = off_t{1} << 20;
 
 // New files get the usual permissions (0666 less the umask), as an ordinary create would. The
 // umask is read from the kernel's status of the process, never by setting it (which would

@@ -1,11 +1,13 @@
 // The playground's page: the editor with its line numbers and error marks, the worker that
 // translates, the stage page of the last run (the core's own page, in a frame), the downloads,
-// and the text kept in the browser's storage between visits.
+// and the text kept with its name in the browser's storage between visits (or a word that they
+// could not be kept).
 'use strict';
 (function () {
   const PAUSE = 300;  // ms of no typing before a run starts
-  const KEPT = 'ctrans.playground.source', KEPTNAME = 'ctrans.playground.name',
-    KEPTSCAN = 'ctrans.playground.scan';
+  // The text and its name, kept as one item; an earlier page kept them as two (read once).
+  const KEPT = 'ctrans.playground.kept', KEPTSCAN = 'ctrans.playground.scan';
+  const OLDTEXT = 'ctrans.playground.source', OLDNAME = 'ctrans.playground.name';
   const DOWNLOADS = ['tab.txt', 'mp.txt', 'tr.txt', 'asm.asm', 'all.txt', 'tablex.txt', 'prog.s'];
   const $ = (id) => document.getElementById(id);
   const editor = $('source'), gutter = $('gutter'), marks = $('marks'), stages = $('stages');
@@ -22,6 +24,37 @@
   }
   function keep(key, value) {
     try { localStorage.setItem(key, value); } catch (e) { /* not kept */ }
+  }
+  function forget(key) {
+    try { localStorage.removeItem(key); } catch (e) { /* nothing kept */ }
+  }
+  // The text and name kept from an earlier visit, or null.
+  function keptSource() {
+    const kept = load(KEPT);
+    if (kept !== null) {
+      try {
+        const { text, name } = JSON.parse(kept);
+        if (typeof text === 'string' && typeof name === 'string') return { text, name };
+      } catch (e) { /* not ours */ }
+      return null;
+    }
+    const text = load(OLDTEXT);
+    return text === null ? null : { text, name: load(OLDNAME) || 'source.cpp' };
+  }
+  // The text and its name are kept together in one item, or neither is: when the browser refuses
+  // (its storage holds a few MB, or none at all), the item of an earlier text goes too, so that a
+  // visit never finds a name beside a text not its own, and the bar says so.
+  function keepSource(text, name) {
+    let kept = true;
+    try {
+      localStorage.setItem(KEPT, JSON.stringify({ name, text }));
+    } catch (e) {
+      kept = false;
+      forget(KEPT);
+    }
+    forget(OLDTEXT);
+    forget(OLDNAME);
+    $('kept').hidden = kept;
   }
 
   // ---------- the editor: line numbers and marks follow the text and its scrolling ----------
@@ -233,7 +266,7 @@
     drawGutter();
     clearTimeout(timer);
     timer = setTimeout(() => {
-      keep(KEPT, editor.value);
+      keepSource(editor.value, srcname);
       request();
     }, PAUSE);
   }
@@ -243,12 +276,11 @@
     editor.value = text;
     srcname = name;
     $('name').textContent = name;
-    keep(KEPTNAME, name);
     editor.scrollTop = 0;
     times.edited = performance.now();
     drawGutter();
     clearTimeout(timer);
-    keep(KEPT, text);
+    keepSource(text, name);
     request();
   }
 
@@ -276,7 +308,7 @@
   scan.value = load(KEPTSCAN) || '';
   scan.addEventListener('input', () => { keep(KEPTSCAN, scan.value); edited(); });
 
-  const kept = load(KEPT);
-  if (kept !== null) setSource(kept, load(KEPTNAME) || 'source.cpp');
+  const kept = keptSource();
+  if (kept) setSource(kept.text, kept.name);
   else setSource(example, 'worked_example.cpp');
 })();

@@ -1,6 +1,7 @@
 // The playground's worker: the core (ctransCore, put before this script) translates each source
 // it is sent and sends back every product as bytes. The text comes as a string and goes to the
-// core as Windows-1251 bytes, as a source file holds it.
+// core as Windows-1251 bytes, as a source file holds it; where the module's memory has no room
+// for them, the core is told so and says it.
 'use strict';
 const decoder = new TextDecoder('windows-1251');
 const toByte = new Map();
@@ -26,9 +27,9 @@ self.onmessage = async (event) => {
   core._free(inputAt);
   const bytes = windows1251(text);
   const at = core._malloc(bytes.length + 1);
-  core.HEAPU8.set(bytes, at);
+  if (at) core.HEAPU8.set(bytes, at);
   const count = core.ccall('ctrans_run', 'number', ['string', 'number', 'number'], [name, at, bytes.length]);
-  core._free(at);
+  if (at) core._free(at);
   const products = {};
   const transfer = [];
   for (let i = 0; i < Math.max(count, 1); ++i) {

@@ -2,7 +2,8 @@
 # The playground in headless Chromium, opened from a file:// URL as a student would open it:
 # test_playground.py PLAYGROUND.html CTRANS GENSOURCE [--screenshot PNG]. Checks what one sees
 # (the worked example's stages, an error marked where it is, downloads with the command line's
-# bytes) and logs the time from the last keystroke to the updated stage page.
+# bytes, the text kept with its name or a word that it is not, a text too large for the memory
+# refused in words) and logs the time from the last keystroke to the updated stage page.
 import functools, http.server, json, os, subprocess, sys, tempfile, threading, time, unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -93,6 +94,18 @@ class Playground(unittest.TestCase):
         self.d.find_element(By.ID, 'file').send_keys(src)
         self.wait_runs(before + 1)
         return text
+
+    def open_text(self, name, text):
+        """A file `name` holding `text` (Windows-1251) opened with Open..."""
+        src = os.path.join(self.tmp.name, name)
+        with open(src, 'wb') as f:
+            f.write(text.encode('cp1251'))
+        before = self.runs()
+        self.d.find_element(By.ID, 'file').send_keys(src)
+        self.wait_runs(before + 1)
+
+    def shown_source(self):
+        return (self.d.find_element(By.ID, 'source').get_attribute('value'), self.d.find_element(By.ID, 'name').text)
 
     def offered(self):
         """Every download the bar offers, as bytes (read back from its blob)."""
@@ -208,6 +221,44 @@ class Playground(unittest.TestCase):
         self.assertEqual(self.d.find_element(By.ID, 'scan').get_attribute('value'), '12 18')
         want, _ = self.native(decoded, 'gcd_copy.cpp')
         self.assertEqual(self.offered(), want)
+
+    def test_a_text_too_large_to_keep_is_said_and_nothing_stale_is_kept(self):
+        self.fresh()
+        self.assertFalse(self.d.find_element(By.ID, 'kept').is_displayed())
+        self.open_copy('gcd.cpp', 'gcd_copy.cpp')
+        # More than the browser's storage holds (a few MB): neither it nor the text before is kept.
+        big = '# void main ( ) { a = b ; }\n' + ' ' * (6 << 20)
+        self.open_text('big.cpp', big)
+        self.assertEqual(self.d.find_element(By.ID, 'name').text, 'big.cpp')
+        self.assertTrue(self.d.find_element(By.ID, 'kept').is_displayed())
+        self.assertIn('Not kept', self.d.find_element(By.ID, 'kept').text)
+        self.assertTrue(self.stage_data()['outcome']['translated'])
+        self.d.get('file://' + ARGS['page'])
+        self.wait_runs(1)
+        with open(os.path.join(ARGS['root'], 'examples', 'worked_example.cpp'), newline='') as f:
+            example = f.read().replace('\r\n', '\n')
+        self.assertEqual(self.shown_source(), (example, 'worked_example.cpp'))
+        self.assertFalse(self.d.find_element(By.ID, 'kept').is_displayed())
+        # A text that fits is kept again, with its own name.
+        text = self.open_copy('gcd.cpp', 'again.cpp').decode('cp1251').replace('\r\n', '\n')
+        self.d.get('file://' + ARGS['page'])
+        self.wait_runs(1)
+        self.assertEqual(self.shown_source(), (text, 'again.cpp'))
+        self.assertEqual(browser.severe(self.d), [])
+
+    def test_a_text_too_large_for_the_memory_is_refused_in_words(self):
+        self.fresh()
+        self.assertNotIn('trace', self.js('return Object.keys(window.ctransPlayground.products)'),
+                         'no text trace is made for the page')
+        before = self.runs()
+        self.js("const e = document.getElementById('source'); e.value = arguments[0] + ' '.repeat(16 << 20);"
+                "e.dispatchEvent(new Event('input'));", '# void main ( ) { a = b ; }\n')
+        WebDriverWait(self.d, 120).until(lambda d: 'too large' in d.find_element(By.ID, 'status').text)
+        said = self.d.find_element(By.ID, 'status').text
+        self.assertRegex(said, r"the text is too large for the browser's memory \(limit about \d+ MB\)")
+        self.assertNotIn('internal error', said)
+        self.assertEqual(self.runs(), before, 'the old page stays')
+        self.assertEqual(browser.severe(self.d), [])
 
     def test_the_scan_input_runs_the_program_in_the_page(self):
         self.fresh()

@@ -37,6 +37,7 @@ function nativeProducts(dir) {
 }
 
 require(path.resolve(coreFile))().then((core) => {
+  core._ctrans_trace(1);  // the text trace too, which the page never asks for
   const list = fs.readFileSync(listFile, 'utf8').split('\n').filter(Boolean).map((l) => l.split('\t'));
   const same = Object.fromEntries(PRODUCTS.map((p) => [p, 0]));
   const differ = [];
