@@ -1,15 +1,14 @@
-// The interpreter. One walk over the postfix stream, the same walk as the native writer's
-// (native/emit.cpp: the same entries read, the same checks, the same refusals), turns it into a
-// list of operations, one per piece of code the writer would write; a loop then runs them with
-// an explicit call stack. The runtime's behaviour is native/runtime.cpp's: 32-bit wrap-around,
-// rt_div's truncation (and x / -1 as a negation), rt_scan's reading of an integer, rt_enter's
-// bound, and the message texts of rt_fail.
+// The interpreter. The decoded program (native/program.h, the one the native writer writes
+// prog.s from) becomes a plan of operations (plan.h), which a loop runs with an explicit call
+// stack. The runtime's behaviour is native/runtime.cpp's: 32-bit wrap-around, rt_div's
+// truncation (and x / -1 as a negation), scan's reading of an integer and the messages
+// (native/runtime.h), rt_enter's bound.
 #include "exec/exec.h"
 
 #include <algorithm>
-#include <array>
 
-#include "native/shape.h"
+#include "exec/plan.h"
+#include "native/program.h"
 
 namespace exec {
 
@@ -34,316 +33,23 @@ std::string errortext(const Outcome& outcome) {
 namespace {
 
 using native::Input;
-using native::Refusal;
-using native::Shape;
-
-enum Kind : std::uint8_t {
-    kAssign,   // a = E
-    kScan,     // scan a
-    kPrint,    // print E
-    kRet,      // return E in a function
-    kRetMain,  // return E in main: the end of the program
-    kIfZero,   // if ( E ): skip unless E is not 0
-    kIfCmp,    // if ( E1 cmp E2 )
-    kFunEnd,   // the end of a function: return 0
-    kParam,    // a parameter gets its argument's value (the first of a call reads all arguments)
-    kCall,     // enters the callee
-    kResult,   // stores the callee's value
-    kExit,     // no step: main ends by falling off its end
-    kRetEnd,   // no step: the end of the stream outside main, return 0
-};
-
-// A triad as one expression site runs it: slots of the values array, and the line of a division.
-struct Tri {
-    std::int32_t op, result, left, right, divline;
-};
-
-struct Op {
-    Kind kind{};
-    std::uint8_t cmp = 0;      // kIfCmp: the comparison's row
-    std::int32_t a = -1;       // target, value, left side, parameter
-    std::int32_t b = -1;       // kIfCmp: right side; kParam: index in the scratch of arguments
-    std::int32_t line = 0;     // the line a runtime error of this operation names
-    std::int32_t recline = 0;  // the line the record shows
-    std::int64_t pos = 0;      // postfix position of its entry
-    std::uint32_t e1 = 0, e1end = 0, e2 = 0, e2end = 0;  // triads to run first
-    std::int64_t jump = -1;  // if: entry number to skip to, then operation index; call: callee
-    std::uint32_t args = 0, nargs = 0;  // kParam (first of a call): argument slots
-};
-
-const char* const kDivZero = "division by zero";
-const char* const kScanNone = "scan found no integer";
-const char* const kTooDeep = "calls nested too deeply";
-
-// The walk of native::Walk, making operations instead of text.
-class Compiler {
-  public:
-    Compiler(const Input& in, const Shape& shape, std::vector<Op>& ops, std::vector<Tri>& tris,
-             std::vector<std::int32_t>& argslots)
-        : in_(in),
-          shape_(shape),
-          ops_(ops),
-          tris_(tris),
-          argslots_(argslots),
-          len_(static_cast<std::int64_t>(in.postfix.size())),
-          n3_(static_cast<std::int32_t>(in.tab3.size())) {}
-
-    std::optional<Refusal> run();
-    std::int64_t mainop = -1;  // where main begins
-
-  private:
-    lexref entry(std::int64_t p) const {
-        return p >= 0 && p < len_ ? in_.postfix[static_cast<std::size_t>(p)] : lexref{-1, 0};
-    }
-    std::int32_t slot(lexref v) const { return v.table == 4 ? n3_ + v.index : v.index; }
-    void evaluate(lexref v, std::int32_t line, std::uint32_t& begin, std::uint32_t& end);
-    Op& add(Kind kind, std::int64_t p, std::int32_t line) {
-        Op& op = ops_.emplace_back();
-        op.kind = kind;
-        op.pos = p;
-        op.line = op.recline = line;
-        return op;
-    }
-    void endmain(std::int64_t p);
-    std::optional<std::int64_t> step(std::int64_t p);
-    std::optional<std::int64_t> assignment(std::int64_t p);
-    std::optional<std::int64_t> call(std::int64_t p);
-    std::optional<std::int64_t> ifstatement(std::int64_t p);
-    std::int64_t funchead(std::int64_t p);
-
-    const Input& in_;
-    const Shape& shape_;
-    std::vector<Op>& ops_;
-    std::vector<Tri>& tris_;
-    std::vector<std::int32_t>& argslots_;
-    std::int64_t len_;
-    std::int32_t n3_;
-    bool inmain_ = false;
-    std::vector<std::int64_t> label_;  // per entry number: the operation its label stands before
-    std::vector<std::int64_t> entry_;  // per postfix position of a function head: its first op
-    std::vector<std::pair<std::int32_t, bool>> stack_;
-    std::vector<std::int64_t> args_, params_;  // call's, kept between calls
-};
-
-// The triads that make v's value, in the order the writer writes them.
-void Compiler::evaluate(lexref v, std::int32_t line, std::uint32_t& begin, std::uint32_t& end) {
-    begin = end = static_cast<std::uint32_t>(tris_.size());
-    if (v.table != 3) return;
-    std::int32_t root = shape_.triadof[static_cast<std::size_t>(v.index)];
-    if (root < 0) return;
-    auto lex = [&](std::int32_t pos) { return in_.lexemes[static_cast<std::size_t>(pos)]; };
-    stack_.clear();
-    stack_.push_back({root, false});
-    while (!stack_.empty()) {
-        auto [k, expanded] = stack_.back();
-        stack_.pop_back();
-        const triad& d = in_.triads[static_cast<std::size_t>(k)];
-        if (expanded) {
-            std::size_t opos = static_cast<std::size_t>(d.op);
-            std::int32_t divline = opos < in_.lexemeline.size() ? in_.lexemeline[opos] : line;
-            tris_.push_back({lex(d.op).index, slot(lex(d.result)), slot(lex(d.left)),
-                             slot(lex(d.right)), divline});
-            continue;
-        }
-        stack_.push_back({k, true});
-        for (std::int32_t pos : {d.right, d.left}) {
-            lexref o = lex(pos);
-            std::int32_t sub =
-                o.table == 3 ? shape_.triadof[static_cast<std::size_t>(o.index)] : -1;
-            if (sub >= 0) stack_.push_back({sub, false});
-        }
-    }
-    end = static_cast<std::uint32_t>(tris_.size());
-}
-
-void Compiler::endmain(std::int64_t p) {
-    if (!inmain_) return;
-    add(kExit, p, native::lineat(in_, p));
-    inmain_ = false;
-}
-
-std::optional<Refusal> Compiler::run() {
-    label_.assign(static_cast<std::size_t>(len_) + 2, -1);
-    entry_.assign(static_cast<std::size_t>(len_), -1);
-    // At most one operation per two entries, about as many triads run as there are.
-    ops_.reserve(static_cast<std::size_t>(len_) / 2 + 2);
-    tris_.reserve(in_.triads.size() + in_.triads.size() / 4 + 16);
-    std::int64_t p = 0;
-    while (p < len_) {
-        if (shape_.target[static_cast<std::size_t>(p + 1)])
-            label_[static_cast<std::size_t>(p + 1)] = static_cast<std::int64_t>(ops_.size());
-        auto next = step(p);
-        if (!next) return native::notours("postfix entry " + std::to_string(p + 1));
-        p = *next;
-    }
-    if (shape_.target[static_cast<std::size_t>(len_ + 1)])
-        label_[static_cast<std::size_t>(len_ + 1)] = static_cast<std::int64_t>(ops_.size());
-    if (inmain_)
-        endmain(len_ - 1);
-    else if (len_ > 0)
-        add(kRetEnd, len_ - 1, native::lineat(in_, len_ - 1));
-    // Jumps to their operations; a jump to a label the writer would not write cannot be built.
-    for (Op& op : ops_) {
-        if (op.kind == kIfZero || op.kind == kIfCmp) {
-            std::int64_t to = label_[static_cast<std::size_t>(op.jump)];
-            if (to < 0) return native::notours("postfix entry " + std::to_string(op.pos + 1));
-            op.jump = to;
-        } else if (op.kind == kCall) {
-            std::int64_t to = op.jump >= 0 ? entry_[static_cast<std::size_t>(op.jump)] : -1;
-            if (to < 0) return native::notours("postfix entry " + std::to_string(op.pos + 1));
-            op.jump = to;
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::int64_t> Compiler::step(std::int64_t p) {
-    lexref e = entry(p);
-    if (e.table != 2) return p + 1;
-    std::int32_t line = native::lineat(in_, p);
-    switch (e.index) {
-        case ROW_PRI:
-            if (entry(p - 1).table != 5) return p + 1;
-            return assignment(p);
-        case ROW_SCAN: {
-            if (entry(p + 1).table != 5 || !native::isvalue(in_, {3, entry(p + 1).index}))
-                return std::nullopt;
-            add(kScan, p, line).a = entry(p + 1).index;
-            return p + 2;
-        }
-        case ROW_PRINT:
-        case ROW_RET: {
-            if (!native::isvalue(in_, entry(p + 1))) return std::nullopt;
-            Op& op = add(e.index == ROW_PRINT ? kPrint : inmain_ ? kRetMain : kRet, p, line);
-            op.a = slot(entry(p + 1));
-            evaluate(entry(p + 1), line, op.e1, op.e1end);
-            return p + 2;
-        }
-        case ROW_IF:
-            return ifstatement(p);
-        case ROW_FUN:
-            if (!native::isfunchead(in_, p)) {
-                add(kFunEnd, p, line);
-                return p + 1;
-            }
-            return funchead(p);
-        case ROW_MAINF:
-            endmain(p);
-            if (p == shape_.mainpos) mainop = static_cast<std::int64_t>(ops_.size());
-            inmain_ = true;
-            return p + 1;
-        default:
-            return p + 1;
-    }
-}
-
-std::optional<std::int64_t> Compiler::assignment(std::int64_t p) {
-    lexref target = entry(p - 1), source = entry(p + 1);
-    if (!native::isvalue(in_, {3, target.index}) || !native::isvalue(in_, source))
-        return std::nullopt;
-    if (native::isrow(entry(p + 2), ROW_PER)) return call(p);
-    Op& op = add(kAssign, p, native::lineat(in_, p - 1));
-    op.a = target.index;
-    op.b = slot(source);
-    evaluate(source, op.line, op.e1, op.e1end);
-    return p + 2;
-}
-
-std::optional<std::int64_t> Compiler::call(std::int64_t p) {
-    lexref target = entry(p - 1), name = entry(p + 1);
-    if (name.table != 3) return std::nullopt;
-    std::int64_t head = shape_.funchead[static_cast<std::size_t>(name.index)];
-    std::vector<std::int64_t>& args = args_;
-    std::vector<std::int64_t>& params = params_;
-    args.clear();
-    params.clear();
-    std::int64_t q = p + 3;
-    for (; q < len_ && entry(q).table != 2; ++q) args.push_back(q);
-    if (!native::isrow(entry(q), ROW_PER)) return std::nullopt;
-    for (std::int64_t r = head + 2; r < len_ && entry(r).table != 2; ++r) params.push_back(r);
-    std::size_t n = std::min(args.size(), params.size());
-    std::int32_t line = native::lineat(in_, p - 1);
-    std::uint32_t first = static_cast<std::uint32_t>(argslots_.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        lexref arg = entry(args[i]), param = entry(params[i]);
-        if (!native::isvalue(in_, arg) || !native::isvalue(in_, param) || param.table != 3)
-            return std::nullopt;
-        argslots_.push_back(slot(arg));
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-        Op& op = add(kParam, args[i], line);
-        op.a = entry(params[i]).index;
-        // The writer stores the parameters last to first: of a name given twice, the first
-        // argument's value stays.
-        std::size_t from = i;
-        for (std::size_t j = 0; j < i; ++j)
-            if (entry(params[j]).index == op.a) {
-                from = j;
-                break;
-            }
-        op.b = static_cast<std::int32_t>(from);
-        if (i == 0) {
-            op.args = first;
-            op.nargs = static_cast<std::uint32_t>(n);
-        }
-    }
-    Op& c = add(kCall, q, line);
-    c.jump = head;
-    add(kResult, p, line).a = target.index;
-    return q + 1;
-}
-
-std::optional<std::int64_t> Compiler::ifstatement(std::int64_t p) {
-    std::int32_t line = native::lineat(in_, p);
-    lexref left = entry(p + 1), cmp = entry(p + 2);
-    if (!native::isvalue(in_, left)) return std::nullopt;
-    bool compared =
-        cmp.table == 2 && (cmp.index == ROW_PRI || (cmp.index >= ROW_MEN && cmp.index <= ROW_BR));
-    std::int64_t q = p + (compared ? 4 : 2);
-    while (q < len_ && entry(q).table != 0) ++q;
-    if (entry(q).table != 0 || !native::isrow(entry(q + 1), ROW_JUMP)) return std::nullopt;
-    std::int32_t n = entry(q).index;
-    if (n < 1 || n > len_ + 1) return std::nullopt;
-    if (!compared) {
-        Op& op = add(kIfZero, p, line);
-        op.a = slot(left);
-        op.jump = n;
-        evaluate(left, line, op.e1, op.e1end);
-        return q + 2;
-    }
-    lexref right = entry(p + 3);
-    if (!native::isvalue(in_, right)) return std::nullopt;
-    Op& op = add(kIfCmp, p, line);
-    op.cmp = static_cast<std::uint8_t>(cmp.index);
-    op.a = slot(left);
-    op.b = slot(right);
-    op.jump = n;
-    evaluate(left, line, op.e1, op.e1end);
-    evaluate(right, line, op.e2, op.e2end);
-    return q + 2;
-}
-
-std::int64_t Compiler::funchead(std::int64_t p) {
-    endmain(p);
-    std::int64_t q = p + 2;
-    while (q < len_ && entry(q).table != 2) ++q;
-    entry_[static_cast<std::size_t>(p)] = static_cast<std::int64_t>(ops_.size());
-    return q + 1;
-}
 
 constexpr std::size_t kOutSize = 65536;
 constexpr std::size_t kInSize = 65536;
 
 class Machine {
   public:
-    Machine(const Input& in, const std::vector<Op>& ops, const std::vector<Tri>& tris,
-            const std::vector<std::int32_t>& argslots, ScanInput& input, PrintOutput& output)
-        : ops_(ops), tris_(tris), argslots_(argslots), input_(input), output_(output) {
+    Machine(const Input& in, const Plan& plan, ScanInput& input, PrintOutput& output)
+        : ops_(plan.ops),
+          tris_(plan.tris),
+          argslots_(plan.argslots),
+          input_(input),
+          output_(output) {
         mem_.assign(in.tab3.size() + in.tab4.size(), 0);
         std::copy(in.tab4.begin(), in.tab4.end(),
                   mem_.begin() + static_cast<std::ptrdiff_t>(in.tab3.size()));
         std::size_t most = 0;
-        for (const Op& op : ops) most = std::max<std::size_t>(most, op.nargs);
+        for (const Op& op : ops_) most = std::max<std::size_t>(most, op.nargs);
         scratch_.assign(most, 0);
         out_.reserve(kOutSize);
         in_.resize(kInSize);
@@ -398,23 +104,12 @@ class Machine {
     }
     // rt_scan: false when no integer comes next.
     bool scan(std::int32_t& value) {
-        int c;
-        while ((c = peek()) == ' ' || c == '\t' || c == '\n' || c == '\r') ++inpos_;
-        bool negative = false;
-        if (c == '+' || c == '-') {
-            negative = c == '-';
-            ++inpos_;
-            c = peek();
-        }
-        if (c < '0' || c > '9') return false;
-        std::uint32_t v = 0;
-        do {
-            ++inpos_;
-            v = v * 10 + static_cast<std::uint32_t>(c - '0');
-            c = peek();
-        } while (c >= '0' && c <= '9');
-        value = static_cast<std::int32_t>(negative ? 0u - v : v);
-        return true;
+        struct Bytes {
+            Machine& m;
+            int peek() { return m.peek(); }
+            void take() { ++m.inpos_; }
+        } bytes{*this};
+        return native::scaninteger(bytes, value);
     }
     void print(std::int32_t value) {
         if (out_.size() > kOutSize - 16) flush();
@@ -473,7 +168,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
             StepRecord& s = record->steps.emplace_back();
             s.step = steps;
             s.entry = op.pos + 1;
-            s.line = op.recline;
+            s.line = op.line;
             s.depth = static_cast<std::int32_t>(frames_.size());
             s.variable = var;
             s.oldvalue = oldv;
@@ -485,23 +180,22 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
             (void)op, (void)var, (void)oldv, (void)newv, (void)out;
         }
     };
-    auto fail = [&](const Op& op, std::int32_t line, const char* what) {
+    auto fail = [&](const Op& op, std::int32_t line, std::string_view what) {
         note(op, -1, 0, 0, {});  // the failing step is recorded, changing nothing
         flush();
         o.ending = Ending::runtimeerror;
         o.status = 3;
         o.line = line;
         o.entry = op.pos + 1;
-        o.message = "runtime error in line " + std::to_string(static_cast<std::uint32_t>(line)) +
-                    ": " + what;
+        o.message = native::runtimeerror(line, what);
     };
     auto& mem = mem_;
     auto slot = [&](std::int32_t s) -> std::int32_t& { return mem[static_cast<std::size_t>(s)]; };
     while (true) {
         if (pc < 0 || pc >= nops) break;  // nothing after the last operation: the program ends
         const Op& op = ops_[static_cast<std::size_t>(pc)];
-        if (op.kind == kExit) break;
-        if (op.kind == kRetEnd) {  // return 0 from the end of the stream
+        if (op.kind == kMainEnd) break;
+        if (op.kind == kStreamEnd) {  // return 0 from the end of the stream
             if (frames_.empty()) break;
             pc = frames_.back();
             frames_.pop_back();
@@ -522,7 +216,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
         switch (op.kind) {
             case kAssign: {
                 if (!triads(op.e1, op.e1end)) {
-                    fail(op, line_, kDivZero);
+                    fail(op, line_, native::kDivisionByZero);
                     goto done;
                 }
                 std::int32_t& t = slot(op.a);
@@ -534,7 +228,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
             case kScan: {
                 std::int32_t v = 0;
                 if (!scan(v)) {
-                    fail(op, op.line, kScanNone);
+                    fail(op, op.line, native::kNoInteger);
                     goto done;
                 }
                 std::int32_t& t = slot(op.a);
@@ -545,7 +239,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
             }
             case kPrint:
                 if (!triads(op.e1, op.e1end)) {
-                    fail(op, line_, kDivZero);
+                    fail(op, line_, native::kDivisionByZero);
                     goto done;
                 }
                 print(slot(op.a));
@@ -554,7 +248,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
             case kRet:
             case kRetMain:
                 if (!triads(op.e1, op.e1end)) {
-                    fail(op, line_, kDivZero);
+                    fail(op, line_, native::kDivisionByZero);
                     goto done;
                 }
                 note(op, -1, 0, 0, {});
@@ -572,7 +266,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                 break;
             case kIfZero:
                 if (!triads(op.e1, op.e1end)) {
-                    fail(op, line_, kDivZero);
+                    fail(op, line_, native::kDivisionByZero);
                     goto done;
                 }
                 note(op, -1, 0, 0, {});
@@ -580,7 +274,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                 break;
             case kIfCmp: {
                 if (!triads(op.e1, op.e1end) || !triads(op.e2, op.e2end)) {
-                    fail(op, line_, kDivZero);
+                    fail(op, line_, native::kDivisionByZero);
                     goto done;
                 }
                 std::int32_t r = slot(op.b), l = slot(op.a);
@@ -617,7 +311,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
             }
             case kCall:
                 if (frames_.size() >= static_cast<std::size_t>(native::kMaxCallDepth)) {
-                    fail(op, op.line, kTooDeep);
+                    fail(op, op.line, native::kTooDeep);
                     goto done;
                 }
                 note(op, -1, 0, 0, {});
@@ -647,24 +341,21 @@ done:
 Outcome execute(const native::Input& in, ScanInput& input, PrintOutput& output,
                 const Options& options) {
     Outcome o;
-    auto refuse = [&](const Refusal& r) {
-        o.ending = Ending::refused;
-        o.status = r.status;
-        o.message = r.message;
-        return o;
-    };
-    Shape shape;
-    if (auto refusal = native::makeshape(in, shape)) return refuse(*refusal);
-    if (auto refusal = native::undefinedcall(in, shape)) return refuse(*refusal);
-    std::vector<Op> ops;
-    std::vector<Tri> tris;
-    std::vector<std::int32_t> argslots;
-    Compiler compiler(in, shape, ops, tris, argslots);
-    if (auto refusal = compiler.run()) return refuse(*refusal);
-    if (compiler.mainop < 0) return o;  // no main: the program ends at once
-    Machine machine(in, ops, tris, argslots, input, output);
-    if (options.record) return machine.run<true>(compiler.mainop, options);
-    return machine.run<false>(compiler.mainop, options);
+    Plan plan;
+    {
+        native::Program program;
+        if (auto refusal = native::makeprogram(in, program)) {
+            o.ending = Ending::refused;
+            o.status = refusal->status;
+            o.message = refusal->message;
+            return o;
+        }
+        plan = makeplan(in, program);
+    }
+    if (plan.mainop < 0) return o;  // no main: the program ends at once
+    Machine machine(in, plan, input, output);
+    if (options.record) return machine.run<true>(plan.mainop, options);
+    return machine.run<false>(plan.mainop, options);
 }
 
 }  // namespace exec

@@ -1,11 +1,11 @@
-// The interpreter of a finished translation: runs the postfix stream, the triads and tables 3
-// and 4 of a native::Input with the meaning the native program gives them (as native/emit.cpp and
-// native/runtime.cpp implement it), so that standard output, the runtime
-// error message and the exit status are the native program's. Iterative, bounded by a step
-// count the caller sets; it reads and writes only through the ScanInput and PrintOutput it is given, so it
-// touches no file and no standard stream.
+// The interpreter of a finished translation: runs the statements the native writer writes
+// prog.s from (native/program.h, decoded from a native::Input) with the meaning the native
+// program gives them, so that standard output, the runtime error message and the exit status
+// are the native program's. Iterative, bounded by a step count the caller sets; it reads and
+// writes only through the ScanInput and PrintOutput it is given, so it touches no file and no
+// standard stream.
 //
-// What a step is: one statement's entry as the native writer compiles it. An assignment, scan,
+// What a step is: one statement as the native writer compiles it. An assignment, scan,
 // print, return, if and the end of a function ("Fun" after "!") are one step each, at their
 // operation entry ("=", "S", "P", "R", "F", "Fun"). A call x = f ( a , b ) is several: one step
 // per parameter given a value (at the argument's entry, the parameter as the variable changed),
@@ -21,7 +21,6 @@
 #include <string_view>
 #include <vector>
 
-#include "native/emit.h"
 #include "native/input.h"
 #include "native/runtime.h"
 
@@ -113,6 +112,7 @@ std::string errortext(const Outcome& outcome);
 
 // Runs the translation: scan reads from `input`, print writes to `output` (in pieces of up to
 // 64 KiB, everything before the end or the error written when execute returns).
-Outcome execute(const native::Input& in, ScanInput& input, PrintOutput& output, const Options& options = {});
+Outcome execute(const native::Input& in, ScanInput& input, PrintOutput& output,
+                const Options& options = {});
 
 }  // namespace exec

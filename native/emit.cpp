@@ -1,13 +1,12 @@
-// The native back end's writer. Takes the postfix stream, the triads and tables 3 and 4; gives
-// prog.s: the code of one walk over the stream (a label per function, a comment per source
-// line), the variables in .bss by their source names, and the runtime.
+// The native back end's writer. Takes the decoded program and tables 3 and 4; gives prog.s: the
+// code of its statements in order (a label per function, a comment per source line), the
+// variables in .bss by their source names, and the runtime.
 #include "native/emit.h"
 
 #include <fmt/format.h>
 
 #include "native/names.h"
 #include "native/runtime.h"
-#include "native/shape.h"
 
 namespace native {
 
@@ -17,19 +16,16 @@ constexpr std::size_t kFlushAt = 1 << 20;
 
 class Emitter {
   public:
-    Emitter(const Input& in, const Shape& shape, platform::TextSink& file)
-        : in_(in),
-          shape_(shape),
-          file_(file),
-          len_(static_cast<std::int64_t>(in.postfix.size())),
-          named_(in.tab3.size(), false) {}
+    Emitter(const Input& in, const Program& program, platform::TextSink& file)
+        : in_(in), program_(program), file_(file), named_(in.tab3.size(), false) {
+        data_.reserve(in.tab3.size());
+        for (std::size_t i = 0; i < in.tab3.size(); ++i)
+            data_.push_back(varlabel(in, static_cast<std::int32_t>(i), program.triadof[i] >= 0));
+    }
 
-    std::optional<Refusal> run();
+    void run();
 
   private:
-    lexref entry(std::int64_t p) const {
-        return p >= 0 && p < len_ ? in_.postfix[static_cast<std::size_t>(p)] : lexref{-1, 0};
-    }
     // One line of text. Whatever it does, eax is no longer known to hold a variable's value
     // (only load and store, which write no other line, say what eax holds after them), and the
     // code after it may be reached (a line may be a label).
@@ -45,37 +41,34 @@ class Emitter {
         file_.write(std::string_view(buf_.data(), buf_.size()));
         buf_.clear();
     }
-    void comment(std::int64_t p);
+    void statement(const Statement& s);
+    void comment(std::int32_t line);
     std::string operand(lexref v);
-    bool hascode(lexref v) const;
+    bool hascode(lexref v) const {
+        return v.table == 3 && program_.triadof[static_cast<std::size_t>(v.index)] >= 0;
+    }
     void load(lexref v);
     void store(lexref v);
     void divide(std::int32_t line);
-    void triadcode(std::int32_t k, std::int32_t line, bool keep);
+    void triadcode(const Evaluation& e, bool keep);
     void rightineax(std::int32_t op, lexref left, std::int32_t divline);
     void leftineax(std::int32_t op, lexref left, lexref right, std::int32_t divline);
     void multiply(lexref left, lexref right);
-    void evaluate(lexref v, std::int32_t line, bool keep = false);
-    void endmain();
+    void evaluate(const Value& v, bool keep = false);
     void exitzero();
     void returnzero();
-    std::optional<std::int64_t> step(std::int64_t p);
-    std::optional<std::int64_t> assignment(std::int64_t p);
-    std::optional<std::int64_t> call(std::int64_t p);
-    void passarguments(const std::vector<lexref>& args, const std::vector<lexref>& params);
-    std::optional<std::int64_t> ifstatement(std::int64_t p);
-    void compare(lexref left, lexref right, std::int32_t cmp, std::int32_t line, std::int32_t n);
-    std::int64_t funchead(std::int64_t p);
+    void call(const Statement& s);
+    void passarguments(const Argument* args, std::size_t n);
+    void compare(const Statement& s);
+    void funchead(const Statement& s);
+    void mainhead(const Statement& s);
     void header();
     void data();
 
     const Input& in_;
-    const Shape& shape_;
+    const Program& program_;
     platform::TextSink& file_;
-    std::int64_t len_;
     fmt::memory_buffer buf_;
-    std::int32_t commented_ = 0;  // the source line commented last
-    bool inmain_ = false;
     // The table-3 entry whose value eax holds (it was just loaded or stored), or -1. Any other
     // line clears it (see put), so it never outlives a label, a call or a scan.
     std::int32_t held_ = -1;
@@ -84,23 +77,13 @@ class Emitter {
     bool ended_ = false;
     // The line edi holds inside the code of one expression (see divide), or -1.
     std::int32_t edi_ = -1;
+    std::vector<std::string> data_;  // per table-3 entry: its variable's label
     // Per table-3 entry: named by some line of code. A temporary that no line names needs no
     // place in .bss.
     std::vector<bool> named_;
-    struct Pending {
-        std::int32_t triad;
-        bool expanded;  // its operands' code is written
-        bool keep;      // its value is read from memory later, so it is stored
-    };
-    // evaluate's triads still to write, kept between calls so that a program of many
-    // expressions does not allocate one stack per expression.
-    std::vector<Pending> stack_;
 };
 
-void Emitter::comment(std::int64_t p) {
-    std::int32_t line = lineat(in_, p);
-    if (line <= 0 || line == commented_) return;
-    commented_ = line;
+void Emitter::comment(std::int32_t line) {
     std::string_view text;
     if (static_cast<std::size_t>(line) <= in_.lines.size())
         text = in_.lines[static_cast<std::size_t>(line) - 1];
@@ -115,7 +98,7 @@ std::string Emitter::operand(lexref v) {
     if (v.table == 4) return std::to_string(in_.tab4[static_cast<std::size_t>(v.index)]);
     named_[static_cast<std::size_t>(v.index)] = true;
     // No "dword ptr": the register beside it gives the size.
-    return "[rip + " + shape_.data[static_cast<std::size_t>(v.index)] + "]";
+    return "[rip + " + data_[static_cast<std::size_t>(v.index)] + "]";
 }
 
 // eax := eax / ecx for the division of source line `line`, which rt_div names if ecx is 0.
@@ -125,11 +108,6 @@ void Emitter::divide(std::int32_t line) {
     if (line != edi_) put("        mov edi, {}", line);
     put("        call rt_div");
     edi_ = line;
-}
-
-// A temporary made by a triad, whose code evaluate writes before the value is used.
-bool Emitter::hascode(lexref v) const {
-    return v.table == 3 && shape_.triadof[static_cast<std::size_t>(v.index)] >= 0;
 }
 
 // eax := v; nothing to write when eax holds v's value already.
@@ -150,20 +128,15 @@ void Emitter::store(lexref v) {
 // One triad, right after the code of its operands' triads: a temporary right operand is in
 // eax (its code came last), a temporary left operand is in eax when the right one has no code,
 // else in memory. The result is left in eax, and stored too when `keep` says it is read later.
-void Emitter::triadcode(std::int32_t k, std::int32_t line, bool keep) {
-    const triad& d = in_.triads[static_cast<std::size_t>(k)];
-    auto lex = [&](std::int32_t pos) { return in_.lexemes[static_cast<std::size_t>(pos)]; };
-    lexref left = lex(d.left), right = lex(d.right);
-    std::int32_t op = lex(d.op).index;
-    std::size_t opos = static_cast<std::size_t>(d.op);
-    std::int32_t divline = opos < in_.lexemeline.size() ? in_.lexemeline[opos] : line;
-    if (hascode(right))
-        rightineax(op, left, divline);
-    else if (op == ROW_MUL)
-        multiply(left, right);
+void Emitter::triadcode(const Evaluation& e, bool keep) {
+    const Triad& d = program_.triads[static_cast<std::size_t>(e.triad)];
+    if (hascode(d.right))
+        rightineax(d.op, d.left, e.line);
+    else if (d.op == ROW_MUL)
+        multiply(d.left, d.right);
     else
-        leftineax(op, left, right, divline);
-    if (keep) store(lex(d.result));
+        leftineax(d.op, d.left, d.right, e.line);
+    if (keep) store({3, d.result});
 }
 
 // eax := left op eax, eax holding the right operand: + and * take the left operand as it is
@@ -215,41 +188,18 @@ void Emitter::multiply(lexref left, lexref right) {
     }
 }
 
-// The value of an entry into eax; a temporary's triads are written first, operands before the
-// triad that uses them (an explicit stack: an expression may be a very long chain). A triad's
-// result goes to memory only where it is read from there: a left operand whose right operand
-// has code of its own, or the whole value when `keep` says the caller reads it later.
-void Emitter::evaluate(lexref v, std::int32_t line, bool keep) {
+// The value into eax, a temporary's triads first. A triad's result goes to memory only where
+// it is read from there: a left operand whose right operand has code of its own, or the whole
+// value when `keep` says the caller reads it later.
+void Emitter::evaluate(const Value& v, bool keep) {
     edi_ = -1;
-    if (!hascode(v)) {
-        load(v);
+    if (!v.hascode()) {
+        load(v.v);
         return;
     }
-    stack_.clear();
-    stack_.push_back({shape_.triadof[static_cast<std::size_t>(v.index)], false, keep});
-    while (!stack_.empty()) {
-        Pending top = stack_.back();
-        stack_.pop_back();
-        if (top.expanded) {
-            triadcode(top.triad, line, top.keep);
-            continue;
-        }
-        stack_.push_back({top.triad, true, top.keep});
-        const triad& d = in_.triads[static_cast<std::size_t>(top.triad)];
-        lexref left = in_.lexemes[static_cast<std::size_t>(d.left)];
-        lexref right = in_.lexemes[static_cast<std::size_t>(d.right)];
-        if (hascode(right))
-            stack_.push_back({shape_.triadof[static_cast<std::size_t>(right.index)], false, false});
-        if (hascode(left))
-            stack_.push_back(
-                {shape_.triadof[static_cast<std::size_t>(left.index)], false, hascode(right)});
-    }
-}
-
-void Emitter::endmain() {
-    if (!inmain_) return;
-    if (!ended_) exitzero();
-    inmain_ = false;
+    for (std::uint32_t k = v.begin; k < v.end; ++k)
+        triadcode(program_.evaluations[k],
+                  program_.evaluations[k].keep || (keep && k + 1 == v.end));
 }
 
 // The end of the program with status 0.
@@ -267,24 +217,12 @@ void Emitter::returnzero() {
     ended_ = true;
 }
 
-std::optional<Refusal> Emitter::run() {
+void Emitter::run() {
     header();
-    std::int64_t p = 0;
-    while (p < len_) {
-        if (shape_.target[static_cast<std::size_t>(p + 1)]) put(".L{}:", p + 1);
-        auto next = step(p);
-        if (!next) return notours("postfix entry " + std::to_string(p + 1));
-        p = *next;
-    }
-    if (shape_.target[static_cast<std::size_t>(len_ + 1)]) put(".L{}:", len_ + 1);
-    if (inmain_)
-        endmain();
-    else if (len_ > 0)
-        returnzero();
+    for (const Statement& s : program_.statements) statement(s);
     data();
     flush();
     file_.write(runtimetext());
-    return std::nullopt;
 }
 
 void Emitter::header() {
@@ -298,7 +236,7 @@ void Emitter::header() {
     put("        .globl _start");
     put("_start:");
     put("        lea rsp, [rip + rt_stacktop]");
-    if (shape_.mainpos >= 0)
+    if (program_.mainstart >= 0)
         put("        jmp m_main");
     else
         exitzero();
@@ -310,211 +248,170 @@ void Emitter::data() {
     put("        .bss");
     put("        .balign 4");
     for (std::size_t i = 0; i < in_.tab3.size(); ++i) {
-        if (shape_.triadof[i] >= 0 && !named_[i]) continue;  // a temporary only ever in eax
+        if (program_.triadof[i] >= 0 && !named_[i]) continue;  // a temporary only ever in eax
         const std::string_view name = in_.tab3[i].name;
         if (!keepsname(name))
-            put("{}: .zero 4    # {}", shape_.data[i], shownname(name));
+            put("{}: .zero 4    # {}", data_[i], shownname(name));
         else
-            put("{}: .zero 4", shape_.data[i]);
+            put("{}: .zero 4", data_[i]);
     }
 }
 
-std::optional<std::int64_t> Emitter::step(std::int64_t p) {
-    lexref e = entry(p);
-    if (e.table == 5 || isrow(e, ROW_SCAN) || isrow(e, ROW_PRINT) || isrow(e, ROW_RET) ||
-        isrow(e, ROW_IF))
-        comment(p);
-    if (e.table != 2) return p + 1;  // operands are read by their statements
-    std::int32_t line = lineat(in_, p);
-    switch (e.index) {
-        case ROW_PRI:
-            if (entry(p - 1).table != 5) return p + 1;  // inside a flushed triad
-            return assignment(p);
-        case ROW_SCAN:
-            if (entry(p + 1).table != 5 || !isvalue(in_, {3, entry(p + 1).index}))
-                return std::nullopt;
-            put("        mov edi, {}", line);
+void Emitter::statement(const Statement& s) {
+    if (s.mark > 0) comment(s.mark);
+    switch (s.kind) {
+        case Kind::label:
+            put(".L{}:", s.pos + 1);
+            break;
+        case Kind::line:
+            comment(s.line);
+            break;
+        case Kind::assign:
+            // A number goes to memory without eax: no statement reads the eax an earlier one
+            // left.
+            if (s.a.v.table == 4) {
+                put("        mov dword ptr {}, {}", operand({3, s.var}), operand(s.a.v));
+                break;
+            }
+            evaluate(s.a);
+            store({3, s.var});
+            break;
+        case Kind::call:
+            call(s);
+            break;
+        case Kind::scan:
+            put("        mov edi, {}", s.line);
             put("        call rt_scan");
-            store({3, entry(p + 1).index});
-            return p + 2;
-        case ROW_PRINT:
-        case ROW_RET:
-            if (!isvalue(in_, entry(p + 1))) return std::nullopt;
-            evaluate(entry(p + 1), line);
-            if (e.index == ROW_PRINT)
-                put("        call rt_print");
-            else if (inmain_)
-                exitzero();
-            else {
-                put("        ret");
-                ended_ = true;
-            }
-            return p + 2;
-        case ROW_IF:
-            return ifstatement(p);
-        case ROW_FUN:
-            if (!isfunchead(in_, p)) {  // the end of a function
-                returnzero();
-                return p + 1;
-            }
-            return funchead(p);
-        case ROW_MAINF:
-            endmain();
-            put("");
-            if (p == shape_.mainpos)
-                put("m_main:");
-            else
-                put("m_main_{}:    # a second main, never entered", p + 1);
-            comment(p);
-            inmain_ = true;
-            return p + 1;
-        default:
-            return p + 1;
+            store({3, s.var});
+            break;
+        case Kind::print:
+            evaluate(s.a);
+            put("        call rt_print");
+            break;
+        case Kind::ret:
+            evaluate(s.a);
+            put("        ret");
+            ended_ = true;
+            break;
+        case Kind::retmain:
+            evaluate(s.a);
+            exitzero();
+            break;
+        case Kind::ifzero:
+            evaluate(s.a);
+            put("        test eax, eax");
+            put("        jz .L{}", program_.statements[static_cast<std::size_t>(s.jump)].pos + 1);
+            break;
+        case Kind::ifcompare:
+            compare(s);
+            break;
+        case Kind::funchead:
+            funchead(s);
+            break;
+        case Kind::funend:
+        case Kind::streamend:
+            returnzero();
+            break;
+        case Kind::mainhead:
+            mainhead(s);
+            break;
+        case Kind::mainend:
+            if (!ended_) exitzero();
+            break;
     }
 }
 
-std::optional<std::int64_t> Emitter::assignment(std::int64_t p) {
-    lexref target = entry(p - 1), source = entry(p + 1);
-    if (!isvalue(in_, {3, target.index}) || !isvalue(in_, source)) return std::nullopt;
-    if (isrow(entry(p + 2), ROW_PER)) return call(p);
-    // A number goes to memory without eax: no statement reads the eax an earlier one left.
-    if (source.table == 4) {
-        put("        mov dword ptr {}, {}", operand({3, target.index}), operand(source));
-        return p + 2;
-    }
-    evaluate(source, lineat(in_, p - 1));
-    store({3, target.index});
-    return p + 2;
-}
-
-// x = f(a, b): the arguments' values first, then f's parameters, then the call; arguments
-// beyond the parameters are not read, parameters beyond the arguments keep their values.
-std::optional<std::int64_t> Emitter::call(std::int64_t p) {
-    lexref target = entry(p - 1), name = entry(p + 1);
-    if (name.table != 3) return std::nullopt;
-    std::int64_t head = shape_.funchead[static_cast<std::size_t>(name.index)];
-    std::vector<lexref> args, params;
-    std::int64_t q = p + 3;
-    for (; q < len_ && entry(q).table != 2; ++q) args.push_back(entry(q));
-    if (!isrow(entry(q), ROW_PER)) return std::nullopt;
-    for (std::int64_t r = head + 2; r < len_ && entry(r).table != 2; ++r)
-        params.push_back(entry(r));
-    std::size_t n = std::min(args.size(), params.size());
-    for (std::size_t i = 0; i < n; ++i)
-        if (!isvalue(in_, args[i]) || !isvalue(in_, params[i])) return std::nullopt;
-    args.resize(n);
-    params.resize(n);
-    passarguments(args, params);
-    put("        mov edi, {}", lineat(in_, p - 1));
+// x = f(a, b): the arguments' values first, then f's parameters, then the call.
+void Emitter::call(const Statement& s) {
+    passarguments(program_.arguments.data() + s.args, s.nargs);
+    put("        mov edi, {}", s.line);
     put("        call rt_enter");
-    put("        call {}", funclabel(in_, name.index));
+    put("        call {}", funclabel(in_, s.func));
     put("        dec dword ptr [rip + rt_depth]");
-    store({3, target.index});
-    return q + 1;
+    store({3, s.var});
 }
 
 // Every argument is read before any parameter is written (a parameter may be an argument too),
 // and the parameters are written last to first (of two equal parameters the first one's
 // argument wins): in registers when they are enough, else through the stack.
-void Emitter::passarguments(const std::vector<lexref>& args, const std::vector<lexref>& params) {
+void Emitter::passarguments(const Argument* args, std::size_t n) {
     static constexpr const char* kRegs[] = {"eax", "ecx", "edx",  "esi", "edi",
                                             "r8d", "r9d", "r10d", "r11d"};
-    std::size_t n = args.size();
     if (n <= std::size(kRegs)) {
         for (std::size_t i = 0; i < n; ++i) {
             if (i == 0)
-                load(args[i]);
+                load(args[i].value);
             else
-                put("        mov {}, {}", kRegs[i], operand(args[i]));
+                put("        mov {}, {}", kRegs[i], operand(args[i].value));
         }
-        for (std::size_t i = n; i-- > 1;) put("        mov {}, {}", operand(params[i]), kRegs[i]);
-        if (n > 0) store(params[0]);
+        for (std::size_t i = n; i-- > 1;)
+            put("        mov {}, {}", operand({3, args[i].param}), kRegs[i]);
+        if (n > 0) store({3, args[0].param});
         return;
     }
     for (std::size_t i = 0; i < n; ++i) {
-        load(args[i]);
+        load(args[i].value);
         put("        push rax");
     }
     for (std::size_t i = n; i-- > 0;) {
         put("        pop rax");
-        put("        mov {}, eax", operand(params[i]));
+        put("        mov {}, eax", operand({3, args[i].param}));
     }
 }
 
-// F, left, comparison, right, jump target, "!": the body is skipped when the comparison is
-// false. Without a comparison the condition holds when its value is not 0.
-std::optional<std::int64_t> Emitter::ifstatement(std::int64_t p) {
-    std::int32_t line = lineat(in_, p);
-    lexref left = entry(p + 1), cmp = entry(p + 2);
-    if (!isvalue(in_, left)) return std::nullopt;
-    bool compared =
-        cmp.table == 2 && (cmp.index == ROW_PRI || (cmp.index >= ROW_MEN && cmp.index <= ROW_BR));
-    std::int64_t q = p + (compared ? 4 : 2);
-    while (q < len_ && entry(q).table != 0) ++q;  // past the flushed triads
-    if (entry(q).table != 0 || !isrow(entry(q + 1), ROW_JUMP)) return std::nullopt;
-    std::int32_t n = entry(q).index;
-    if (n < 1 || n > len_ + 1) return std::nullopt;
-    if (!compared) {
-        evaluate(left, line);
-        put("        test eax, eax");
-        put("        jz .L{}", n);
-        return q + 2;
-    }
-    lexref right = entry(p + 3);
-    if (!isvalue(in_, right)) return std::nullopt;
-    compare(left, right, cmp.index, line, n);
-    return q + 2;
-}
-
-// Jumps to .Ln unless `left cmp right` holds. The left side's code comes first (of two
+// Jumps past the body unless `left cmp right` holds. The left side's code comes first (of two
 // divisions by zero the left one is reported); expressions change no variable, so a side
 // without code can be read at the comparison.
-void Emitter::compare(lexref left, lexref right, std::int32_t cmp, std::int32_t line,
-                      std::int32_t n) {
+void Emitter::compare(const Statement& s) {
     // The jump that skips, per comparison "<" .. ">=", and the same with the sides swapped.
     static constexpr const char* kSkip[] = {"jge", "jle", "jne", "jg", "jl"};
     static constexpr const char* kSkipSwapped[] = {"jle", "jge", "jne", "jl", "jg"};
-    std::size_t row = cmp == ROW_PRI ? ROW_EQU - ROW_MEN : static_cast<std::size_t>(cmp - ROW_MEN);
+    std::size_t row =
+        s.cmp == ROW_PRI ? ROW_EQU - ROW_MEN : static_cast<std::size_t>(s.cmp - ROW_MEN);
+    lexref left = s.a.v, right = s.b.v;
     bool swapped = false;
-    if (!hascode(right)) {
-        evaluate(left, line);
+    if (!s.b.hascode()) {
+        evaluate(s.a);
         put("        cmp eax, {}", operand(right));
     } else if (left.table == 3) {
-        if (hascode(left)) evaluate(left, line, true);
-        evaluate(right, line);
+        if (s.a.hascode()) evaluate(s.a, true);
+        evaluate(s.b);
         put("        cmp {}, eax", operand(left));
     } else {  // a number on the left: eax (the right side) is compared with it
-        evaluate(right, line);
+        evaluate(s.b);
         put("        cmp eax, {}", operand(left));
         swapped = true;
     }
-    put("        {} .L{}", (swapped ? kSkipSwapped : kSkip)[row], n);
+    put("        {} .L{}", (swapped ? kSkipSwapped : kSkip)[row],
+        program_.statements[static_cast<std::size_t>(s.jump)].pos + 1);
 }
 
-std::int64_t Emitter::funchead(std::int64_t p) {
-    endmain();
-    lexref name = entry(p + 1);
-    std::int64_t q = p + 2;
-    while (q < len_ && entry(q).table != 2) ++q;
+void Emitter::funchead(const Statement& s) {
     put("");
-    if (isvalue(in_, name) && name.table == 3 &&
-        shape_.funchead[static_cast<std::size_t>(name.index)] == p) {
-        const std::string_view text = in_.tab3[static_cast<std::size_t>(name.index)].name;
+    if (s.entered) {
+        const std::string_view text = in_.tab3[static_cast<std::size_t>(s.func)].name;
         if (!keepsname(text)) put("# function {}", shownname(text));
-        put("{}:", funclabel(in_, name.index));
+        put("{}:", funclabel(in_, s.func));
     } else {
-        put("f_D{}:    # a second definition, never called", p + 1);
+        put("f_D{}:    # a second definition, never called", s.pos + 1);
     }
-    return q + 1;
+}
+
+void Emitter::mainhead(const Statement& s) {
+    put("");
+    if (s.entered)
+        put("m_main:");
+    else
+        put("m_main_{}:    # a second main, never entered", s.pos + 1);
 }
 
 }  // namespace
 
 std::optional<Refusal> writeprogram(const Input& in, platform::TextSink& out) {
-    Shape shape;
-    if (auto refusal = makeshape(in, shape)) return refusal;
-    if (auto refusal = undefinedcall(in, shape)) return refusal;
-    return Emitter(in, shape, out).run();
+    Program program;
+    if (auto refusal = makeprogram(in, program)) return refusal;
+    Emitter(in, program, out).run();
+    return std::nullopt;
 }
 
 }  // namespace native

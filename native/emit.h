@@ -3,20 +3,15 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "native/input.h"
+#include "native/program.h"
 #include "platform/textsink.h"
 
 namespace native {
 
-struct Refusal {
-    std::string message;  // a sentence for "ctrans: ..."
-    int status = 1;       // 1: the source's fault; 2: ours (a stream of a shape not handled)
-};
-
 // Writes the whole assembler text into `out` (a text sink), or gives the reason why no
-// program can be made: a call of an undefined function, or a stream of a shape not handled.
+// program can be made (see makeprogram), before writing anything.
 std::optional<Refusal> writeprogram(const Input& in, platform::TextSink& out);
 
 }  // namespace native

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "native/input.h"
-#include "native/shape.h"
+#include "native/program.h"
 #include "platform/sourcelines.h"
 
 namespace native {

@@ -5,19 +5,21 @@
 
 namespace native {
 
-std::string_view runtimetext() {
-    return R"(
+std::string runtimeerror(std::int32_t line, std::string_view what) {
+    std::string text(kErrorHead);
+    text.append(std::to_string(static_cast<std::uint32_t>(line))).append(": ").append(what);
+    return text;
+}
+
+namespace {
+
+// The text in pieces: the messages and the blanks scan passes over go between them.
+constexpr std::string_view kHead = R"(
 # ---- runtime ----
         .section .rodata
-rt_msghead: .ascii "runtime error in line "
-        .set rt_msghead_len, . - rt_msghead
-rt_msgdiv: .ascii "division by zero"
-        .set rt_msgdiv_len, . - rt_msgdiv
-rt_msgscan: .ascii "scan found no integer"
-        .set rt_msgscan_len, . - rt_msgscan
-rt_msgdeep: .ascii "calls nested too deeply"
-        .set rt_msgdeep_len, . - rt_msgdeep
-rt_msgwrite: .ascii "cannot write standard output\n"
+)";
+
+constexpr std::string_view kBody = R"(rt_msgwrite: .ascii "cannot write standard output\n"
         .set rt_msgwrite_len, . - rt_msgwrite
 
         .text
@@ -154,15 +156,9 @@ rt_scan:
         mov r12d, edi
 .Lscan_blank:
         call rt_peek
-        cmp eax, ' '
-        je .Lscan_pass
-        cmp eax, 9
-        je .Lscan_pass
-        cmp eax, 10
-        je .Lscan_pass
-        cmp eax, 13
-        jne .Lscan_sign
-.Lscan_pass:
+)";
+
+constexpr std::string_view kTail = R"(.Lscan_pass:
         inc dword ptr [rip + rt_inpos]
         jmp .Lscan_blank
 .Lscan_sign:
@@ -290,6 +286,48 @@ rt_stacktop:
 
         .section .note.GNU-stack, "", @progbits
 )";
+
+// A message as read-only data: its bytes and their count.
+std::string message(std::string_view label, std::string_view text) {
+    std::string out(label);
+    out.append(": .ascii \"").append(text).append("\"\n        .set ").append(label);
+    out.append("_len, . - ").append(label).push_back('\n');
+    return out;
+}
+
+// eax against each blank: on to .Lscan_pass for one, to .Lscan_sign after the last.
+std::string blanktests() {
+    std::string out;
+    for (std::size_t i = 0; i < kScanBlanks.size(); ++i) {
+        const char c = kScanBlanks[i];
+        out.append("        cmp eax, ");
+        if (c >= 32 && c < 127)
+            out.append(1, '\'').append(1, c).append(1, '\'');
+        else
+            out.append(std::to_string(static_cast<int>(c)));
+        out.append(i + 1 < kScanBlanks.size() ? "\n        je .Lscan_pass\n"
+                                              : "\n        jne .Lscan_sign\n");
+    }
+    return out;
+}
+
+std::string maketext() {
+    std::string text(kHead);
+    text += message("rt_msghead", kErrorHead);
+    text += message("rt_msgdiv", kDivisionByZero);
+    text += message("rt_msgscan", kNoInteger);
+    text += message("rt_msgdeep", kTooDeep);
+    text += kBody;
+    text += blanktests();
+    text += kTail;
+    return text;
+}
+
+}  // namespace
+
+std::string_view runtimetext() {
+    static const std::string text = maketext();
+    return text;
 }
 
 }  // namespace native

@@ -1,68 +1,26 @@
-// The interpreter (exec/): the examples with their output, wrap-around and truncation, the
-// runtime errors with their lines, the step bound, the undefined call, the execution record and
-// its text, and generated programs run three ways (interpreter, native program, C twin by gcc)
-// with the same standard output, standard error and exit status.
+// The interpreter (exec/) beyond what both back ends share (test_backends.cpp): the deepest
+// nesting, the step bound, the undefined call, a program without main, the execution record and
+// its text, input read in pieces, and the command line's --exec, --input and --exec-trace.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <string>
-#include <thread>
 
-#include "bench/generator.h"
 #include "exec/exec.h"
 #include "exec/tracetext.h"
-#include "native/input.h"
-#include "native/shape.h"
-#include "tests/support.h"
+#include "native/program.h"
+#include "tests/backends.h"
 
 using namespace testing_support;
+using backends::Interpreted;
+using backends::Translated;
 
 namespace {
 
-// A translation of `text` (as source.cpp in `dir`) with the source lines of its entries known.
-struct Translated {
-    Run run;
-    platform::RecordingHost host;
-    native::Input in;
-};
-
-std::unique_ptr<Translated> translatesource(const std::string& text,
-                                            const std::filesystem::path& dir) {
-    auto t = std::make_unique<Translated>();
-    auto src = dir / "source.cpp";
-    writebytes(src, text);
-    t->run.host = &t->host;
-    t->run.outdir = dir;
-    t->run.want.lines = true;
-    opensource(t->run, src.string());
-    translaterun(t->run);
-    t->in = native::nativeinput(t->run.record.translation, t->run.record.source());
-    return t;
-}
-
-struct Ran {
-    exec::Outcome outcome;
-    std::string out, err;
-};
-
-// The translation run on `input`.
-Ran runon(const Translated& t, const std::string& input, const exec::Options& options = {}) {
-    exec::TextScanInput reader(input);
-    exec::StringPrintOutput sink;
-    Ran r;
-    r.outcome = exec::execute(t.in, reader, sink, options);
-    r.out = sink.text;
-    r.err = exec::errortext(r.outcome);
-    return r;
-}
-
-Ran interpret(const std::string& source, const std::string& input = "",
-              exec::Options options = {}) {
-    ScratchDir dir;
-    auto t = translatesource(source, dir.path());
-    EXPECT_EQ(t->run.record.errflag(), 0) << source;
-    return runon(*t, input, options);
+Interpreted interpret(const std::string& source, const std::string& input = "",
+                      const exec::Options& options = {}) {
+    Translated t = backends::translate(source);
+    EXPECT_TRUE(t.ok()) << source;
+    return backends::interpret(t, input, options);
 }
 
 std::string tracetext(const native::Input& in, const exec::Record& rec, const exec::Outcome& o) {
@@ -73,103 +31,19 @@ std::string tracetext(const native::Input& in, const exec::Record& rec, const ex
 
 }  // namespace
 
-TEST(Exec, ExamplesPrintWhatTheyCompute) {
-    for (const ExampleRun& c : kExampleRuns) {
-        Ran r = interpret(readfile(sourcetree(std::string("examples/") + c.file)), c.input);
-        EXPECT_EQ(r.outcome.ending, exec::Ending::finished) << c.file << ": " << r.err;
-        EXPECT_EQ(r.outcome.status, 0) << c.file;
-        EXPECT_EQ(r.out, c.output) << c.file;
-        EXPECT_EQ(r.err, "") << c.file;
-        EXPECT_GT(r.outcome.steps, 0u) << c.file;
-    }
-}
-
-TEST(Exec, ArithmeticWrapsAndDivisionTruncates) {
-    Ran r = interpret(
-        "# void main ( ) { int a , int b , int c ;\n"
-        "a = 2147483647 ; b = a + 1 ; print ( b ) ; c = 0 - 1 ;\n"
-        "print ( b / c ) ; print ( 0 - 7 / 2 ) ; print ( a * a ) ;\n"
-        "scan a ; print ( a ) ; scan a ; print ( a ) ; }\n",
-        " 4294967297 -2147483648");
-    EXPECT_EQ(r.outcome.status, 0) << r.err;
-    EXPECT_EQ(r.out, "-2147483648\n-2147483648\n-3\n1\n1\n-2147483648\n");
-}
-
-TEST(Exec, RuntimeErrorsComeAfterTheOutputWithStatusThree) {
-    struct Case {
-        const char* source;
-        const char* input;
-        const char* out;
-        const char* err;
-        std::int32_t line;
-    } cases[] = {
-        {"#\nvoid main ( ) { int a ;\nprint ( 5 ) ;\na = 7 / a ;\nprint ( a ) ; }\n", "", "5\n",
-         "runtime error in line 4: division by zero\n", 4},
-        {"#\nvoid main ( ) { int a ;\nscan a ;\nprint ( a ) ;\nscan a ; }\n", " 12 ", "12\n",
-         "runtime error in line 5: scan found no integer\n", 5},
-        {"#\nvoid main ( ) { int a ;\nscan a ; }\n", "- 5", "",
-         "runtime error in line 3: scan found no integer\n", 3},
-        {"#\nvoid main ( ) { int a ;\nscan a ; }\n", "", "",
-         "runtime error in line 3: scan found no integer\n", 3},
-        {"#\nint f ( int a , int b ) {\na = a + 1 ;\nb = f ( a , b ) ;\nreturn ( b ) ;\n}\n"
-         "void main ( ) { int a , int b ;\nb = f ( a , b ) ; }\n",
-         "", "", "runtime error in line 4: calls nested too deeply\n", 4},
-        {"#\rvoid main ( ) { int a ;\rprint ( 5 ) ; a = 7 / a ;\r}\r", "", "5\n",
-         "runtime error in line 3: division by zero\n", 3},
-        {"#\r\n\r\nvoid main ( ) { int a ;\r\nprint ( 5 ) ;\r\n\r\na = 7 / a ; }\r\n", "", "5\n",
-         "runtime error in line 6: division by zero\n", 6},
-        // A division inside a condition and inside what print and return give.
-        {"#\nvoid main ( ) { int a ;\nif ( 1 / a > 0 ) {\nprint ( 1 ) ;\n} ; }\n", "", "",
-         "runtime error in line 3: division by zero\n", 3},
-        {"#\nvoid main ( ) { int a ;\nprint ( 2 ) ;\nreturn ( 1 / a ) ; }\n", "", "2\n",
-         "runtime error in line 4: division by zero\n", 4},
-    };
-    for (const Case& c : cases) {
-        Ran r = interpret(c.source, c.input);
-        EXPECT_EQ(r.outcome.ending, exec::Ending::runtimeerror) << c.source;
-        EXPECT_EQ(r.outcome.status, 3) << c.source;
-        EXPECT_EQ(r.outcome.line, c.line) << c.source;
-        EXPECT_EQ(r.out, c.out) << c.source;
-        EXPECT_EQ(r.err, c.err) << c.source;
-    }
-}
-
 TEST(Exec, TheDeepestAllowedNestingRuns) {
     // 100,000 nested calls are allowed, one more is not.
     std::string f =
         "#\nint f ( int n ) {\nif ( n > 0 ) {\nn = n - 1 ;\nn = f ( n ) ;\n} ;\n"
         "return ( 7 ) ;\n}\nvoid main ( ) { int n , int r ;\nscan n ;\n"
         "r = f ( n ) ;\nprint ( r ) ; }\n";
-    Ran ok = interpret(f, "99999");
+    Interpreted ok = interpret(f, "99999");
     EXPECT_EQ(ok.outcome.status, 0) << ok.err;
     EXPECT_EQ(ok.out, "7\n");
-    Ran deep = interpret(f, "100000");
+    Interpreted deep = interpret(f, "100000");
     EXPECT_EQ(deep.outcome.status, 3);
     EXPECT_EQ(deep.err, "runtime error in line 5: calls nested too deeply\n");
     EXPECT_EQ(deep.outcome.depth, native::kMaxCallDepth);
-}
-
-TEST(Exec, ReturnInMainEndsTheProgramAndFunctionsGiveZeroAtTheirEnd) {
-    Ran r = interpret(
-        "#\nint g ( int a ) {\nif ( a > 0 ) {\nreturn ( a ) ;\n} ;\n}\n"
-        "void main ( ) { int a , int b ;\nb = g ( a ) ;\nprint ( b ) ;\na = 3 ;\n"
-        "b = g ( a ) ;\nprint ( b ) ;\nreturn ( 9 ) ;\nprint ( 1 ) ; }\n");
-    EXPECT_EQ(r.outcome.status, 0) << r.err;
-    EXPECT_EQ(r.out, "0\n3\n");
-}
-
-TEST(Exec, ArgumentsAreReadBeforeAnyParameterChanges) {
-    // f ( b , a ) into the parameters a , b swaps them; of a parameter named twice the first
-    // argument's value stays (the native program stores the parameters last to first).
-    Ran swap = interpret(
-        "#\nint f ( int a , int b ) {\nprint ( a ) ;\nprint ( b ) ;\nreturn ( 0 ) ;\n}\n"
-        "void main ( ) { int a , int b , int c ;\na = 1 ;\nb = 2 ;\nc = f ( b , a ) ; }\n");
-    EXPECT_EQ(swap.out, "2\n1\n");
-    Ran twice = interpret(
-        "#\nint f ( int a , int a ) {\nreturn ( a ) ;\n}\n"
-        "void main ( ) { int b , int c , int a ;\nb = 3 ;\nc = 4 ;\na = f ( b , c ) ;\n"
-        "print ( a ) ; }\n");
-    EXPECT_EQ(twice.out, "3\n");
 }
 
 TEST(Exec, StepBoundStopsTheRun) {
@@ -178,7 +52,7 @@ TEST(Exec, StepBoundStopsTheRun) {
         "void main ( ) { int n ;\nn = f ( n ) ; }\n";
     exec::Options options;
     options.maxsteps = 20;
-    Ran r = interpret(src, "", options);
+    Interpreted r = interpret(src, "", options);
     EXPECT_EQ(r.outcome.ending, exec::Ending::stepbound);
     EXPECT_EQ(r.outcome.status, exec::kStepBoundStatus);
     EXPECT_EQ(r.outcome.steps, 20u);
@@ -187,19 +61,20 @@ TEST(Exec, StepBoundStopsTheRun) {
     // Per call: the parameter, the call, print, the assignment: 4 steps, so 5 prints.
     EXPECT_EQ(r.out, "0\n1\n2\n3\n4\n");
     // An endless loop of calls without a bound ends at the call depth bound instead.
-    Ran all = interpret(src);
+    Interpreted all = interpret(src);
     EXPECT_EQ(all.outcome.status, 3);
     // A bound of 0 runs nothing; a bound the program stays inside changes nothing.
     options.maxsteps = 0;
     EXPECT_EQ(interpret(src, "", options).out, "");
     options.maxsteps = 1000;
-    Ran fact = interpret(readfile(sourcetree("examples/factorial.cpp")), "", options);
+    Interpreted fact = interpret(readfile(sourcetree("examples/factorial.cpp")), "", options);
     EXPECT_EQ(fact.outcome.status, 0);
     EXPECT_EQ(fact.out, "3628800\n");
 }
 
 TEST(Exec, UndefinedCallIsRefusedBeforeRunning) {
-    Ran r = interpret("#\nvoid main ( ) { int a , int b ;\nprint ( 1 ) ;\na = g ( a , b ) ; }\n");
+    Interpreted r =
+        interpret("#\nvoid main ( ) { int a , int b ;\nprint ( 1 ) ;\na = g ( a , b ) ; }\n");
     EXPECT_EQ(r.outcome.ending, exec::Ending::refused);
     EXPECT_EQ(r.outcome.status, 1);
     EXPECT_EQ(r.outcome.steps, 0u);
@@ -208,33 +83,31 @@ TEST(Exec, UndefinedCallIsRefusedBeforeRunning) {
 }
 
 TEST(Exec, NoMainRunsNothing) {
-    Ran r = interpret("#\nint f ( int a ) {\nprint ( a ) ;\nreturn ( a ) ;\n}\n");
+    Interpreted r = interpret("#\nint f ( int a ) {\nprint ( a ) ;\nreturn ( a ) ;\n}\n");
     EXPECT_EQ(r.outcome.ending, exec::Ending::finished);
     EXPECT_EQ(r.outcome.status, 0);
     EXPECT_EQ(r.out, "");
 }
 
 TEST(Exec, RecordKeepsEachStepWithTheVariableAndOutput) {
-    ScratchDir dir;
-    auto t = translatesource(
+    Translated t = backends::translate(
         "#\nint twice ( int x ) {\nx = x * 2 ;\nreturn ( x ) ;\n}\n"
         "void main ( ) { int a , int b , int x ;\nscan a ;\nb = twice ( a ) ;\n"
-        "if ( b > 10 ) {\nprint ( b ) ;\n} ;\nprint ( x ) ; }\n",
-        dir.path());
-    ASSERT_EQ(t->run.record.errflag(), 0);
+        "if ( b > 10 ) {\nprint ( b ) ;\n} ;\nprint ( x ) ; }\n");
+    ASSERT_TRUE(t.ok());
     exec::Record record(100);
     exec::Options options;
     options.record = &record;
-    const Ran ran = runon(*t, "6", options);
+    const Interpreted ran = backends::interpret(t, "6", options);
     const exec::Outcome& o = ran.outcome;
     ASSERT_EQ(o.status, 0) << o.message;
     EXPECT_EQ(ran.out, "12\n12\n");
     auto name = [&](const exec::StepRecord& s) {
         return s.variable < 0 ? std::string("-")
-                              : std::string(t->in.tab3[static_cast<std::size_t>(s.variable)].name);
+                              : std::string(t.in.tab3[static_cast<std::size_t>(s.variable)].name);
     };
     auto entry = [&](const exec::StepRecord& s) {
-        return t->in.postfix[static_cast<std::size_t>(s.entry - 1)];
+        return t.in.postfix[static_cast<std::size_t>(s.entry - 1)];
     };
     ASSERT_EQ(record.steps.size(), 9u);
     EXPECT_EQ(record.total, 9u);
@@ -275,7 +148,7 @@ TEST(Exec, RecordKeepsEachStepWithTheVariableAndOutput) {
     EXPECT_TRUE(native::isrow(entry(record.steps[6]), ROW_IF));
     EXPECT_TRUE(native::isrow(entry(record.steps[7]), ROW_PRINT));
 
-    std::string text = tracetext(t->in, record, o);
+    std::string text = tracetext(t.in, record, o);
     std::vector<std::string> rows;
     for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
         rows.push_back(text.substr(at, nl - at));
@@ -291,58 +164,28 @@ TEST(Exec, RecordKeepsEachStepWithTheVariableAndOutput) {
 }
 
 TEST(Exec, RecordIsCutAtItsLimitAndCountsTheRest) {
-    ScratchDir dir;
-    auto t = translatesource(
-        "#\nvoid main ( ) { int a ;\na = 7 ;\nprint ( a ) ;\nprint ( a / 0 ) ; }\n", dir.path());
+    Translated t = backends::translate(
+        "#\nvoid main ( ) { int a ;\na = 7 ;\nprint ( a ) ;\nprint ( a / 0 ) ; }\n");
     exec::Record record(2);
     exec::Options options;
     options.record = &record;
-    const Ran ran = runon(*t, "", options);
+    const Interpreted ran = backends::interpret(t, "", options);
     const exec::Outcome& o = ran.outcome;
     EXPECT_EQ(o.status, 3);
     EXPECT_EQ(record.steps.size(), 2u);
     EXPECT_EQ(record.total, 3u);  // the failing step counts
     EXPECT_TRUE(record.cut());
     EXPECT_EQ(record.output, "7\n");
-    std::string text = tracetext(t->in, record, o);
+    std::string text = tracetext(t.in, record, o);
     EXPECT_NE(text.find("\n# recorded 2 of 3 steps\n# end: runtime error in line 5: division by "
                         "zero, exit status 3\n"),
               std::string::npos)
         << text;
     // Without a record the run is the same.
-    const Ran plain = runon(*t, "");
+    const Interpreted plain = backends::interpret(t, "");
     EXPECT_EQ(plain.outcome.status, 3);
     EXPECT_EQ(plain.outcome.steps, o.steps);
     EXPECT_EQ(plain.out, ran.out);
-}
-
-TEST(Exec, ManyPrintsReachTheSinkInOrder) {
-    ScratchDir dir;
-    auto t = translatesource(
-        "#\nint f ( int n , int z ) {\nif ( n > 0 ) {\nprint ( n ) ;\n"
-        "n = n - 1 ;\nz = f ( n , z ) ;\n} ;\nreturn ( 0 ) ;\n}\n"
-        "void main ( ) { int n , int z ;\nn = 50000 ;\nz = f ( n , z ) ;\n"
-        "z = n / z ; }\n",
-        dir.path());
-    exec::TextScanInput reader("");
-    struct Pieces : exec::PrintOutput {
-        void write(std::string_view bytes) override {
-            text.append(bytes);
-            ++count;
-            most = std::max(most, bytes.size());
-        }
-        std::string text;
-        int count = 0;
-        std::size_t most = 0;
-    } sink;
-    exec::Outcome o = exec::execute(t->in, reader, sink);
-    EXPECT_EQ(o.status, 3);
-    EXPECT_EQ(exec::errortext(o), "runtime error in line 13: division by zero\n");
-    std::string want;
-    for (int n = 50000; n > 0; --n) want += std::to_string(n) + "\n";
-    EXPECT_EQ(sink.text, want);
-    EXPECT_GT(sink.count, 1);
-    EXPECT_LE(sink.most, 65536u);
 }
 
 // A reader that gives one byte at a time: scan reads across the pieces.
@@ -357,101 +200,13 @@ TEST(Exec, ScanReadsAcrossPiecesOfInput) {
         std::string text;
         std::size_t at = 0;
     } reader(" 123\n-45 +6 x");
-    ScratchDir dir;
-    auto t = translatesource(
+    Translated t = backends::translate(
         "#\nvoid main ( ) { int a ;\nscan a ; print ( a ) ; scan a ; print ( a ) ;\n"
-        "scan a ; print ( a ) ;\nscan a ; }\n",
-        dir.path());
+        "scan a ; print ( a ) ;\nscan a ; }\n");
     exec::StringPrintOutput sink;
-    exec::Outcome o = exec::execute(t->in, reader, sink);
+    exec::Outcome o = exec::execute(t.in, reader, sink);
     EXPECT_EQ(sink.text, "123\n-45\n6\n");
     EXPECT_EQ(exec::errortext(o), "runtime error in line 5: scan found no integer\n");
-}
-
-// Generated programs of varied sizes with random integers as input: the interpreter, the native
-// program (ctrans --run, so as and ld) and the C twin built by gcc.
-class ExecThreeWays : public testing::TestWithParam<int> {};
-
-TEST_P(ExecThreeWays, SameOutputErrorAndStatus) {
-    if (std::system("command -v gcc >/dev/null 2>&1 && command -v as >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "gcc or binutils is not installed";
-    int shard = GetParam();
-    benchgen::Rng rng(static_cast<std::uint64_t>(shard) * 104729 + 3);
-    int differ = 0;
-    for (int i = 0; i < 15; ++i) {
-        std::uint64_t seed = static_cast<std::uint64_t>(500000 + shard * 1000 + i);
-        int lines = rng.between(12, 400);
-        int vardiv = std::array{0, 2, 10, 50, 100}[static_cast<std::size_t>(rng.below(5))];
-        benchgen::Program p = benchgen::generate(lines, seed, vardiv);
-        std::string input;
-        for (int k = rng.below(300); k > 0; --k)
-            input += std::to_string(static_cast<std::int32_t>(rng.next())) + (k % 7 ? " " : "\n");
-        if (rng.below(4) == 0) input += "x";
-        ScratchDir dir;
-        writebytes(dir / "twin.c", p.twin);
-        CliOutcome cc = shell(dir, "gcc -fwrapv -w -O1 -o twin twin.c");
-        ASSERT_EQ(cc.status, 0) << cc.err;
-        CliOutcome twin = shell(dir, "./twin", input);
-        writebytes(dir / "prog.cpp", p.source);
-        std::string run = std::string("'") + CTRANS_CLI + "' --run prog.cpp";
-        CliOutcome nat = shell(dir, run, input);
-        auto t = translatesource(p.source, dir.path());
-        exec::TextScanInput reader(input);
-        exec::StringPrintOutput sink;
-        exec::Outcome o = exec::execute(t->in, reader, sink);
-        std::string what = "lines " + std::to_string(lines) + " seed " + std::to_string(seed) +
-                           " vardiv " + std::to_string(vardiv);
-        EXPECT_EQ(nat.status, twin.status) << what;
-        EXPECT_EQ(nat.out, twin.out) << what;
-        EXPECT_EQ(nat.err, twin.err) << what;
-        EXPECT_EQ(o.status, nat.status) << what << ": " << o.message;
-        EXPECT_EQ(sink.text, nat.out) << what;
-        EXPECT_EQ(exec::errortext(o), nat.err) << what;
-        if (o.status != nat.status || sink.text != nat.out || exec::errortext(o) != nat.err)
-            ++differ;
-    }
-    EXPECT_EQ(differ, 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Shards, ExecThreeWays, testing::Range(0, 10));  // 150 programs
-
-// Every fuzzing seed and kept finding that translates without error: the interpreter gives what
-// the native program gives (or refuses it the same way), whatever odd shape its stream has.
-TEST(ExecCorpus, EveryTranslatedInputRunsAsTheNativeProgram) {
-    if (std::system("command -v as >/dev/null 2>&1") != 0) GTEST_SKIP() << "no binutils";
-    std::vector<std::filesystem::path> inputs;
-    for (const auto& e : std::filesystem::directory_iterator(sourcetree("fuzz/corpus")))
-        inputs.push_back(e.path());
-    std::sort(inputs.begin(), inputs.end());
-    ASSERT_FALSE(inputs.empty());
-    const std::string input = "5 -3 12 7 2147483647 0 1 x";
-    std::atomic<std::size_t> next{0};
-    std::atomic<int> ran{0};
-    std::vector<std::string> failures(inputs.size());
-    auto work = [&] {
-        for (std::size_t i; (i = next++) < inputs.size();) {
-            ScratchDir dir;
-            auto t = translatesource(readfile(inputs[i]), dir.path());
-            if (t->run.record.errflag() != 0) continue;
-            std::string run = std::string("'") + CTRANS_CLI + "' --run source.cpp";
-            CliOutcome nat = shell(dir, run, input);
-            exec::TextScanInput reader(input);
-            exec::StringPrintOutput sink;
-            exec::Outcome o = exec::execute(t->in, reader, sink);
-            if (o.status != nat.status || sink.text != nat.out || exec::errortext(o) != nat.err)
-                failures[i] = "status " + std::to_string(o.status) + " against " +
-                              std::to_string(nat.status) + ": " + exec::errortext(o) + " / " +
-                              nat.err.substr(0, 300);
-            ++ran;
-        }
-    };
-    std::vector<std::thread> pool;
-    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    for (unsigned k = 0; k < n; ++k) pool.emplace_back(work);
-    for (auto& th : pool) th.join();
-    for (std::size_t i = 0; i < inputs.size(); ++i) EXPECT_EQ(failures[i], "") << inputs[i];
-    EXPECT_GT(ran.load(), 10);
-    std::printf("%d inputs translated and ran both ways\n", ran.load());
 }
 
 // The command line: --exec gives what --run gives, --input feeds scan for both, --exec-trace

@@ -1,104 +1,29 @@
-// The native program (--native, --run): examples with their output, the runtime errors, names
-// that are registers or assembler words, refusals, and generated programs run against their C
-// twins compiled by gcc (same standard output, standard error and exit status).
+// The native program (--native, --run) beyond what both back ends share (test_backends.cpp):
+// prog.s of a program of every kind of statement against its golden text, refusals, names that
+// are too long for labels, reproducible builds, concurrent runs in one directory and a failed
+// build.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
-#include "bench/generator.h"
-#include "tests/support.h"
+#include "native/runtime.h"
+#include "tests/backends.h"
 
 using namespace testing_support;
+using backends::runnative;
 
-namespace {
-
-// `source` written as prog.cpp in `dir`, built and run with --run; `env` goes before the command.
-CliOutcome runnative(const ScratchDir& dir, const std::string& source,
-                     const std::string& input = "", const std::string& env = "") {
-    writebytes(dir / "prog.cpp", source);
-    return shell(dir, env + " '" + std::string(CTRANS_CLI) + "' --run prog.cpp", input);
-}
-
-bool hasgcc() {
-    return std::system("command -v gcc >/dev/null 2>&1") == 0;
-}
-
-}  // namespace
-
-TEST(Native, ExamplesPrintWhatTheyCompute) {
-    for (const ExampleRun& c : kExampleRuns) {
-        ScratchDir dir;
-        CliOutcome o =
-            runnative(dir, readfile(sourcetree(std::string("examples/") + c.file)), c.input);
-        EXPECT_EQ(o.status, 0) << c.file << ": " << o.err;
-        EXPECT_EQ(o.out, c.output) << c.file;
-        EXPECT_TRUE(std::filesystem::exists(dir / "prog")) << c.file;
-        // The assembly text keeps the source's lines as comments and prefixes every name.
-        std::string text = readfile(dir / "prog.s");
-        EXPECT_NE(text.find("\n# "), std::string::npos) << c.file;
-        EXPECT_EQ(text.find("\r"), std::string::npos) << c.file;
-    }
-}
-
-TEST(Native, ArithmeticWrapsAndDivisionTruncates) {
+// Functions with and without a return at their end, a call through registers and one through
+// the stack, scans, each kind of comparison, divisions on two lines of one expression, a name
+// too long for a label and main's return: the program's code, then the runtime as it is.
+TEST(Native, TheProgramTextIsTheGoldenOne) {
     ScratchDir dir;
-    CliOutcome o = runnative(dir,
-                             "# void main ( ) { int a , int b , int c ;\n"
-                             "a = 2147483647 ; b = a + 1 ; print ( b ) ; c = 0 - 1 ;\n"
-                             "print ( b / c ) ; print ( 0 - 7 / 2 ) ; print ( a * a ) ;\n"
-                             "scan a ; print ( a ) ; scan a ; print ( a ) ; }\n",
-                             " 4294967297 -2147483648");
-    EXPECT_EQ(o.status, 0) << o.err;
-    EXPECT_EQ(o.out, "-2147483648\n-2147483648\n-3\n1\n1\n-2147483648\n");
-}
-
-TEST(Native, RuntimeErrorsComeAfterTheOutputWithStatusThree) {
-    struct Case {
-        const char* source;
-        const char* input;
-        const char* out;
-        const char* err;
-    } cases[] = {
-        {"#\nvoid main ( ) { int a ;\nprint ( 5 ) ;\na = 7 / a ;\nprint ( a ) ; }\n", "", "5\n",
-         "runtime error in line 4: division by zero\n"},
-        {"#\nvoid main ( ) { int a ;\nscan a ;\nprint ( a ) ;\nscan a ; }\n", " 12 ", "12\n",
-         "runtime error in line 5: scan found no integer\n"},
-        {"#\nvoid main ( ) { int a ;\nscan a ; }\n", "- 5", "",
-         "runtime error in line 3: scan found no integer\n"},
-        {"#\nint f ( int a , int b ) {\na = a + 1 ;\nb = f ( a , b ) ;\nreturn ( b ) ;\n}\n"
-         "void main ( ) { int a , int b ;\nb = f ( a , b ) ; }\n",
-         "", "", "runtime error in line 4: calls nested too deeply\n"},
-        // Lines counted at CR and CR LF too, and two statements on one line.
-        {"#\rvoid main ( ) { int a ;\rprint ( 5 ) ; a = 7 / a ;\r}\r", "", "5\n",
-         "runtime error in line 3: division by zero\n"},
-        {"#\r\n\r\nvoid main ( ) { int a ;\r\nprint ( 5 ) ;\r\n\r\na = 7 / a ; }\r\n", "", "5\n",
-         "runtime error in line 6: division by zero\n"},
-    };
-    for (const Case& c : cases) {
-        ScratchDir dir;
-        CliOutcome o = runnative(dir, c.source, c.input);
-        EXPECT_EQ(o.status, 3) << c.source;
-        EXPECT_EQ(o.out, c.out) << c.source;
-        EXPECT_EQ(o.err, c.err) << c.source;
-    }
-}
-
-TEST(Native, ManyPrintsAreAllWritten) {
-    // More output than one buffer holds, then an error: everything before it arrives.
-    ScratchDir dir;
-    CliOutcome o = runnative(dir,
-                             "#\nint f ( int n , int z ) {\nif ( n > 0 ) {\nprint ( n ) ;\n"
-                             "n = n - 1 ;\nz = f ( n , z ) ;\n} ;\nreturn ( 0 ) ;\n}\n"
-                             "void main ( ) { int n , int z ;\nn = 50000 ;\nz = f ( n , z ) ;\n"
-                             "z = n / z ; }\n");
-    EXPECT_EQ(o.status, 3);
-    EXPECT_EQ(o.err, "runtime error in line 13: division by zero\n");
-    std::string want;
-    for (int n = 50000; n > 0; --n) want += std::to_string(n) + "\n";
-    EXPECT_EQ(o.out, want);
+    CliOutcome o = runcli(dir, {"-C", dir.path().string(), "--native",
+                                sourcetree("tests/golden/native_program.cpp").string()});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(readfile(dir / "prog.s"), readfile(sourcetree("tests/golden/native_program.s")) +
+                                            std::string(native::runtimetext()));
 }
 
 TEST(Native, RefusesWithoutBuilding) {
@@ -139,38 +64,6 @@ TEST(Native, LongNamesGetNumberedLabelsAndShortComments) {
     EXPECT_LT(longest, 200u);
 }
 
-// Generated programs of varied sizes with random integers as input, against their C twins.
-class AgainstGcc : public testing::TestWithParam<int> {};
-
-TEST_P(AgainstGcc, SameOutputErrorAndStatus) {
-    if (!hasgcc()) GTEST_SKIP() << "gcc is not installed";
-    int shard = GetParam();
-    benchgen::Rng rng(static_cast<std::uint64_t>(shard) * 7919 + 1);
-    for (int i = 0; i < 40; ++i) {
-        std::uint64_t seed = static_cast<std::uint64_t>(shard * 1000 + i);
-        int lines = rng.between(12, 700);
-        int vardiv = std::array{0, 2, 10, 50, 100}[static_cast<std::size_t>(rng.below(5))];
-        benchgen::Program p = benchgen::generate(lines, seed, vardiv);
-        std::string input;
-        for (int k = rng.below(300); k > 0; --k)
-            input += std::to_string(static_cast<std::int32_t>(rng.next())) + (k % 7 ? " " : "\n");
-        if (rng.below(4) == 0) input += "x";  // something that is no integer
-        ScratchDir dir;
-        writebytes(dir / "twin.c", p.twin);
-        CliOutcome cc = shell(dir, "gcc -fwrapv -w -O1 -o twin twin.c");
-        ASSERT_EQ(cc.status, 0) << cc.err;
-        CliOutcome want = shell(dir, "./twin", input);
-        CliOutcome got = runnative(dir, p.source, input);
-        std::string what = "lines " + std::to_string(lines) + " seed " + std::to_string(seed) +
-                           " vardiv " + std::to_string(vardiv);
-        EXPECT_EQ(got.status, want.status) << what << ": " << got.err;
-        EXPECT_EQ(got.out, want.out) << what;
-        EXPECT_EQ(got.err, want.err) << what;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Shards, AgainstGcc, testing::Range(0, 8));
-
 // Two builds of one source in different directories give the same bytes (no temporary name in
 // the symbol table), with the mode a linker gives under the umask.
 TEST(Native, TheProgramIsReproducibleAndItsModeFollowsTheUmask) {
@@ -200,10 +93,9 @@ TEST(Native, ConcurrentRunsInOneDirectoryRunTheirOwnPrograms) {
     const std::string cli = CTRANS_CLI;
     std::string command;
     for (int k = 1; k <= 6; ++k) {
-        writebytes(dir / ("p" + std::to_string(k) + ".cpp"),
-                   "# void main ( ) { print ( " + std::to_string(k) + " ) ; }");
-        command += "'" + cli + "' --run p" + std::to_string(k) + ".cpp >out" + std::to_string(k) +
-                   ".txt 2>&1 & ";
+        const std::string n = std::to_string(k);
+        writebytes(dir / ("p" + n + ".cpp"), "# void main ( ) { print ( " + n + " ) ; }");
+        command += "'" + cli + "' --run p" + n + ".cpp >out" + n + ".txt 2>&1 & ";
     }
     CliOutcome o = shell(dir, "{ " + command + "wait; }");
     EXPECT_EQ(o.status, 0);

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "tests/support.h"
+#include "tests/backends.h"
 
 using namespace testing_support;
 
@@ -100,14 +100,14 @@ TEST(NativeValues, TheProgramAgreesWithTheInterpreter) {
     for (const Case& c : kCases) {
         ScratchDir dir;
         writebytes(dir / "prog.cpp", c.source);
-        const std::string cli = "'" + std::string(CTRANS_CLI) + "' ";
-        CliOutcome built = shell(dir, cli + "--native prog.cpp");
+        CliOutcome built = shell(dir, "'" + std::string(CTRANS_CLI) + "' --native prog.cpp");
         ASSERT_EQ(built.status, 0) << c.what << ": " << built.err;
+        const backends::Translated t = backends::translate(c.source);
         for (const char* input : kInputs) {
             CliOutcome got = shell(dir, "./prog", input);
-            CliOutcome want = shell(dir, cli + "--exec prog.cpp", input);
+            backends::Interpreted want = backends::interpret(t, input);
             std::string what = std::string(c.what) + ", input '" + input + "'";
-            EXPECT_EQ(got.status, want.status) << what << ": " << got.err;
+            EXPECT_EQ(got.status, want.outcome.status) << what << ": " << got.err;
             EXPECT_EQ(got.out, want.out) << what;
             EXPECT_EQ(got.err, want.err) << what;
         }
