@@ -104,6 +104,9 @@ class Decoder {
 std::optional<Refusal> Decoder::run() {
     if (auto refusal = triads()) return refusal;
     survey();
+    // A text with no main function runs nothing: it is refused as no program, as a call of a
+    // function never defined is.
+    if (mainpos_ < 0) return Refusal{"no main function: nothing to run", 1};
     if (auto refusal = undefinedcall()) return refusal;
     if (auto refusal = walk()) return refusal;
     return resolve();

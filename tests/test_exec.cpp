@@ -82,11 +82,17 @@ TEST(Exec, UndefinedCallIsRefusedBeforeRunning) {
     EXPECT_EQ(r.err, "ctrans: line 4: 'g' is called but not defined\n");
 }
 
-TEST(Exec, NoMainRunsNothing) {
-    Interpreted r = interpret("#\nint f ( int a ) {\nprint ( a ) ;\nreturn ( a ) ;\n}\n");
-    EXPECT_EQ(r.outcome.ending, exec::Ending::finished);
-    EXPECT_EQ(r.outcome.status, 0);
-    EXPECT_EQ(r.out, "");
+// A text without a main function, an empty one and one of a single lexeme are no program.
+TEST(Exec, NoMainIsRefusedBeforeRunning) {
+    for (const char* text : {"#\nint f ( int a ) {\nprint ( a ) ;\nreturn ( a ) ;\n}\n", "", "#",
+                             "}", "x", "123"}) {
+        Interpreted r = interpret(text);
+        EXPECT_EQ(r.outcome.ending, exec::Ending::refused) << text;
+        EXPECT_EQ(r.outcome.status, 1) << text;
+        EXPECT_EQ(r.outcome.steps, 0u) << text;
+        EXPECT_EQ(r.out, "") << text;
+        EXPECT_EQ(r.err, "ctrans: no main function: nothing to run\n") << text;
+    }
 }
 
 TEST(Exec, RecordKeepsEachStepWithTheVariableAndOutput) {

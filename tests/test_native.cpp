@@ -35,6 +35,9 @@ TEST(Native, RefusesWithoutBuilding) {
     } cases[] = {
         {"#\nvoid main ( ) { int a , int b ;\na = g ( a , b ) ; }\n", "", 1,
          "ctrans: line 3: 'g' is called but not defined\n"},
+        {"#\nint f ( int a ) { return ( a ) ; }\n", "", 1,
+         "ctrans: no main function: nothing to run\n"},
+        {"}", "", 1, "ctrans: no main function: nothing to run\n"},
         {"# void main ( ) { a = b ; 5 ; }", "", 1, nullptr},
         {"# void main ( ) { print ( 1 ) ; }", "PATH=/nonexistent", 2,
          "ctrans: 'as': not found on PATH, so no program is built (Debian package binutils)\n"},
