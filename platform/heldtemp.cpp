@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -29,6 +30,7 @@ namespace {
 std::array<std::atomic<const char*>, 8192> held;
 std::atomic<int> openwindows{0};
 std::atomic<bool> ending{false};
+thread_local int depth = 0;  // the windows this thread holds
 
 int take(const char* path) {
     for (std::size_t i = 0; i < held.size(); ++i) {
@@ -80,21 +82,29 @@ NamingWindow::NamingWindow() noexcept {
     for (int sig : kEndingSignals) sigaddset(&ends, sig);
     ::pthread_sigmask(SIG_BLOCK, &ends, &before_);
     openwindows.fetch_add(1);
-    if (!ending.load()) return;
+    // Inside a window of its own the thread goes on: the handler waits for that one to close.
+    if (++depth > 1 || !ending.load()) return;
     // A handler is removing the names: this thread makes no more of them.
+    --depth;
     openwindows.fetch_sub(1);
     for (;;) ::pause();
 }
 
 NamingWindow::~NamingWindow() {
+    --depth;
     openwindows.fetch_sub(1);
     ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
-HeldTemp::HeldTemp(const std::string& path) : path_(std::make_unique<char[]>(path.size() + 1)) {
-    std::memcpy(path_.get(), path.c_str(), path.size() + 1);
-    NamingWindow window;
-    slot_ = take(path_.get());
+HeldTemp::HeldTemp(const std::string& path) : HeldTemp(unheld(path)) {
+    hold();
+}
+
+HeldTemp HeldTemp::unheld(const std::string& path) {
+    HeldTemp t;
+    t.path_ = std::make_unique<char[]>(path.size() + 1);
+    std::memcpy(t.path_.get(), path.c_str(), path.size() + 1);
+    return t;
 }
 
 HeldTemp::HeldTemp(HeldTemp&& other) noexcept
@@ -109,18 +119,37 @@ HeldTemp& HeldTemp::operator=(HeldTemp&& other) noexcept {
     return *this;
 }
 
-void HeldTemp::release() noexcept {
-    if (slot_ >= 0) {
-        NamingWindow window;
-        held[static_cast<std::size_t>(slot_)].store(nullptr);
-    }
+void HeldTemp::hold() noexcept {
+    if (!path_ || slot_ >= 0) return;
+    NamingWindow window;
+    slot_ = take(path_.get());
+}
+
+void HeldTemp::unhold() noexcept {
+    if (slot_ < 0) return;
+    NamingWindow window;
+    held[static_cast<std::size_t>(slot_)].store(nullptr);
     slot_ = -1;
+}
+
+void HeldTemp::release() noexcept {
+    unhold();
     path_.reset();
 }
 
 void removeheldtemps() noexcept {
     ending.store(true);
-    while (openwindows.load() > 0) ::sched_yield();
+    struct timespec now {
+    }, until{};
+    ::clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += 1;
+    while (openwindows.load() > 0) {
+        ::sched_yield();
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        if (now.tv_sec > until.tv_sec ||
+            (now.tv_sec == until.tv_sec && now.tv_nsec > until.tv_nsec))
+            break;
+    }
     for (auto& slot : held)
         if (const char* p = slot.load()) ::unlink(p);
     for (auto& slot : held)

@@ -18,7 +18,8 @@ inline constexpr std::array<int, 4> kEndingSignals = {SIGINT, SIGTERM, SIGHUP, S
 
 // While one is open on a thread, the ending signals wait on that thread, and removeheldtemps()
 // on any other thread waits for it to close. Once removeheldtemps() has begun, a thread that
-// opens one waits for the process to end instead. Windows nest.
+// opens one (not inside another) waits for the process to end instead. Windows nest. What is done inside one should not allocate: a handler may have stopped another thread
+// inside the allocator (removeheldtemps() waits a second at most, all the same).
 class NamingWindow {
   public:
     NamingWindow() noexcept;
@@ -34,16 +35,23 @@ class NamingWindow {
 class HeldTemp {
   public:
     HeldTemp() = default;
+    // Held at once.
     explicit HeldTemp(const std::string& path);
+    // Not yet held: the name is made first (the room for it allocated outside a window).
+    static HeldTemp unheld(const std::string& path);
     ~HeldTemp() { release(); }
     HeldTemp(HeldTemp&& other) noexcept;
     HeldTemp& operator=(HeldTemp&& other) noexcept;
     HeldTemp(const HeldTemp&) = delete;
     HeldTemp& operator=(const HeldTemp&) = delete;
 
+    void hold() noexcept;
+    // No longer known to removeheldtemps(); the name stays readable until released.
+    void unhold() noexcept;
     void release() noexcept;
     bool empty() const { return !path_; }
     const char* c_str() const { return path_ ? path_.get() : ""; }
+    char* data() { return path_.get(); }  // for mkstemp, which fills in the XXXXXX
 
   private:
     std::unique_ptr<char[]> path_;

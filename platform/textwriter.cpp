@@ -94,13 +94,14 @@ void TextWriter::rewrite() {
 
 // Where the file system has no unnamed files: a named temporary, held for a signal to remove.
 void TextWriter::makenamed() {
-    std::string pattern = tempname(name_, "XXXXXX");
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    NamingWindow window;
-    fd_ = ::mkostemp(path.data(), O_CLOEXEC);
-    if (fd_ < 0) return;
-    temp_ = HeldTemp(path.data());
+    HeldTemp temp = HeldTemp::unheld(tempname(name_, "XXXXXX"));
+    {
+        NamingWindow window;
+        fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd_ < 0) return;
+        temp.hold();
+    }
+    temp_ = std::move(temp);
     if (::fchmod(fd_, filemode()) != 0) fail("cannot create");
 }
 
@@ -165,11 +166,10 @@ void TextWriter::close() {
 }
 
 // Gives the finished unnamed file its name: the target's own when there is none yet (then no
-// temporary is ever named), else a temporary name beside it, made as late as can be. A small
-// file's data is sent on its way to the disk first: ext4 would find its blocks inside the rename
-// (which it does for a file renamed over another one); a large one has its room already.
-void TextWriter::linkunnamed() {
-    const std::string proc = toolpath();
+// temporary is ever named), else `spare`, a temporary name beside it, made as late as can be. A
+// small file's data is sent on its way to the disk first: ext4 would find its blocks inside the
+// rename (which it does for a file renamed over another one); a large one has its room already.
+void TextWriter::linkunnamed(const std::string& proc, HeldTemp& spare) {
     if (linkfd(fd_, proc, name_) == 0) {
         closeunnamed();
         return;
@@ -179,12 +179,13 @@ void TextWriter::linkunnamed() {
     if (written_ <= kSmallFile) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 #endif
     for (int tries = 0;; ++tries) {
-        std::string name = tempname(name_, uniquetail());
-        temp_ = HeldTemp(name);
-        if (linkfd(fd_, proc, name) == 0) break;
-        temp_.release();
+        spare.hold();
+        if (linkfd(fd_, proc, spare.c_str()) == 0) break;
+        spare.unhold();
         if (errno != EEXIST || tries == 100) fail("cannot create");
+        spare = HeldTemp::unheld(tempname(name_, uniquetail()));  // taken: another, rarely
     }
+    temp_ = std::move(spare);
     closeunnamed();
 }
 
@@ -198,9 +199,9 @@ std::string TextWriter::toolpath() const {
 }
 
 // The name is made, moved into place and let go in one naming window: a signal that ends the
-// process meanwhile removes what is left of it only once it is done. The file replaced is held
-// open across the rename, so that the kernel frees it after the window rather than inside the
-// rename.
+// process meanwhile removes what is left of it only once it is done. What the window needs is
+// made before it. The file replaced is held open across the rename, so that the kernel frees it
+// after the window rather than inside the rename.
 void TextWriter::commit() {
     if (!finished_) return;
     struct Replaced {
@@ -209,15 +210,20 @@ void TextWriter::commit() {
             if (fd >= 0) ::close(fd);
         }
     } replaced;
-    NamingWindow window;
+    const std::string proc = fd_ >= 0 ? toolpath() : std::string();
+    HeldTemp spare = fd_ >= 0 ? HeldTemp::unheld(tempname(name_, uniquetail())) : HeldTemp();
+    {
+        NamingWindow window;
 #ifdef O_PATH
-    replaced.fd = ::open(name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        replaced.fd = ::open(name_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
 #endif
-    if (fd_ >= 0) linkunnamed();
-    if (!temp_.empty()) {
-        if (::rename(temp_.c_str(), name_.c_str()) != 0) fail("cannot replace");
-        temp_.release();
+        if (fd_ >= 0) linkunnamed(proc, spare);
+        if (!temp_.empty()) {
+            if (::rename(temp_.c_str(), name_.c_str()) != 0) fail("cannot replace");
+            temp_.unhold();
+        }
     }
+    temp_.release();
     finished_ = false;
 }
 
@@ -229,8 +235,9 @@ void TextWriter::discard() noexcept {
     if (!temp_.empty()) {
         NamingWindow window;
         ::unlink(temp_.c_str());
-        temp_.release();
+        temp_.unhold();
     }
+    temp_.release();
     finished_ = false;
     dropgathered();
 }

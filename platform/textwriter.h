@@ -57,7 +57,7 @@ class TextWriter : public OutputFile {
     [[noreturn]] void fail_not_open() const;
     [[noreturn]] void fail(const char* what);
     void makenamed();
-    void linkunnamed();
+    void linkunnamed(const std::string& proc, HeldTemp& spare);
     void closeunnamed();
 
     std::filesystem::path name_;

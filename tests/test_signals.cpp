@@ -4,6 +4,7 @@
 // the program, and ctrans waits for it and ends as it did. kill -9 leaves at most hidden names
 // of the killed process's own, which the next run in the directory removes.
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,9 +29,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// ctrans started with `args`, standard input from `stdinfd`, standard output and error to files.
-pid_t startcli(const ScratchDir& d, std::vector<std::string> args, int stdinfd) {
+// Where a file system has no unnamed files, every temporary has its hidden name from the start:
+// ctrans without /proc (in a mount namespace of its own) takes that way on any file system.
+const std::vector<std::string> kNoUnnamedFiles = {"unshare", "-m", "sh", "-c",
+                                                  "umount -l /proc && exec \"$0\" \"$@\""};
+
+// Whether this machine lets the tests run ctrans so (root, unshare).
+bool canrunwithoutunnamed() {
+    return std::system("unshare -m sh -c 'umount -l /proc' >/dev/null 2>&1") == 0;
+}
+
+// ctrans started with `args` (after `wrapper`, when given), standard input from `stdinfd`,
+// standard output and error to files.
+pid_t startcli(const ScratchDir& d, std::vector<std::string> args, int stdinfd,
+               const std::vector<std::string>& wrapper = {}) {
     args.insert(args.begin(), CTRANS_CLI);
+    args.insert(args.begin(), wrapper.begin(), wrapper.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -40,7 +54,7 @@ pid_t startcli(const ScratchDir& d, std::vector<std::string> args, int stdinfd) 
     posix_spawn_file_actions_addopen(&fa, 1, (d / "stdout").c_str(), O_WRONLY | O_CREAT, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, (d / "stderr").c_str(), O_WRONLY | O_CREAT, 0644);
     pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+    EXPECT_EQ(posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&fa);
     return pid;
 }
@@ -147,13 +161,16 @@ TEST(Signals, RunPassesThemOnToTheProgramAndEndsAsItDid) {
     }
 }
 
-// A batch ends by the signal with every source's directory clean, wherever its workers were.
-TEST(Signals, ABatchLeavesNoTemporaryInAnyDirectory) {
+namespace {
+
+// A batch ends by the signal with every source's directory clean, wherever its workers were:
+// with unnamed temporaries, and with hidden ones where there are none.
+void batchtrials(const std::vector<std::string>& wrapper) {
     ScratchDir d;
     std::vector<std::string> args = {"-C", (d / "out").string(), "-j", "8"};
     fs::create_directory(d / "src");
     for (int i = 0; i < 600; ++i) {
-        const std::string name = (d / "src" / ("s" + std::to_string(i) + ".cpp")).string();
+        const std::string name = (d / "src" / fmt::format("s{}.cpp", i)).string();
         writebytes(name, benchgen::generate(150, static_cast<std::uint64_t>(i)).source);
         args.push_back(name);
     }
@@ -162,11 +179,10 @@ TEST(Signals, ABatchLeavesNoTemporaryInAnyDirectory) {
         const int sig = platform::kEndingSignals[static_cast<std::size_t>(trial) % 4];
         fs::remove_all(d / "out");
         fs::create_directory(d / "out");
-        pid_t pid = startcli(d, args, devnull);
+        pid_t pid = startcli(d, args, devnull, wrapper);
         // Some directories first, so that the workers replace files as well as make them.
-        EXPECT_TRUE(waitfor([&] {
-            return fs::exists(d / "out" / ("s" + std::to_string(trial * 20) + "/tablex.txt"));
-        }));
+        EXPECT_TRUE(waitfor(
+            [&] { return fs::exists(d / "out" / fmt::format("s{}", trial * 20) / "tablex.txt"); }));
         EXPECT_TRUE(waitfor([&] { return writestemporary(pid, d / "out"); })) << trial;
         ::kill(pid, sig);
         EXPECT_EQ(endedby(pid), sig) << trial;
@@ -175,10 +191,23 @@ TEST(Signals, ABatchLeavesNoTemporaryInAnyDirectory) {
     ::close(devnull);
 }
 
+}  // namespace
+
+TEST(Signals, ABatchLeavesNoTemporaryInAnyDirectory) {
+    batchtrials({});
+}
+
+TEST(Signals, ABatchLeavesNoHiddenTemporaryWhereNoneIsUnnamed) {
+    if (!canrunwithoutunnamed()) GTEST_SKIP() << "no mount namespace to run ctrans without /proc";
+    batchtrials(kNoUnnamedFiles);
+}
+
+namespace {
+
 // A signal while the run writes its files, or while the assembler or the linker runs: ctrans ends
 // by it, nothing hidden stays, and DIR holds this run's files without prog.s and prog (the old
 // program went first).
-TEST(Signals, DuringANativeBuildDirKeepsNoOlderProgram) {
+void nativetrials(const std::vector<std::string>& wrapper) {
     ScratchDir d;
     const fs::path out = d / "out";
     writebytes(d / "small.cpp", "# void main ( ) { print ( 1 ) ; }");
@@ -193,8 +222,8 @@ TEST(Signals, DuringANativeBuildDirKeepsNoOlderProgram) {
             ASSERT_EQ(
                 runcli(d, {"-C", out.string(), "--native", (d / "small.cpp").string()}).status, 0);
             ASSERT_TRUE(fs::exists(out / "prog") && fs::exists(out / "prog.s"));
-            pid_t pid =
-                startcli(d, {"-C", out.string(), "--native", (d / "big.cpp").string()}, devnull);
+            pid_t pid = startcli(d, {"-C", out.string(), "--native", (d / "big.cpp").string()},
+                                 devnull, wrapper);
             EXPECT_TRUE(waitfor([&] {
                 return stage == "files" ? writestemporary(pid, out) : childnamed(pid, stage) != 0;
             })) << stage;
@@ -203,17 +232,32 @@ TEST(Signals, DuringANativeBuildDirKeepsNoOlderProgram) {
             EXPECT_EQ(hiddenunder(out), std::vector<std::string>{}) << stage;
             EXPECT_FALSE(fs::exists(out / "prog")) << stage;
             EXPECT_FALSE(fs::exists(out / "prog.s")) << stage;
-            if (stage != "files") EXPECT_EQ(readfile(out / "asm.asm"), readfile(d / "ref/asm.asm"));
+            if (stage != "files") {
+                EXPECT_EQ(readfile(out / "asm.asm"), readfile(d / "ref/asm.asm")) << stage;
+            }
         }
     }
     ::close(devnull);
 }
 
+}  // namespace
+
+TEST(Signals, DuringANativeBuildDirKeepsNoOlderProgram) {
+    nativetrials({});
+}
+
+TEST(Signals, DuringANativeBuildNoHiddenTemporaryStaysWhereNoneIsUnnamed) {
+    if (!canrunwithoutunnamed()) GTEST_SKIP() << "no mount namespace to run ctrans without /proc";
+    nativetrials(kNoUnnamedFiles);
+}
+
+namespace {
+
 // kill -9 at random moments of small runs and builds (each killed within the time a run takes):
-// what is left is only hidden names of the killed process (".NAME.ctrans-PID-XXXXXX", a file or
-// the build's directory), and the next run in DIR removes them. CTRANS_KILL_TRIALS sets the
-// number of trials of each kind (the README's figures come from 2,000).
-TEST(Signals, WhatKillLeavesIsItsOwnAndTheNextRunRemovesIt) {
+// what is left is only hidden names of the killed process (".NAME.ctrans-PID-XXXXXX"), and the
+// next run in DIR removes them. CTRANS_KILL_TRIALS sets the number of trials of each kind (the
+// README's figures come from 2,000).
+void killtrials(const std::vector<std::string>& wrapper, const char* how) {
     const char* given = std::getenv("CTRANS_KILL_TRIALS");
     const int trials = given ? std::atoi(given) : 150;
     ScratchDir d;
@@ -229,13 +273,13 @@ TEST(Signals, WhatKillLeavesIsItsOwnAndTheNextRunRemovesIt) {
         args.push_back((d / (native ? "f.cpp" : "s.cpp")).string());
         ASSERT_EQ(runcli(d, args).status, 0);  // the files exist: later runs replace them
         const auto started = std::chrono::steady_clock::now();
-        ASSERT_EQ(endedby(startcli(d, args, devnull)), 0);
+        ASSERT_EQ(endedby(startcli(d, args, devnull, wrapper)), 0);
         const auto took = std::chrono::steady_clock::now() - started;
         int left = 0, names = 0;
         std::set<std::string> killed, seen;
         std::map<std::string, int> kinds;  // how often each file's temporary was left
         for (int trial = 0; trial < trials; ++trial) {
-            pid_t pid = startcli(d, args, devnull);
+            pid_t pid = startcli(d, args, devnull, wrapper);
             std::this_thread::sleep_for(took * std::uniform_real_distribution<>(0, 1)(random));
             ::kill(pid, SIGKILL);
             endedby(pid);
@@ -243,14 +287,9 @@ TEST(Signals, WhatKillLeavesIsItsOwnAndTheNextRunRemovesIt) {
             // Left by this trial or by one before whose leftovers it was killed too soon to remove.
             bool fresh = false;
             for (const std::string& name : hiddenunder(out)) {
-                const fs::path p(name);
+                const std::string leaf = fs::path(name).filename().string();
                 std::smatch whose;
-                const std::string leaf = p.filename().string(),
-                                  up = p.parent_path().filename().string();
-                EXPECT_TRUE(
-                    (std::regex_match(leaf, whose, kOwn) || std::regex_match(up, whose, kOwn)) &&
-                    killed.count(whose[1]))
-                    << name;
+                EXPECT_TRUE(std::regex_match(leaf, whose, kOwn) && killed.count(whose[1])) << name;
                 if (seen.insert(name).second) {
                     fresh = true;
                     ++names;
@@ -262,10 +301,21 @@ TEST(Signals, WhatKillLeavesIsItsOwnAndTheNextRunRemovesIt) {
         std::string which;
         for (const auto& [kind, n] : kinds)
             which += " " + kind + "." + "ctrans-PID-XXXXXX ×" + std::to_string(n);
-        std::printf("kill -9 of %s: %d of %d trials left %d hidden names:%s\n",
-                    native ? "--native" : "a run", left, trials, names, which.c_str());
+        std::printf("kill -9 of %s%s: %d of %d trials left %d hidden names:%s\n",
+                    native ? "--native" : "a run", how, left, trials, names, which.c_str());
         ASSERT_EQ(runcli(d, args).status, 0);
         EXPECT_EQ(hiddenunder(out), std::vector<std::string>{}) << "the next run removes them";
     }
     ::close(devnull);
+}
+
+}  // namespace
+
+TEST(Signals, WhatKillLeavesIsItsOwnAndTheNextRunRemovesIt) {
+    killtrials({}, "");
+}
+
+TEST(Signals, WhatKillLeavesWhereNoneIsUnnamedTheNextRunRemoves) {
+    if (!canrunwithoutunnamed()) GTEST_SKIP() << "no mount namespace to run ctrans without /proc";
+    killtrials(kNoUnnamedFiles, " without unnamed files");
 }
