@@ -155,6 +155,24 @@ void BM_Pass2(benchmark::State& st) {
 }
 BENCHMARK(BM_Pass2)->Unit(benchmark::kMillisecond);
 
+// A sink that hands its blocks to no one: the writer's own cost, without the file's.
+class DroppingSink : public platform::TextSink {
+  public:
+    std::size_t total = 0;
+
+  protected:
+    void drain(std::string_view block) override { total += block.size(); }
+};
+
+// The bytes of asm.asm a second, beside the source's.
+void asmbytes(benchmark::State& st, const Translation& t) {
+    DroppingSink out;
+    genasm(t, out);
+    out.flush();
+    st.counters["asm bytes/s"] = benchmark::Counter(static_cast<double>(out.total),
+                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_Writer(benchmark::State& st) {
     auto p = translated();
     for (auto _ : st) {
@@ -165,8 +183,22 @@ void BM_Writer(benchmark::State& st) {
         out.close();
     }
     perline(st);
+    asmbytes(st, *p);
 }
 BENCHMARK(BM_Writer)->Unit(benchmark::kMillisecond);
+
+void BM_WriterToMemory(benchmark::State& st) {
+    auto p = translated();
+    for (auto _ : st) {
+        DroppingSink out;
+        genasm(*p, out);
+        out.flush();
+        benchmark::DoNotOptimize(out.total);
+    }
+    perline(st);
+    asmbytes(st, *p);
+}
+BENCHMARK(BM_WriterToMemory)->Unit(benchmark::kMillisecond);
 
 void BM_RenderAll(benchmark::State& st) {
     auto p = translated();

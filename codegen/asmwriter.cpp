@@ -4,7 +4,8 @@
 #include "codegen/asmwriter.h"
 
 #include <algorithm>
-#include <set>
+#include <functional>
+#include <queue>
 #include <string_view>
 #include <vector>
 
@@ -17,13 +18,14 @@ namespace {
 
 // The open jump text of the comparisons "$Men" to "$BR"; "!" completes the line with its label.
 // These are the jumps asm.asm has always had (students compare their files against it): they
-// are part of the file's format, not a choice to correct.
-constexpr std::string_view kJumps[] = {"jna ", "jnb ", "jn ", "ja ", "jb "};
+// are part of the file's format, not a choice to correct. Padded to 4 characters.
+constexpr char kJumps[][5] = {"jna ", "jnb ", "jn  ", "ja  ", "jb  "};
+constexpr std::uint8_t kJumpLengths[] = {4, 4, 3, 3, 3};
 static_assert(ROW_BR - ROW_MEN + 1 == std::size(kJumps));
 
 // Registers of the first four parameters of a function head and arguments of a call.
-constexpr std::string_view kParams[] = {", al", ", bl", ", cl", ", dl"};
-constexpr std::string_view kArgs[] = {"mov al,", "mov bl,", "mov cl,", "mov dl,"};
+constexpr char kParams[][6] = {", al", ", bl", ", cl", ", dl"};
+constexpr char kArgs[][8] = {"mov al,", "mov bl,", "mov cl,", "mov dl,"};
 
 }  // namespace
 
@@ -31,36 +33,38 @@ constexpr std::string_view kArgs[] = {"mov al,", "mov bl,", "mov cl,", "mov dl,"
 // handled at most once and each label line is written at most once.
 class AsmWalk {
   public:
-    explicit AsmWalk(Writer w) : w_(w) {}
+    explicit AsmWalk(Writer& w) : w_(w), pen_(w.pen) {}
 
-    bool atend() const { return past(w_, cur_); }
+    bool atend() const { return w_.past(cur_); }
     void stepone() {
-        w_.asmfile.from(cur_);
+        pen_.from(cur_);
         putlabel(cur_ + 1);
         cur_ = step(cur_);
     }
     // An if that closes the main function jumps just past the last entry.
     void finish() {
-        w_.asmfile.nowhere();
-        putlabel(streamlength(w_) + 1);
+        pen_.nowhere();
+        putlabel(w_.length() + 1);
     }
 
   private:
-    lexref entry(std::int64_t pos) const { return entryat(w_, pos); }
+    lexref entry(std::int64_t pos) const { return w_.entry(pos); }
 
     // The cursor only moves forward: a target it has passed is never labelled, and goes.
     void putlabel(std::int64_t number) {
-        while (!target_.empty() && *target_.begin() < number) target_.erase(target_.begin());
-        if (target_.empty() || *target_.begin() != number) return;
-        w_.asmfile.write('a');
-        w_.asmfile.writeint(number);
-        w_.asmfile.writeln(":");
+        while (!target_.empty() && target_.top() < number) target_.pop();
+        if (target_.empty() || target_.top() != number) return;
+        char* q = pen_.open();
+        *q = 'a';
+        q = AsmPen::put(AsmPen::number(q + 1, number), ":");
+        pen_.close(pen_.nl(q));
     }
 
-    void putline(std::string_view head, lexref operand) {
-        w_.asmfile.write(head);
-        putoperand(w_, operand);
-        w_.asmfile.writeln();
+    // One line: a fixed head and an operand's text.
+    template <std::size_t N>
+    void putline(const char (&head)[N], lexref operand) {
+        char* q = pen_.open();
+        pen_.close(pen_.nl(w_.operand(AsmPen::put(q, head), operand)));
     }
 
     // Handles the entry at `cur` and gives the cursor after it.
@@ -74,9 +78,12 @@ class AsmWalk {
             case ROW_BOL:
             case ROW_EQU:
             case ROW_MR:
-            case ROW_BR:
-                w_.asmfile.write(kJumps[e.index - ROW_MEN]);
+            case ROW_BR: {
+                char* q = pen_.open();
+                std::memcpy(q, kJumps[e.index - ROW_MEN], 4);
+                pen_.close(q + kJumpLengths[e.index - ROW_MEN]);
                 return pastcondition(cur);
+            }
             case ROW_JUMP:
                 closejump(cur);
                 return cur + 1;
@@ -94,21 +101,25 @@ class AsmWalk {
                 return fun(cur);
             case ROW_PER:
                 return call(cur);
-            case ROW_MAINF:
-                w_.asmfile.writeln("start:");
+            case ROW_MAINF: {
+                char* q = pen_.open();
+                pen_.close(pen_.lines(q, "start:\r\n", 1));
                 return cur + 1;
+            }
             default:
                 return cur + 1;
         }
     }
 
     std::int64_t assign(std::int64_t cur) {
-        if (isrow(entry(cur + 2), ROW_PER)) return cur + 1;  // a call writes only its own lines
+        auto [dest, self, source, next] = w_.around<1, 2>(cur);
+        (void)self;
+        if (isrow(next, ROW_PER)) return cur + 1;  // a call writes only its own lines
         std::int32_t r = genarith(w_, pos32(cur + 1));
-        putline("mov al, ", entry(cur + 1));
-        w_.asmfile.write("mov ");
-        w_.asmfile.write(nameof(w_, entry(cur - 1)));
-        w_.asmfile.writeln(", al");
+        char* q = pen_.open();
+        q = pen_.nl(w_.operand(AsmPen::put(q, "mov al, "), source));
+        q = pen_.nl(AsmPen::put(w_.name(AsmPen::put(q, "mov "), dest), ", al"));
+        pen_.close(q);
         return r;
     }
 
@@ -117,34 +128,34 @@ class AsmWalk {
     std::int64_t pastcondition(std::int64_t cur) {
         if (zero_ <= cur) {
             zero_ = cur + 1;
-            while (!past(w_, zero_) && entry(zero_).table != 0) ++zero_;
+            while (!w_.past(zero_) && w_.at(zero_).table != 0) ++zero_;
         }
-        return !past(w_, zero_) ? zero_ : cur + 1;
+        return !w_.past(zero_) ? zero_ : cur + 1;
     }
 
     void closejump(std::int64_t cur) {
-        if (isrow(entry(cur + 1), ROW_FUN)) return;  // the end of a function body
-        w_.asmfile.from(cur);                        // the jump line is completed here
-        std::int32_t n = entry(cur - 1).index;
-        w_.asmfile.write('a');
-        w_.asmfile.writeint(n);
-        w_.asmfile.writeln();
+        auto [before, self, after] = w_.around<1, 1>(cur);
+        (void)self;
+        if (isrow(after, ROW_FUN)) return;  // the end of a function body
+        pen_.from(cur);                     // the jump line is completed here
+        std::int32_t n = before.index;
+        char* q = pen_.open();
+        *q = 'a';
+        pen_.close(pen_.nl(AsmPen::number(q + 1, n)));
         marktarget(n);
     }
 
     // Only entry numbers 1 .. len+1 ever get a label line.
     void marktarget(std::int32_t n) {
-        if (n < 1 || n > streamlength(w_) + 1) return;
-        target_.insert(n);
+        if (n < 1 || n > w_.length() + 1) return;
+        target_.push(n);
     }
 
     void scan(std::int64_t cur) {
-        w_.asmfile.writeln("mov AH,3Fh");
-        w_.asmfile.writeln("mov DI,0");
-        w_.asmfile.writeln("mov BX, 0");
-        w_.asmfile.writeln("mov CX,5");
-        putline("mov dl,", entry(cur + 1));
-        w_.asmfile.writeln("INT 21h");
+        char* q = pen_.open();
+        q = pen_.lines(q, "mov AH,3Fh\r\nmov DI,0\r\nmov BX, 0\r\nmov CX,5\r\n", 4);
+        q = pen_.nl(w_.operand(AsmPen::put(q, "mov dl,"), entry(cur + 1)));
+        pen_.close(pen_.lines(q, "INT 21h\r\n", 1));
     }
 
     // print and return: first the code of the operand's triads, then the statement's lines.
@@ -156,85 +167,97 @@ class AsmWalk {
 
     std::int64_t print(std::int64_t cur) {
         std::int32_t r = genarith(w_, pos32(cur + 1));
-        w_.asmfile.writeln("mov ah,9");
-        putline("mov dl,", entry(cur + 1));
-        w_.asmfile.writeln("INT 21h");
+        char* q = pen_.open();
+        q = pen_.lines(q, "mov ah,9\r\n", 1);
+        q = pen_.nl(w_.operand(AsmPen::put(q, "mov dl,"), entry(cur + 1)));
+        pen_.close(pen_.lines(q, "INT 21h\r\n", 1));
         return std::int64_t{r} + 1;
     }
 
     void ifhead(std::int64_t cur) {
         gencond(w_, pos32(cur + 3));
-        putline("mov bl,", entry(cur + 1));
-        putline("mov cl,", entry(cur + 3));
-        w_.asmfile.writeln("cmp bl,cl");
+        auto [self, left, cmp, right] = w_.around<0, 3>(cur);
+        (void)self, (void)cmp;
+        char* q = pen_.open();
+        q = pen_.nl(w_.operand(AsmPen::put(q, "mov bl,"), left));
+        q = pen_.nl(w_.operand(AsmPen::put(q, "mov cl,"), right));
+        pen_.close(pen_.lines(q, "cmp bl,cl\r\n", 1));
     }
 
     // The entries from `from` up to the next table-2 entry; gives that entry's position.
     std::int64_t listend(std::int64_t from) const {
         std::int64_t q = std::max<std::int64_t>(from, 0);
-        while (!past(w_, q) && entry(q).table != 2) ++q;
+        while (!w_.past(q) && w_.at(q).table != 2) ++q;
         return q;
     }
 
     std::int64_t fun(std::int64_t cur) {
         if (isrow(entry(cur - 1), ROW_JUMP)) {
-            w_.asmfile.writeln("ret");
+            char* q = pen_.open();
+            pen_.close(pen_.lines(q, "ret\r\n", 1));
             return cur + 1;
         }
-        w_.asmfile.write(nameof(w_, entry(cur + 1)));
-        w_.asmfile.writeln(":");
+        char* q = pen_.open();
+        pen_.close(pen_.nl(AsmPen::put(w_.name(q, entry(cur + 1)), ":")));
         std::int64_t end = listend(cur + 2);
-        for (std::int64_t q = cur + 2, i = 0; q < end && i < 4; ++q, ++i) {
-            w_.asmfile.write("mov ");
-            w_.asmfile.write(nameof(w_, entry(q)));
-            w_.asmfile.writeln(kParams[i]);
+        for (std::int64_t p = cur + 2, i = 0; p < end && i < 4; ++p, ++i) {
+            q = pen_.open();
+            q = w_.name(AsmPen::put(q, "mov "), w_.at(p));
+            std::memcpy(q, kParams[i], 4);
+            pen_.close(pen_.nl(q + 4));
         }
         return end + 1;
     }
 
     std::int64_t call(std::int64_t cur) {
         std::int64_t end = listend(cur + 1);
-        for (std::int64_t q = cur + 1, i = 0; q < end && i < 4; ++q, ++i)
-            putline(kArgs[i], entry(q));
-        w_.asmfile.write("call ");
-        w_.asmfile.write(nameof(w_, entry(cur - 1)));
-        w_.asmfile.writeln("  ");
+        for (std::int64_t p = cur + 1, i = 0; p < end && i < 4; ++p, ++i) {
+            char* q = pen_.open();
+            std::memcpy(q, kArgs[i], 7);
+            pen_.close(pen_.nl(w_.operand(q + 7, w_.at(p))));
+        }
+        char* q = pen_.open();
+        q = AsmPen::put(w_.name(AsmPen::put(q, "call "), entry(cur - 1)), "  ");
+        pen_.close(pen_.nl(q));
         return end + 1;
     }
 
-    Writer w_;
+    Writer& w_;
+    AsmPen& pen_;
     std::int64_t cur_ = 0;
-    std::set<std::int64_t> target_;  // the entry numbers of the jump targets ahead
-    std::int64_t zero_ = -1;         // the first table-0 position found after the last comparison
+    // The entry numbers of the jump targets ahead, the nearest on top.
+    std::priority_queue<std::int64_t, std::vector<std::int64_t>, std::greater<>> target_;
+    std::int64_t zero_ = -1;  // the first table-0 position found after the last comparison
 };
 
 namespace {
 
-void writehead(const Translation& t, AsmText& out) {
-    out.writeln(".386");
-    out.writeln(".model flat, stdcall");
-    out.writeln(".data");
-    out.writeln("buff db '  '");
+void writehead(Writer& w, const Translation& t) {
+    AsmPen& pen = w.pen;
+    char* q = pen.open();
+    q = pen.lines(q, ".386\r\n.model flat, stdcall\r\n.data\r\nbuff db '  '\r\n", 4);
     for (const idd& id : t.tab3) {
         if (id.isfunc == 1) continue;
-        out.write(id.name);
-        out.writeln(" db   0");
+        pen.close(q);
+        q = pen.open();
+        q = pen.nl(AsmPen::put(pen.name(q, id.name), " db   0"));
     }
+    pen.close(q);
 }
 
-void writetail(AsmText& out) {
-    out.writeln("mov ah,4h");
-    out.writeln("int 21h");
-    out.writeln("end start");
+void writetail(AsmPen& pen) {
+    char* q = pen.open();
+    pen.close(pen.lines(q, "mov ah,4h\r\nint 21h\r\nend start\r\n", 3));
 }
 
 }  // namespace
 
 void genasm(const Translation& t, platform::TextSink& file, std::vector<std::int32_t>* asmlines) {
-    AsmText out(file, asmlines, t.lines ? &t.lines->postfix : nullptr);
-    writehead(t, out);
-    AsmWalk walk(Writer{t, out});
+    Writer w(t, file, asmlines);
+    writehead(w, t);
+    AsmWalk walk(w);
     while (!walk.atend()) walk.stepone();
     walk.finish();
-    writetail(out);
+    writetail(w.pen);
+    w.finish();
 }

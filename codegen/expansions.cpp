@@ -3,7 +3,7 @@
 // the operands of an if condition (gencond).
 #include "codegen/expansions.h"
 
-#include <string_view>
+#include <utility>
 
 #include "codegen/operands.h"
 
@@ -11,73 +11,86 @@ using namespace codegen;
 
 namespace {
 
+// Fixed sizes, so that each piece is copied with fixed-size moves: the writer writes them
+// millions of times.
 struct OperatorForm {
-    // Their lengths known at compile time: the writer writes them millions of times.
-    std::string_view first;   // loads A
-    std::string_view second;  // loads B
-    std::string_view opline;
-    std::string_view store;  // after the temporary's name: two blanks after the comma
-    bool varfirst;           // a number left of a variable swaps them, so the variable goes first
+    char first[9];    // loads A: 8 characters
+    char second[9];   // loads B: 8 characters
+    char opline[17];  // the operation, padded to 16 characters
+    std::uint8_t oplen;
+    char store[9];  // after the temporary's name: two blanks after the comma; 5 of 8 written
+    bool varfirst;  // a number left of a variable swaps them, so the variable goes first
 };
 
-// By operator row, "$Plu" to "$Dlv".
+// By operator row, "$Plu" to "$Dlv". The division's line is "div bl," whose last character is
+// written only for a variable divided by a number.
 constexpr OperatorForm kForms[] = {
-    {"mov bl, ", "mov cl, ", "add bl, cl", ",  bl", true},
-    {"mov bl, ", "mov cl, ", "sub bl, cl", ",  bl", false},
-    {"mov al, ", "mov bl, ", "mul bl", ",  al", true},
-    {"mov al, ", "mov bl, ", "div bl", ",  al", false},
+    {"mov bl, ", "mov cl, ", "add bl, cl", 10, ",  bl", true},
+    {"mov bl, ", "mov cl, ", "sub bl, cl", 10, ",  bl", false},
+    {"mov al, ", "mov bl, ", "mul bl", 6, ",  al", true},
+    {"mov al, ", "mov bl, ", "div bl,", 6, ",  al", false},
 };
 static_assert(ROW_DLV - ROW_PLU + 1 == std::size(kForms));
+constexpr std::size_t kStoreLength = 5;
 
 bool isvalue(lexref e) {
     return e.table == 3 || e.table == 4;
 }
 
-void putline(Writer& w, std::string_view head, lexref operand) {
-    w.asmfile.write(head);
-    putoperand(w, operand);
-    w.asmfile.writeln();
-}
-
-// The four lines of the triad whose five entries start at q: temporary, "$Pri", left operand,
-// operator, right operand. A group without an operator in its fourth entry writes nothing.
-void puttriad(Writer& w, std::int64_t q) {
-    lexref op = entryat(w, q + 3);
+// The four lines of the triad whose five entries start at q, all inside the stream: temporary,
+// "$Pri", left operand, operator, right operand. A group without an operator in its fourth entry
+// writes nothing. Inline in both expansions: it writes most of asm.asm.
+[[gnu::always_inline]] inline void puttriad(Writer& w, std::int64_t q) {
+    const lexref op = w.at(q + 3);
     if (!isarithop(op)) return;
     const OperatorForm& form = kForms[op.index - ROW_PLU];
-    lexref a = entryat(w, q + 2), b = entryat(w, q + 4);
+    lexref a = w.at(q + 2), b = w.at(q + 4);
     if (form.varfirst && a.table == 4 && b.table == 3) std::swap(a, b);
-    putline(w, form.first, a);
-    putline(w, form.second, b);
-    if (op.index == ROW_DLV && a.table == 3 && b.table == 4)
-        w.asmfile.writeln("div bl,");
-    else
-        w.asmfile.writeln(form.opline);
-    w.asmfile.write("mov ");
-    w.asmfile.write(nameof(w, entryat(w, q)));
-    w.asmfile.writeln(form.store);
+    const bool bynumber = op.index == ROW_DLV && a.table == 3 && b.table == 4;
+    AsmPen& pen = w.pen;
+    char* p = pen.open();
+    std::memcpy(p, form.first, 8);
+    p = pen.nl(w.operand(p + 8, a));
+    std::memcpy(p, form.second, 8);
+    p = pen.nl(w.operand(p + 8, b));
+    std::memcpy(p, form.opline, 16);
+    p = pen.nl(p + form.oplen + (bynumber ? 1 : 0));
+    p = w.name(AsmPen::put(p, "mov "), w.at(q));
+    std::memcpy(p, form.store, 8);
+    pen.close(pen.nl(p + kStoreLength));
 }
 
 // Whether the five entries from q exist and have the shape of a flushed triad.
 bool istriad(const Writer& w, std::int64_t q) {
-    if (q < 0 || past(w, q + 4)) return false;
-    return entryat(w, q).table == 3 && isrow(entryat(w, q + 1), ROW_PRI) &&
-           isvalue(entryat(w, q + 2)) && isarithop(entryat(w, q + 3)) && isvalue(entryat(w, q + 4));
+    if (q < 0 || w.past(q + 4)) return false;
+    return w.at(q).table == 3 && isrow(w.at(q + 1), ROW_PRI) && isvalue(w.at(q + 2)) &&
+           isarithop(w.at(q + 3)) && isvalue(w.at(q + 4));
+}
+
+// Whether two entries have the same name; one naming no tab3 entry has the empty name. The
+// same entry has its own name: the usual case, known without reading the names. Temporaries
+// made one after another differ mostly in their last characters, so those are compared first.
+bool samename(const Writer& w, lexref x, lexref y) {
+    if (x.index == y.index && x.table == y.table) return true;
+    const IdName *a = w.nameof(x), *b = w.nameof(y);
+    const std::size_t n = a ? a->size() : 0;
+    if (n != (b ? b->size() : 0)) return false;
+    if (n == 0) return true;
+    return a->data()[n - 1] == b->data()[n - 1] && *a == *b;
 }
 
 }  // namespace
 
 std::int32_t genarith(Writer& w, std::int32_t p) {
-    lexref source = entryat(w, p);
+    const lexref source = w.entry(p);
     if (source.table != 3) return p;
-    const std::string_view name = nameof(w, source);
     std::int64_t k = p;
     // The triads of one expression stand together, oldest first; the one that defines the
     // source temporary is the last of them.
     while (istriad(w, k + 1)) {
         puttriad(w, k + 1);
         k += 5;
-        if (nameof(w, entryat(w, k - 4)) == name) break;
+        if (samename(w, w.at(k - 4), source)) break;
     }
     return pos32(k);
 }
@@ -86,6 +99,6 @@ void gencond(Writer& w, std::int32_t p) {
     // The triads of both operands end at the jump-target entry, the first table-0 entry after
     // the right operand; only groups that lie wholly before it are written.
     std::int64_t stop = std::max<std::int64_t>(std::int64_t{p} + 1, 0);
-    while (!past(w, stop) && entryat(w, stop).table != 0) ++stop;
+    while (!w.past(stop) && w.at(stop).table != 0) ++stop;
     for (std::int64_t k = p; k + 1 >= 0 && k + 5 < stop; k += 5) puttriad(w, k + 1);
 }

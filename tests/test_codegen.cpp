@@ -76,13 +76,32 @@ Expanded expand(const Pass2& s, F f) {
     out.assign(dir / "x.asm");
     out.rewrite();
     const Translation t = snapshot(s);
-    AsmText text(out, nullptr, nullptr);
-    Writer w{t, text};
+    Writer w(t, out);
     Expanded r;
     r.end = f(w);
+    w.finish();
     out.close();
     r.lines = crlflines(readfile(dir / "x.asm"));
     return r;
+}
+
+// A sink into a string with blocks of any size.
+class BlockSink : public platform::TextSink {
+  public:
+    explicit BlockSink(std::size_t block) : TextSink(block) {}
+    std::string text;
+
+  protected:
+    void drain(std::string_view block) override { text.append(block); }
+};
+
+// asm.asm's text for `t` written into a sink of `block` characters, with its line notes.
+std::string asmthrough(const Translation& t, std::size_t block,
+                       std::vector<std::int32_t>* asmlines = nullptr) {
+    BlockSink out(block);
+    genasm(t, out, asmlines);
+    out.flush();
+    return out.text;
 }
 
 // The worked example's tables and its 56 postfix entries, as the second pass leaves them.
@@ -243,6 +262,34 @@ TEST(Expansion, GenarithNeverReadsPastTheStream) {
     EXPECT_EQ(r.lines.size(), 4u);
     for (std::int32_t p : {-5, -1, 11, 12, 1000, INT32_MAX, INT32_MIN})
         EXPECT_EQ(expand(h.s, [&](Writer& w) { return genarith(w, p); }).end, p) << p;
+}
+
+// The source's name ends the expansion, whichever entry holds it: a variable and a temporary
+// may share a name; names that differ only before their last character differ.
+TEST(Expansion, GenarithStopsAtTheSourcesNameNotItsEntry) {
+    Hand h;  // the source is the variable "T1"; the triads make temporaries "T11", "U1", "T1"
+    lexref source = h.id("T1"), a = h.id("a"), b = h.id("b");
+    auto temp = [&](const char* name) {
+        putat(h.s.tab3, h.s.ntab3, idd{IdName(name), 0, 0});
+        return lexref{3, h.s.ntab3 - 1};
+    };
+    lexref t11 = temp("T11"), u1 = temp("U1"), t1 = temp("T1");
+    h.put({h.dest("x"), op(ROW_PRI), source});
+    h.put({t11, op(ROW_PRI), a, op(ROW_PLU), h.num(1)});
+    h.put({u1, op(ROW_PRI), t11, op(ROW_PLU), h.num(2)});
+    h.put({t1, op(ROW_PRI), u1, op(ROW_PLU), h.num(3)});
+    h.put({temp("e"), op(ROW_PRI), a, op(ROW_PLU), b});  // belongs to no one: not expanded
+    Expanded r = expand(h.s, [&](Writer& w) { return genarith(w, 2); });
+    EXPECT_EQ(r.end, 17);
+    ASSERT_EQ(r.lines.size(), 12u);
+    EXPECT_EQ(r.lines.back(), "mov T1,  bl");
+
+    // A source naming no entry has the empty name, as has a temporary naming none.
+    h.s.postfix[2] = {3, 500};
+    h.s.postfix[3] = {3, 600};
+    r = expand(h.s, [&](Writer& w) { return genarith(w, 2); });
+    EXPECT_EQ(r.end, 7);
+    EXPECT_EQ(r.lines, (Lines{"mov bl, a", "mov cl, 1", "add bl, cl", "mov ,  bl"}));
 }
 
 TEST(Expansion, GencondWritesBothOperandsTriadsUpToTheJumpTarget) {
@@ -431,6 +478,101 @@ TEST(Asm, IfBodyStartingWithReturnInAFunctionWithoutParameters) {
     h.put({op(ROW_RET), h.id("a"), op(ROW_JUMP), op(ROW_FUN)});                        // 10-13
     EXPECT_EQ(codelines(h.s), (Lines{"f:", "mov bl,a", "mov cl,b", "cmp bl,cl", "jna a10",
                                      "a10:", "mov dl,a", "ret"}));
+}
+
+// Names of every length in every template, into sinks of every block size: a name of up to 15
+// characters, one of 16, and ones longer than a string sink's block, each standing where a
+// short name stood and nothing else changed.
+TEST(Asm, LongNamesInEveryTemplateIntoSinksOfEveryBlockSize) {
+    // Placeholders Q0 .. Q7: no fixed text of asm.asm holds a "Q".
+    auto build = [](Hand& h, const std::vector<std::string>& n) {
+        lexref f = h.func(n[0]);
+        h.put({op(ROW_FUN), f, h.id(n[1]), h.id(n[2]), op(ROW_FUN)});
+        h.put({h.dest(n[3]), op(ROW_PRI), h.id(n[5])});
+        h.triad(n[4], h.id(n[1]), ROW_MUL, h.num(7));
+        h.triad(n[5], h.id(n[4]), ROW_DLV, h.id(n[2]));
+        h.put({op(ROW_RET), h.id(n[3]), op(ROW_JUMP), op(ROW_FUN), op(ROW_MAINF)});
+        h.put({op(ROW_SCAN), h.dest(n[6])});
+        h.put({op(ROW_IF), h.id(n[6]), op(ROW_MR), h.id(n[4])});
+        h.triad(n[4], h.id(n[6]), ROW_PLU, h.num(1));
+        std::int32_t end = h.s.npostfix + 2 + 7;
+        h.put({target(end), op(ROW_JUMP)});
+        h.put({h.dest(n[7]), op(ROW_PRI), f, op(ROW_PER), h.id(n[6]), h.num(2), op(ROW_PER)});
+        h.put({op(ROW_PRINT), h.id(n[7])});
+    };
+    std::vector<std::string> names, placeholders;
+    for (char i = '0'; i < '8'; ++i) placeholders.push_back({'Q', i});
+    for (std::size_t size : {15, 16, 1, 300, 5000, 15, 40000, 16})
+        names.push_back(std::string(size, static_cast<char>('a' + names.size())));
+    Hand shortnames, longnames;
+    build(shortnames, placeholders);
+    build(longnames, names);
+    std::string want = asmtext(shortnames.s);
+    ASSERT_NE(want.find("call Q0  \r\n"), std::string::npos);
+    for (int i = 7; i >= 0; --i)
+        for (std::size_t at; (at = want.find(placeholders[i])) != std::string::npos;)
+            want.replace(at, 2, names[i]);
+    EXPECT_EQ(asmtext(longnames.s), want);
+    const Translation t = snapshot(longnames.s);
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{300},
+                              platform::TextSink::kStringBlock, std::size_t{70000}})
+        EXPECT_EQ(asmthrough(t, block), want) << block;
+}
+
+TEST(Asm, NumbersOfEveryLength) {
+    for (std::int32_t n : {0, 9, 10, 99, 100, 12345, -1, -100, INT32_MAX, INT32_MIN}) {
+        Hand h;
+        h.put({op(ROW_PRINT), h.num(n)});
+        EXPECT_EQ(codelines(h.s), (Lines{"mov ah,9", "mov dl," + std::to_string(n), "INT 21h"}));
+    }
+}
+
+// Each line notes the source line of the entry the walk stood on when it wrote it: the header
+// and the data lines none, the label of an if closing main none, a jump line its "!".
+TEST(Asm, NotesTheSourceLineOfEveryLine) {
+    Hand h;
+    workedexample(h);
+    h.put({op(ROW_IF), h.id("m"), op(ROW_EQU), h.id("n"), target(63), op(ROW_JUMP)});
+    Translation t = snapshot(h.s);
+    t.lines.emplace();
+    for (std::int32_t i = 0; i < h.s.npostfix; ++i) t.lines->postfix.push_back(1000 + i);
+    std::vector<std::int32_t> notes;
+    const std::string text = asmthrough(t, platform::TextSink::kStringBlock, &notes);
+    std::vector<std::int32_t> want(13, 0);  // header and data
+    auto add = [&](std::size_t count, std::int32_t pos) {
+        want.insert(want.end(), count, 1000 + pos);
+    };
+    add(3, 0);                      // sum: and its two parameters
+    add(10, 6);                     // the triads of s = x + y * 2 and its two lines
+    add(1, 18);                     // return
+    add(1, 21);                     // ret
+    add(1, 22);                     // start:
+    add(6, 23);                     // scan
+    add(3, 28);                     // the call
+    add(3, 32);                     // the compare lines of the if
+    add(1, 37);                     // its jump line, completed at "!"
+    add(6, 39);                     // m = m - n
+    add(1, 46);                     // a47:
+    add(6, 47);                     // n = n / 3
+    add(3, 54);                     // print
+    add(3, 56);                     // the last if
+    add(1, 61);                     // its jump line
+    want.insert(want.end(), 4, 0);  // a63: and the trailer
+    EXPECT_EQ(notes, want);
+    EXPECT_EQ(crlflines(text).size(), notes.size());
+    EXPECT_EQ(text, asmtext(h.s));
+
+    // Entries without a known line note 0; without the translation's lines nothing is noted.
+    t.lines->postfix.resize(30);
+    notes.clear();
+    asmthrough(t, 7, &notes);
+    for (std::size_t i = 0; i < want.size(); ++i)
+        if (want[i] >= 1030) want[i] = 0;
+    EXPECT_EQ(notes, want);
+    t.lines.reset();
+    notes.clear();
+    asmthrough(t, 7, &notes);
+    EXPECT_TRUE(notes.empty());
 }
 
 // Names and numbers outside their tables read as empty texts; entries of tables 0 and 2 have
