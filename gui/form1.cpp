@@ -312,9 +312,8 @@ void TForm1::logline(int line, const std::string& text) {
         showlong(std::make_shared<const std::string>(Memo2.toPlainText().toStdString()));
     }
     if (!Memo2view.isHidden()) {
-        Memo2view.lines().set(line < 0 ? SIZE_MAX : static_cast<std::size_t>(line),
-                              platform::cp1251_to_utf8(text));
-        Memo2view.changed();
+        Memo2view.setline(line < 0 ? SIZE_MAX : static_cast<std::size_t>(line),
+                          platform::cp1251_to_utf8(text));
         return;
     }
     fill2_.finish();  // the log's lines are counted in the whole text

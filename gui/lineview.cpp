@@ -94,13 +94,33 @@ std::size_t LineView::top() const {
 }
 
 void LineView::changed() {
+    followlength();
+    widest_ = SIZE_MAX;
+    followwidth();
+    viewport()->update();
+}
+
+void LineView::setline(std::size_t line, std::string utf8) {
+    const std::size_t before = lines_.count();
+    lines_.set(line, std::move(utf8));
+    if (lines_.count() != before) followlength();
+    if (lines_.longest() != widest_ || lines_.longest() == line) followwidth();
+    viewport()->update();
+}
+
+void LineView::followlength() {
     const int page = visiblelines();
     const auto count = static_cast<qint64>(lines_.count());
     verticalScrollBar()->setRange(0,
                                   static_cast<int>(std::clamp<qint64>(count - page, 0, INT32_MAX)));
     verticalScrollBar()->setPageStep(page);
     verticalScrollBar()->setSingleStep(1);
-    QString widest = line(lines_.longest());
+}
+
+// The horizontal scroll bar reaches the end of the widest line.
+void LineView::followwidth() {
+    widest_ = lines_.longest();
+    QString widest = line(widest_);
     const qint64 width = widest.size() > kDrawnWhole
                              ? qint64{fontMetrics().averageCharWidth()} * widest.size()
                              : fontMetrics().horizontalAdvance(widest);
@@ -109,7 +129,6 @@ void LineView::changed() {
         0, static_cast<int>(std::clamp<qint64>(width + 2 * kMargin - seen, 0, INT32_MAX)));
     horizontalScrollBar()->setPageStep(seen);
     horizontalScrollBar()->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 2));
-    viewport()->update();
 }
 
 void LineView::resizeEvent(QResizeEvent* event) {

@@ -47,6 +47,8 @@ class LineView : public QAbstractScrollArea {
     QString line(std::size_t i) const;
     // After the lines changed: the scroll bars and the view follow.
     void changed();
+    // Line `line` becomes `utf8` (past the last line, a new last line), at the cost of that line.
+    void setline(std::size_t line, std::string utf8);
     // The first line in view.
     std::size_t top() const;
 
@@ -57,6 +59,9 @@ class LineView : public QAbstractScrollArea {
 
   private:
     int visiblelines() const;
+    void followlength();
+    void followwidth();
 
     LineText lines_;
+    std::size_t widest_ = SIZE_MAX;  // the line the horizontal scroll bar was set for
 };
