@@ -79,6 +79,7 @@ class Machine {
                 default:
                     if (r == 0) {
                         line_ = t.divline;
+                        failk_ = k;
                         return false;
                     }
                     if (r == 0xFFFFFFFFu)
@@ -144,6 +145,7 @@ class Machine {
     std::size_t inpos_ = 0, inlen_ = 0;
     bool ineof_ = false;
     std::int32_t line_ = 0;
+    std::uint32_t failk_ = 0;  // the triad whose division failed
     char numbuf_[16];
     std::string_view printed_;  // what print wrote last, in numbuf_
 };
@@ -156,9 +158,10 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
     std::int32_t retval = 0;
     std::int64_t pc = start;
     const std::int64_t nops = static_cast<std::int64_t>(ops_.size());
-    // Records a step: the variable changed (or -1) and what it printed.
+    // Records a step: the variable changed (or -1), what it printed, the value an if, a return
+    // or a print found, and the temporaries its triads wrote (those before the one that failed).
     auto note = [&](const Op& op, std::int32_t var, std::int32_t oldv, std::int32_t newv,
-                    std::string_view out) {
+                    std::string_view out, std::int32_t value = 0, bool failing = false) {
         if constexpr (Rec) {
             ++record->total;
             // Kept up to the limit, and while the output's offsets fit in 32 bits.
@@ -176,12 +179,30 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
             s.outbegin = static_cast<std::uint32_t>(record->output.size());
             s.outlength = static_cast<std::uint32_t>(out.size());
             record->output.append(out);
+            s.value = value;
+            s.temps = static_cast<std::uint32_t>(record->temps.size());
+            const bool in1 = failing && failk_ >= op.e1 && failk_ < op.e1end;
+            const std::uint32_t end1 = in1 ? failk_ : op.e1end;
+            const std::uint32_t end2 = in1 ? op.e2 : failing ? std::min(failk_, op.e2end) : op.e2end;
+            for (const auto& [from, to] : {std::pair{op.e1, end1}, std::pair{op.e2, end2}})
+                for (std::uint32_t k = from; k < to; ++k)
+                    record->temps.push_back(
+                        {tris_[k].result, mem_[static_cast<std::size_t>(tris_[k].result)]});
+            s.ntemps = static_cast<std::uint32_t>(record->temps.size()) - s.temps;
         } else {
-            (void)op, (void)var, (void)oldv, (void)newv, (void)out;
+            (void)op, (void)var, (void)oldv, (void)newv, (void)out, (void)value, (void)failing;
         }
     };
     auto fail = [&](const Op& op, std::int32_t line, std::string_view what) {
-        note(op, -1, 0, 0, {});  // the failing step is recorded, changing nothing
+        const bool division = what == native::kDivisionByZero;
+        note(op, -1, 0, 0, {}, 0, division);  // the failing step is recorded, changing nothing
+        if constexpr (Rec) {
+            if (division) {
+                const Tri& t = tris_[failk_];
+                record->failure = {t.result, mem_[static_cast<std::size_t>(t.left)],
+                                   mem_[static_cast<std::size_t>(t.right)]};
+            }
+        }
         flush();
         o.ending = Ending::runtimeerror;
         o.status = 3;
@@ -243,7 +264,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                     goto done;
                 }
                 print(slot(op.a));
-                note(op, -1, 0, 0, printed_);
+                note(op, -1, 0, 0, printed_, slot(op.a));
                 break;
             case kRet:
             case kRetMain:
@@ -251,7 +272,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                     fail(op, line_, native::kDivisionByZero);
                     goto done;
                 }
-                note(op, -1, 0, 0, {});
+                note(op, -1, 0, 0, {}, slot(op.a));
                 if (op.kind == kRetMain || frames_.empty()) goto done;
                 retval = slot(op.a);
                 pc = frames_.back();
@@ -269,7 +290,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                     fail(op, line_, native::kDivisionByZero);
                     goto done;
                 }
-                note(op, -1, 0, 0, {});
+                note(op, -1, 0, 0, {}, slot(op.a) != 0 ? 1 : 0);
                 if (slot(op.a) == 0) pc = op.jump;
                 break;
             case kIfCmp: {
@@ -295,7 +316,7 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
                     default:  // "==" (rows 0 and 9)
                         holds = l == r;
                 }
-                note(op, -1, 0, 0, {});
+                note(op, -1, 0, 0, {}, holds ? 1 : 0);
                 if (!holds) pc = op.jump;
                 break;
             }

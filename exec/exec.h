@@ -11,7 +11,8 @@
 // per parameter given a value (at the argument's entry, the parameter as the variable changed),
 // one step for the call itself (at the closing "Per"; the callee's steps follow one call deeper),
 // and, after the return, one step storing the value in x (at the "="). Falling off the end of
-// main is no step. Temporaries written by a statement's triads are not shown as changes. A step
+// main is no step. Temporaries written by a statement's triads are not shown as changes (the
+// record keeps them apart, per step). A step
 // that fails with a runtime error counts (and is recorded, changing nothing).
 #pragma once
 
@@ -67,6 +68,24 @@ struct StepRecord {
     std::int32_t variable = -1;
     std::int32_t oldvalue = 0, newvalue = 0;
     std::uint32_t outbegin = 0, outlength = 0;
+    // An if: 1 when its condition holds (the block runs), else 0; a return and a print: the value
+    // returned or printed; else 0.
+    std::int32_t value = 0;
+    // Record::temps[temps, temps + ntemps): the temporaries its triads wrote, in order.
+    std::uint32_t temps = 0, ntemps = 0;
+};
+
+// A temporary a step's triads wrote: its table-3 index and the value.
+struct TempRecord {
+    std::int32_t variable = 0;
+    std::int32_t value = 0;
+};
+
+// The triad whose division by zero stopped the run: the temporary it makes (table 3) and the
+// values of its operands.
+struct Failure {
+    std::int32_t temp = -1;
+    std::int32_t left = 0, right = 0;
 };
 
 // The execution record: the first `limit` steps, and how many there were in all.
@@ -75,6 +94,8 @@ struct Record {
     std::uint64_t limit;
     std::vector<StepRecord> steps;
     std::string output;       // the output of the kept steps, one after the other
+    std::vector<TempRecord> temps;  // the kept steps' temporaries, one step after the other
+    Failure failure;                // after a division by zero
     std::uint64_t total = 0;  // steps executed, kept or not
     bool cut() const { return total > steps.size(); }
 };

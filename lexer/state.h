@@ -68,6 +68,17 @@ struct Pass2 : Scan {
     // and each function defined and each name called (its table-3 position and line).
     std::int32_t mainline = 0;
     std::vector<std::pair<std::int32_t, std::int32_t>> defined, called;
+
+    // When a view asks (`noting`), what the page's account of an error is made from (see
+    // translator/notes.h): the alternatives the descent tested the lexeme in hand for and did
+    // not find, what it is reading, the body it read last, and the notes made.
+    bool noting = false;
+    std::vector<std::int32_t> declined;
+    std::int64_t declinedat = -1;  // the lexeme they were tested on (see lexemeinhand)
+    std::vector<ReadingAt> reading;
+    ReadingAt ended;
+    std::int32_t endline = 0;
+    std::vector<ErrorNote> notes;
 };
 
 inline std::int32_t NameIndex::find(std::string_view name, const std::vector<idd>& tab3,

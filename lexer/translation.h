@@ -38,6 +38,39 @@ struct Warning {
     friend bool operator==(const Warning&, const Warning&) = default;
 };
 
+// What pass 2's descent was reading at a point, for the page's account of an error there.
+enum class Reading : std::uint8_t {
+    function,      // a function: `name` its table-3 position (-1: none)
+    main,          // main
+    parameters,    // a function's parameter list
+    body,          // a block: "{", the declarations and statements, "}"
+    declarations,  // the declarations at a body's start
+    statement,     // a statement: `name` the code of its first lexeme
+    condition,     // an if's condition
+    arguments,     // a call's arguments: `name` the function's table-3 position
+};
+struct ReadingAt {
+    Reading what = Reading::body;
+    std::int32_t line = 0;  // where it began
+    std::int32_t name = -1;
+    friend bool operator==(const ReadingAt&, const ReadingAt&) = default;
+};
+
+// At an expectation pass 2 logged as an error: what it accepted there and how it had read the
+// text before it.
+struct ErrorNote {
+    std::size_t message = 0;   // its place among pass 2's messages
+    std::int32_t found = 0;    // the lexeme code it found there (-1: the end of the source)
+    std::int64_t read = 0;     // how many lexemes of the text it had read (the found one last)
+    std::vector<std::int32_t> accepted;  // the codes it would have taken there, as it tried them
+    std::vector<ReadingAt> within;       // what it was reading, outermost first (none: the
+                                         // program's level, between functions)
+    // The body it read last and the line it took that body to end on (ended.line 0: none yet):
+    // `ended` is what the body belonged to (a function, main, an if statement).
+    ReadingAt ended;
+    std::int32_t endline = 0;
+};
+
 struct Translation {
     std::vector<std::int32_t> tab1;  // rows 0 .. lasttab1
     std::vector<tabo> tab2;          // rows 0 .. lasttab2
@@ -48,6 +81,7 @@ struct Translation {
     std::vector<triad> triads;
     std::int32_t errflag = 0;
     std::vector<Warning> warnings;     // in the order of WarningKind, then of their lines
+    std::vector<ErrorNote> notes;      // when a view asked for lines: one per expectation error
     std::optional<StreamLines> lines;  // when a view asked for them
 };
 

@@ -135,6 +135,8 @@ TEST(PageData, KeysAreTheDocumentedOnes) {
         {"pass 2 errors", "#\nvoid main ( ) {\na = b @ c ;\n5 ;\nif ( a <= b ) a = b + c ;\n}\n",
          ""},
         {"run on an input", readfile(sourcetree("examples/sum.cpp")), "4 1 2 3 4\n"},
+        {"runtime error",
+         "#\nvoid main ( ) {\nint a , int b ;\nscan a ;\nprint ( a / b ) ;\n}\n", "1\n"},
     };
     std::set<std::string> seen;
     for (const Case& c : cases) {

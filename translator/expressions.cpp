@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lexer/scanner.h"
+#include "translator/notes.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ Part termpart(Pass2& s) {
     // TERM -> FACTOR { ( "*" | "/" ) FACTOR }
     std::int32_t left = factor(s);
     std::int32_t op = s.nlex - 1;  // a factor leaves nothing behind the lexeme after it
-    while (s.lex == '*' || s.lex == '/') {
+    while (testlex(s, '*') || testlex(s, '/')) {
         nextlex(s);
         std::int32_t right = factor(s);
         if (s.halted) break;
@@ -78,7 +79,7 @@ std::int32_t exprvalue(Pass2& s) {
     Part left = termpart(s);
     std::int32_t value = left.value;
     std::int32_t op = left.cur;
-    while (s.lex == '+' || s.lex == '-') {
+    while (testlex(s, '+') || testlex(s, '-')) {
         nextlex(s);
         Part right = termpart(s);
         if (s.halted) break;
@@ -94,6 +95,8 @@ std::int32_t exprvalue(Pass2& s) {
 void call(Pass2& s, std::int32_t name) {
     if (const lexref called = lexat(s, name); called.table == 3)
         s.called.emplace_back(std::int32_t{called.index}, s.stmtline);
+    const lexref fn = lexat(s, name);
+    Within within(s, Reading::arguments, s.nst, fn.table == 3 ? fn.index : -1);
     callargs(s);
     bool whole = name > 0 && name - 1 == s.assignpos && lexat(s, name - 1) == lexref{2, ROW_PRI} &&
                  !isarithmetic(s.lex);
@@ -147,13 +150,14 @@ void expect(Pass2& s, std::int32_t lx) {
         nextlex(s);
         return;
     }
+    noteerror(s, {lx});
     logerror(s, "Ne sovpadaut lexsemi lex=" + std::to_string(s.lex) +
                     " \xE8 lx=" + std::to_string(lx) + " v stroke nst=" + std::to_string(s.nst));
 }
 
 std::int32_t factor(Pass2& s) {
     // FACTOR -> "(" EXPR ")" | number | identifier [ "(" ARGS ")" ]
-    if (s.lex == '(') {
+    if (testlex(s, '(')) {
         if (!enternest(s)) return std::max(s.nlex - 2, 0);
         nextlex(s);
         std::int32_t value = exprvalue(s);  // where the expression's result stands
@@ -161,12 +165,12 @@ std::int32_t factor(Pass2& s) {
         leavenest(s);
         return value;
     }
-    if (s.lex == LEX_NUMBER || s.lex == LEX_IDENT) {
+    if (testlex(s, LEX_NUMBER) || testlex(s, LEX_IDENT)) {
         std::int32_t pos = s.nlex - 1;
         bool ident = s.lex == LEX_IDENT;
         addpostfix(s, lexat(s, pos));
         nextlex(s);
-        if (!ident || s.lex != '(') return pos;
+        if (!ident || !testlex(s, '(')) return pos;
         call(s, pos);
     }
     return std::max(s.nlex - 2, 0);
@@ -184,11 +188,12 @@ void expr(Pass2& s) {
 
 void cond(Pass2& s) {
     // COND -> EXPR [ ( "<" | ">" | "=" ) [ "=" ] EXPR ]
+    Within within(s, Reading::condition, s.nst);
     expr(s);
-    if (s.lex != '>' && s.lex != '<' && s.lex != '=')
+    if (!testlex(s, '>') && !testlex(s, '<') && !testlex(s, '='))
         return;  // the left side's triads stay pending
     nextlex(s);
-    if (s.lex == '=') {
+    if (testlex(s, '=')) {
         gluecomparison(s);
         nextlex(s);
     }
@@ -201,11 +206,11 @@ void callargs(Pass2& s) {
     // ARGS -> [ identifier { "," identifier } ]
     nextlex(s);
     addpostfix(s, {2, ROW_PER});
-    if (s.lex != ')') {
+    if (!testlex(s, ')')) {
         for (;;) {
             addpostfix(s, current(s));
             expect(s, LEX_IDENT);
-            if (s.lex != ',') break;
+            if (!testlex(s, ',')) break;
             nextlex(s);
         }
     }

@@ -13,6 +13,7 @@ SecondPass secondpass(std::shared_ptr<const std::string> text, const std::string
     std::optional<StreamLines> lines;
     if (withlines) lines.emplace();
     p.lines = lines ? &*lines : nullptr;
+    p.noting = withlines;
     p.srcfile.assign(name);
     const std::size_t size = text->size();
     p.srcfile.reset_from(std::move(text));
@@ -23,7 +24,9 @@ SecondPass secondpass(std::shared_ptr<const std::string> text, const std::string
     SecondPass out;
     out.messages = std::move(p.messages);
     std::vector<Warning> warnings = programwarnings(p);
+    std::vector<ErrorNote> notes = std::move(p.notes);
     out.translation = finished(std::move(p), std::move(lines));
     out.translation.warnings = std::move(warnings);
+    out.translation.notes = std::move(notes);
     return out;
 }

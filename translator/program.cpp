@@ -7,6 +7,7 @@
 
 #include "lexer/scanner.h"
 #include "translator/expressions.h"
+#include "translator/notes.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ void translate(Pass2& s) {
                 maindef(s);
                 break;
             default:
+                noteerror(s, {LEX_INT, LEX_VOID, LEX_MAIN});
                 logerror(s, "Oshibka sintaksisa v stroke nst=" + std::to_string(s.nst) +
                                 ". Lexsema lex=" + std::to_string(s.lex));
                 return;
@@ -112,6 +114,7 @@ void funcdef(Pass2& s) {
     // FUNC -> identifier PARAMS BLOCK
     addpostfix(s, {2, ROW_FUN});
     lexref name = current(s);
+    Within within(s, Reading::function, s.stmtline, name.table == 3 ? name.index : -1);
     addpostfix(s, name);
     if (name.table == 3) {  // not a number's index
         s.tab3[asindex(name.index)].isfunc = 1;
@@ -128,13 +131,14 @@ void funcdef(Pass2& s) {
 
 void paramlist(Pass2& s) {
     // PARAMS -> "(" [ "int" identifier { "," "int" identifier } ] ")"
+    Within within(s, Reading::parameters, s.nst);
     expect(s, '(');
-    if (s.lex != ')') {
+    if (!testlex(s, ')')) {
         for (;;) {
             expect(s, LEX_INT);
             addpostfix(s, current(s));
             expect(s, LEX_IDENT);
-            if (s.lex != ',') break;
+            if (!testlex(s, ',')) break;
             nextlex(s);
         }
     }
@@ -145,6 +149,7 @@ void paramlist(Pass2& s) {
 void maindef(Pass2& s) {
     // MAIN -> "main" "(" ")" BLOCK
     s.stmtline = s.nst;
+    Within within(s, Reading::main, s.nst);
     if (s.mainline == 0) s.mainline = s.nst;
     nextlex(s);
     addpostfix(s, {2, ROW_MAINF});
@@ -155,19 +160,22 @@ void maindef(Pass2& s) {
 
 void body(Pass2& s) {
     // BLOCK -> "{" [ DECLS ] STMTS "}"
+    Within within(s, Reading::body, s.nst);
     expect(s, '{');
-    if (s.lex == LEX_INT) decls(s);
+    if (testlex(s, LEX_INT)) decls(s);
     stmts(s);
     s.closeline = s.nst;
     expect(s, '}');
+    bodyended(s, s.closeline);
 }
 
 void decls(Pass2& s) {
     // DECLS -> "int" identifier { "," "int" identifier } ";"
+    Within within(s, Reading::declarations, s.nst);
     nextlex(s);
     expect(s, LEX_IDENT);
     // The end of the source ends the list too: expect would consume nothing there for ever.
-    while (s.lex != ';' && s.lex != LEX_END) {
+    while (!testlex(s, ';') && s.lex != LEX_END) {
         nextlex(s);  // the separator, untested
         expect(s, LEX_INT);
         expect(s, LEX_IDENT);
@@ -179,9 +187,9 @@ void stmts(Pass2& s) {
     // STMTS -> STMT { ";" STMT } [ ";" ]  (before "}")
     for (;;) {
         stat(s);
-        if (s.lex != ';') return;
+        if (!testlex(s, ';')) return;
         nextlex(s);
-        if (s.lex == '}') return;
+        if (testlex(s, '}')) return;
     }
 }
 
@@ -189,6 +197,7 @@ void stat(Pass2& s) {
     // STMT -> assignment | "scan" identifier | "print" EXPR | "return" EXPR | if
     if (s.halted) return;
     s.stmtline = s.nst;
+    Within within(s, Reading::statement, s.nst, s.lex);
     switch (s.lex) {
         case LEX_IDENT:
             assignment(s);
@@ -206,6 +215,7 @@ void stat(Pass2& s) {
             ifstatement(s);
             break;
         default:
+            noteerror(s, {LEX_IDENT, LEX_SCAN, LEX_PRINT, LEX_RETURN, LEX_IF});
             logerror(s, "stat nst=" + std::to_string(s.nst));
             break;
     }

@@ -15,6 +15,7 @@
 #include "platform/version.h"
 #include "views/listing.h"
 #include "views/names.h"
+#include "views/pagefacts.h"
 #include "views/pagegrammar.h"
 #include "views/piecelist.h"
 #include "views/textout.h"
@@ -91,6 +92,7 @@ struct PageState {
     std::vector<AsmChunk> chunks;
     std::size_t asmlines = 0;
     std::vector<std::pair<std::size_t, std::int32_t>> comments;  // asm line, source line
+    PageFacts facts;
 };
 
 void lexemes(PieceList& ps, const PageState& st) {
@@ -400,6 +402,8 @@ void datapieces(PieceList& ps, const PageState& st) {
         o.raw(",").key("execution");
     });
     execution(ps, r);
+    ps.add([](TextOut& o) { o.raw(",").key("facts"); });
+    factpieces(ps, st.facts, r, st.number.size());
     ps.add([](TextOut& o) { o.raw("}"); });
 }
 
@@ -417,6 +421,7 @@ void writepage(const RunRecord& record, platform::TextSink& out, std::size_t lim
     PageState st(record, limit);
     numberscan(st);
     cutasm(st);
+    st.facts = pagefacts(record, limit);
     // The markers are found in the template alone, so nothing in the data can pass for one.
     const std::string_view html = kPageAssets[0];
     const std::string_view markers[] = {"/*@CSS@*/", "@DATA@", "/*@JS@*/"};
