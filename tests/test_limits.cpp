@@ -46,6 +46,7 @@ struct Source {
     std::string text;
     int status;           // expected exit status
     const char* message;  // expected on standard error, or nullptr
+    bool program = true;  // a main function is read, so --native builds one
 };
 
 std::vector<Source> sources() {
@@ -58,8 +59,8 @@ std::vector<Source> sources() {
     return {
         {"control and high bytes", "# void\0 main\x80\xff ( ) {\r a = b ;\x1a junk"s, 1,
          "Nedopustimiy simvol v stroke 1"},
-        {"empty file", "", 0, nullptr},
-        {"only blanks", repeat(" \t\r\n", 1000), 0, nullptr},
+        {"empty file", "", 0, nullptr, false},
+        {"only blanks", repeat(" \t\r\n", 1000), 0, nullptr, false},
         {"100,000 digits", mainwith("a = " + repeat("9", 100000) + " ;"), 0, nullptr},
         {"identifier of 1,000,000 letters", mainwith(repeat("x", 1000000) + " = b ;"), 0, nullptr},
         {"100,000 nested parentheses",
@@ -105,16 +106,17 @@ TEST(Limits, WithEveryNewOptionTheyStayBounded) {
             args.insert(args.end(), opt.begin(), opt.end());
             args.push_back((dir / "p.cpp").string());
             CliOutcome o = runcli(dir, args);
-            EXPECT_EQ(o.status, src.status)
+            // A text with no main function translates, but --native refuses to build it.
+            const int status = opt[0] == "--native" && !src.program ? 1 : src.status;
+            EXPECT_EQ(o.status, status)
                 << src.name << " " << opt[0] << ": " << o.err.substr(0, 300);
             // The peak counts the assembler's too, and GNU as takes about 1.5 KB a symbol
             // (600 MB for the 400,000 names of 200,000 assignments): its own bound is wider.
             const long bound = opt[0] == "--native" ? kAssemblerBoundKb : kMemoryBoundKb;
             EXPECT_LT(o.maxrss_kb, bound) << src.name << " " << opt[0];
         }
-        if (src.status == 0) {
-            EXPECT_TRUE(std::filesystem::exists(dir / "prog")) << src.name;
-        }
+        EXPECT_EQ(std::filesystem::exists(dir / "prog"), src.status == 0 && src.program)
+            << src.name;
         const std::string page = readfile(dir / "page.html");
         EXPECT_NE(page.find("ctrans-data"), std::string::npos) << src.name;
     }
