@@ -1,4 +1,4 @@
-// ctrans [-C DIR] [--trace FILE] [--listing FILE] [--html FILE [--html-limit N]]
+// ctrans [-C DIR] [--trace FILE] [--tree FILE] [--listing FILE] [--html FILE [--html-limit N]]
 //        [--native | --run] SOURCE: one translation run of SOURCE, as if the window had opened it
 // and Work had been pressed, and the views asked for. Boxes and log lines go to standard error
 // in UTF-8, in their order. Several SOURCEs (with -j N, --summary FILE): a batch.
@@ -31,6 +31,7 @@
 #include "platform/messagehost.h"
 #include "platform/version.h"
 #include "run/run.h"
+#include "views/forest.h"
 #include "views/listing.h"
 #include "views/page.h"
 #include "views/tracetext.h"
@@ -48,7 +49,7 @@ int complain(const std::string& sentence) {
 
 // What the options ask of a run, besides the six files.
 struct Views {
-    std::string trace, listing, html, exectrace;
+    std::string trace, tree, listing, html, exectrace;
     std::string input;  // scan's input for --exec and --run, else standard input
     bool exec = false;
     std::size_t htmllimit = kPageEntries;
@@ -102,6 +103,14 @@ void outputlisting(const RunRecord& record, ViewOutput& out) {
     out.finish();
 }
 
+// The parse forest of pass 1, after a run with errors too.
+void outputtree(const RunRecord& record, ViewOutput& out) {
+    if (!out.open()) return;
+    ViewSink sink(out);
+    writetree(record, sink);
+    out.finish();
+}
+
 // Runs the source with the views asked for; gives the exit status.
 int runsingle(const std::string& source, const std::string& dir, const Views& views,
               const native::Request& native) {
@@ -125,10 +134,11 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     run->host = &host;
     run->outdir = dir;
 
-    std::optional<ViewOutput> traceout, listingout, htmlout;
+    std::optional<ViewOutput> traceout, treeout, listingout, htmlout;
     std::optional<TraceText> trace;
     std::vector<std::pair<std::string, ViewOutput*>> named;
     if (!views.trace.empty()) named.emplace_back("--trace", &traceout.emplace(views.trace));
+    if (!views.tree.empty()) named.emplace_back("--tree", &treeout.emplace(views.tree));
     if (!views.listing.empty()) named.emplace_back("--listing", &listingout.emplace(views.listing));
     if (!views.html.empty()) named.emplace_back("--html", &htmlout.emplace(views.html));
     std::optional<ViewOutput> exectraceout;
@@ -157,6 +167,7 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
             run->want.steps = views.htmllimit;
         }
     }
+    if (treeout) run->want = treerequest(run->want);
     if (listingout) run->want.lines = run->want.asmtext = true;
     if (native.wanted() || views.exec) run->want.lines = true;
 
@@ -178,6 +189,7 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
         trace->flush();
         traceout->finish();
     }
+    if (treeout && !treeout->failure()) outputtree(record, *treeout);
     if (listingout && !listingout->failure()) outputlisting(record, *listingout);
     if (htmlout && !htmlout->failure() && htmlout->open()) {
         ViewSink sink(*htmlout);
@@ -280,6 +292,11 @@ int parseandrun(int argc, char** argv) {
     fileoption(app, "--trace", views.trace,
                "Write the pass-1 trace to FILE ('-': standard output): one tab-separated line\n"
                "per action of the recognizer (step, line, stack, input, relation, action)");
+    fileoption(app, "--tree", views.tree,
+               "Write the parse forest pass 1 built to FILE ('-': standard output): one node\n"
+               "per line, each child two spaces further in, the trees in the order of the\n"
+               "stack's cells: NAME rule N for a reduce, SYMBOL 'TEXT' line L for a lexeme;\n"
+               "also after an error, as the stack stood there");
     fileoption(app, "--listing", views.listing,
                "Write asm.asm interleaved with its source to FILE ('-': standard output), a\n"
                "comment '; N: TEXT' before the lines of each source line; only after a run\n"
@@ -296,7 +313,8 @@ int parseandrun(int argc, char** argv) {
     app.add_option("SOURCE", sources,
                    "Source file to translate; several: each into DIR/NAME/ (NAME the file name\n"
                    "without .cpp), its messages into DIR/NAME/messages.txt, one line each on\n"
-                   "standard output; --trace, --listing, --html, --native and --run then refused.\n"
+                   "standard output; --trace, --tree, --listing, --html, --native and --run then\n"
+                   "refused.\n"
                    "A name that begins with '-' goes after '--'");
     std::string playground;
     fileoption(app, "--playground", playground,
@@ -352,6 +370,7 @@ int parseandrun(int argc, char** argv) {
         "'\\' is '\\\\', a line feed '\\n' and a carriage return '\\r'.\n\n"
         "Examples:\n"
         "  ctrans -C out --trace trace.txt examples/worked_example.cpp\n"
+        "  ctrans -C out --tree - examples/worked_example.cpp\n"
         "  ctrans -C out --listing - examples/worked_example.cpp\n"
         "  ctrans -C out --html report.html examples/worked_example.cpp\n"
         "  ctrans -C out -j 4 --summary summary.json examples/*.cpp   (each into out/NAME/)\n"
@@ -387,10 +406,12 @@ int parseandrun(int argc, char** argv) {
     if (app.count("--html-limit") && views.html.empty() && views.exectrace.empty())
         return complain("--html-limit has no effect without --html or --exec-trace");
     if (sources.size() > 1) {
-        if (!views.trace.empty() || !views.listing.empty() || !views.html.empty() ||
-            native.wanted() || views.exec || !views.exectrace.empty() || !views.input.empty())
+        if (!views.trace.empty() || !views.tree.empty() || !views.listing.empty() ||
+            !views.html.empty() || native.wanted() || views.exec || !views.exectrace.empty() ||
+            !views.input.empty())
             return complain(
-                "--trace, --listing, --html, --native, --run, --exec, --exec-trace and --input "
+                "--trace, --tree, --listing, --html, --native, --run, --exec, --exec-trace and "
+                "--input "
                 "take a single SOURCE");
         return runbatch({sources, dir, summary, jobs});
     }

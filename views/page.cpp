@@ -16,6 +16,7 @@
 #include "views/listing.h"
 #include "views/names.h"
 #include "views/pagefacts.h"
+#include "views/pageforest.h"
 #include "views/pagegrammar.h"
 #include "views/piecelist.h"
 #include "views/textout.h"
@@ -191,10 +192,16 @@ void nullable(TextOut& o, bool present, std::int32_t v) {
         o.raw("null");
 }
 
-void trace(PieceList& ps, const RunRecord& t) {
+// The actions a page holds: as many as were kept (a tree asked for beside it keeps all), at most
+// `limit`.
+std::size_t shownactions(const RunRecord& r, std::size_t limit) {
+    return r.actions ? std::min(r.actions->steps.size(), limit) : 0;
+}
+
+void trace(PieceList& ps, const RunRecord& t, std::size_t limit) {
     static const Actions none;
     const Actions& actions = t.actions ? *t.actions : none;
-    const std::size_t n = actions.steps.size();
+    const std::size_t n = shownactions(t, limit);
     const std::int64_t total = actions.total;
     ps.add([n, total](TextOut& o) {
         counted(o, total, total > static_cast<std::int64_t>(n));
@@ -386,7 +393,7 @@ void datapieces(PieceList& ps, const PageState& st) {
     ps.add([](TextOut& o) { o.raw(",").key("scan"); });
     scanmarks(ps, st);
     ps.add([](TextOut& o) { o.raw(",").key("trace"); });
-    trace(ps, r);
+    trace(ps, r, st.limit);
     ps.add([](TextOut& o) { o.raw(",").key("postfix"); });
     postfix(ps, st);
     ps.add([](TextOut& o) { o.raw(",").key("ops").value(ops()).raw(",").key("triads"); });
@@ -404,6 +411,7 @@ void datapieces(PieceList& ps, const PageState& st) {
     execution(ps, r);
     ps.add([](TextOut& o) { o.raw(",").key("facts"); });
     factpieces(ps, st.facts, r, st.number.size());
+    forestpieces(ps, r, shownactions(r, st.limit), st.number.size());
     ps.add([](TextOut& o) { o.raw("}"); });
 }
 
