@@ -1,7 +1,8 @@
 // Micro-benchmarks, one per stage of a run, on a generated source held in memory (10,000 lines
-// unless CTRANS_BENCH_LINES says otherwise): the scanner alone, the grammar tables, pass 1 (also
-// step by step and with its trace), pass 2, the assembly writer, the two pass reports and the
-// whole run. Output files go to a scratch directory that is removed at the end.
+// unless CTRANS_BENCH_LINES says otherwise): the scanner alone (as pass 2 and as pass 1 call it),
+// the grammar tables, pass 1 (also step by step and with its trace), pass 2, the assembly writer,
+// the two pass reports and the whole run. Output files go to a scratch directory that is removed at
+// the end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -94,6 +95,18 @@ void BM_Scanner(benchmark::State& st) {
     perline(st);
 }
 BENCHMARK(BM_Scanner)->Unit(benchmark::kMillisecond);
+
+// The scanner as pass 1 calls it: the codes and lines only, nothing recorded.
+void BM_ScannerPass1(benchmark::State& st) {
+    for (auto _ : st) {
+        Scan s;
+        startpass(s);
+        for (std::size_t n = 0; s.lex != LEX_END && n <= fixture().text->size(); ++n) nextlex(s);
+        benchmark::DoNotOptimize(s.nst);
+    }
+    perline(st);
+}
+BENCHMARK(BM_ScannerPass1)->Unit(benchmark::kMillisecond);
 
 void BM_GrammarTables(benchmark::State& st) {
     auto g = std::make_unique<Grammar>();

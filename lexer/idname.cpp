@@ -18,6 +18,10 @@ void IdName::setonheap(std::string_view text) {
     bytes_[kTag] = static_cast<char>(kOnHeap);
 }
 
+bool IdName::islong(std::string_view text) const {
+    return onheap() && view() == text;
+}
+
 void IdName::release() noexcept {
     if (!onheap()) return;
     std::allocator<char>{}.deallocate(heap(), heapsize());

@@ -41,15 +41,21 @@ class IdName {
     std::string_view view() const { return {data(), size()}; }
     operator std::string_view() const { return view(); }  // NOLINT: a name reads as its text
 
-    // Whether the name is `text`; a name in place is compared byte by byte (names are short,
-    // and the scanner asks for every identifier it reads).
+    // Whether the name is `text`. A text that fits in place is compared byte by byte, inline
+    // (names are short, and the scanner asks for every identifier it reads): a name on the heap
+    // is longer, so its size in place (kOnHeap) never equals that of such a text.
     bool is(std::string_view text) const {
-        if (onheap()) return view() == text;
+        return text.size() > kInPlace ? islong(text) : isshort(text);
+    }
+    // The same for a text of kInPlace bytes at most.
+    bool isshort(std::string_view text) const {
         if (static_cast<unsigned char>(bytes_[kTag]) != text.size()) return false;
         for (std::size_t i = 0; i < text.size(); ++i)
             if (bytes_[i] != text[i]) return false;
         return true;
     }
+    // The longest name held in place.
+    static constexpr std::size_t kInPlace = 15;
 
     friend bool operator==(const IdName& a, const IdName& b) { return a.is(b.view()); }
     friend bool operator==(const IdName& a, std::string_view b) { return a.is(b); }
@@ -57,7 +63,7 @@ class IdName {
     friend std::ostream& operator<<(std::ostream& out, const IdName& name);
 
   private:
-    static constexpr std::size_t kTag = 15;         // the size in place, or kOnHeap
+    static constexpr std::size_t kTag = kInPlace;   // the size in place, or kOnHeap
     static constexpr unsigned char kOnHeap = 0xff;  // then: a pointer and a 32-bit size
     static_assert(sizeof(char*) + sizeof(std::uint32_t) <= kTag);
 
@@ -74,11 +80,12 @@ class IdName {
     }
     // A name in place is made here, inline: a temporary's name is made for every operation.
     void set(std::string_view text) {
-        if (text.size() > kTag) return setonheap(text);
+        if (text.size() > kInPlace) return setonheap(text);
         std::memcpy(bytes_, text.data(), text.size());
         bytes_[kTag] = static_cast<char>(text.size());
     }
     void setonheap(std::string_view text);
+    bool islong(std::string_view text) const;
     void release() noexcept;
 
     char bytes_[16]{};

@@ -13,16 +13,34 @@ struct idd;
 
 class NameIndex {
   public:
-    // Defined with table 3's entry (lexer/state.h): the scanner asks for every identifier.
-    std::int32_t find(std::string_view name, const std::vector<idd>& tab3,
+    // Defined with table 3's entry (lexer/state.h): the scanner asks for every identifier, with
+    // the hash it made as it read the name (hashof(name)).
+    std::int32_t find(std::string_view name, std::uint32_t hash, const std::vector<idd>& tab3,
                       std::int32_t ntab3) const;
+    std::int32_t find(std::string_view name, const std::vector<idd>& tab3,
+                      std::int32_t ntab3) const {
+        return find(name, hashof(name), tab3, ntab3);
+    }
+    // The same for a name that fits in place (IdName::kInPlace bytes at most): compared inline.
+    std::int32_t findshort(std::string_view name, std::uint32_t hash, const std::vector<idd>& tab3,
+                           std::int32_t ntab3) const;
     // Records that tab3[pos] now holds `name`.
-    void insert(std::string_view name, std::int32_t pos, const std::vector<idd>& tab3);
+    void insert(std::string_view name, std::uint32_t hash, std::int32_t pos,
+                const std::vector<idd>& tab3);
+    void insert(std::string_view name, std::int32_t pos, const std::vector<idd>& tab3) {
+        insert(name, hashof(name), pos, tab3);
+    }
     void clear();
 
+    // FNV-1a, a byte at a time, so that a scanner hashes a name as it reads it: identifiers
+    // are short.
+    static constexpr std::uint32_t kHashStart = 2166136261u;
+    static constexpr std::uint32_t hashstep(std::uint32_t h, unsigned char c) {
+        return (h ^ c) * 16777619u;
+    }
     static std::uint32_t hashof(std::string_view name) {
-        std::uint32_t h = 2166136261u;  // FNV-1a: identifiers are short
-        for (unsigned char c : name) h = (h ^ c) * 16777619u;
+        std::uint32_t h = kHashStart;
+        for (unsigned char c : name) h = hashstep(h, c);
         return h;
     }
 
@@ -32,7 +50,11 @@ class NameIndex {
         std::uint32_t hash = 0;
     };
     void grow(const std::vector<idd>& tab3);
+    template <bool kShort>
+    std::int32_t probe(std::string_view name, std::uint32_t hash, const std::vector<idd>& tab3,
+                       std::int32_t ntab3) const;
 
     std::vector<Slot> slots_;
+    std::size_t mask_ = 0;  // slots_.size() - 1 while there are slots
     std::size_t used_ = 0;
 };

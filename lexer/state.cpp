@@ -61,7 +61,19 @@ void logerror(Scan& s, std::string_view text) {
     s.errflag = 1;
 }
 
-std::int32_t newident(Pass2& s, std::string_view name) {
+void noteline(std::vector<std::int32_t>& v, std::int32_t pos, std::int32_t line) {
+    const auto k = asindex(pos);
+    if (k == v.size()) return v.push_back(line);  // the common case: the stream grew by one
+    if (k > v.size()) v.resize(k + 1, 0);
+    v[k] = line;
+}
+
+void addlexemeslow(Pass2& s, lexref r) {
+    putahead(s.lexemes, s.nlex, r);
+    if (s.lines) noteline(s.lines->lexemes, s.nlex - 1, s.nst);
+}
+
+std::int32_t newident(Pass2& s, std::string_view name, std::uint32_t hash) {
     std::int32_t pos = s.ntab3;
     if (static_cast<std::size_t>(pos) < s.tab3.size()) {
         idd& e = s.tab3[static_cast<std::size_t>(pos)];
@@ -72,7 +84,7 @@ std::int32_t newident(Pass2& s, std::string_view name) {
     } else {
         putat(s.tab3, s.ntab3, idd{IdName(name), 0, 0});
     }
-    s.tab3index.insert(name, pos, s.tab3);
+    s.tab3index.insert(name, hash, pos, s.tab3);
     return pos;
 }
 

@@ -26,7 +26,6 @@ struct Scan {
     std::int32_t numval = 0;
     bool foldeq = false;  // the lexeme recorded last was "==", "<=" or ">=" (row 9, 10, 11)
     platform::TextReader srcfile;
-    std::vector<ScanMark>* marks = nullptr;  // when asked: where every lexeme read stands
 
     std::int32_t errflag = 0;
     std::vector<Message> messages;
@@ -81,39 +80,67 @@ struct Pass2 : Scan {
     std::vector<ErrorNote> notes;
 };
 
-inline std::int32_t NameIndex::find(std::string_view name, const std::vector<idd>& tab3,
-                                    std::int32_t ntab3) const {
+template <bool kShort>
+inline std::int32_t NameIndex::probe(std::string_view name, std::uint32_t h,
+                                     const std::vector<idd>& tab3, std::int32_t ntab3) const {
     if (slots_.empty()) return -1;
-    const std::uint32_t h = hashof(name);
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = h & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
+    const Slot* const slots = slots_.data();
+    for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
+        const Slot& slot = slots[i];
         if (slot.pos < 0) return -1;
-        if (slot.hash == h && slot.pos < ntab3 &&
-            tab3[static_cast<std::size_t>(slot.pos)].name.is(name))
-            return slot.pos;
+        if (slot.hash != h || slot.pos >= ntab3) continue;
+        const IdName& entry = tab3[static_cast<std::size_t>(slot.pos)].name;
+        if (kShort ? entry.isshort(name) : entry.is(name)) return slot.pos;
     }
 }
-
-// Sets v[pos] = line, growing v as the stream it follows grows.
-inline void noteline(std::vector<std::int32_t>& v, std::int32_t pos, std::int32_t line) {
-    const auto k = asindex(pos);
-    if (k == v.size()) return v.push_back(line);  // the common case: the stream grew by one
-    if (k > v.size()) v.resize(k + 1, 0);
-    v[k] = line;
+inline std::int32_t NameIndex::find(std::string_view name, std::uint32_t h,
+                                    const std::vector<idd>& tab3, std::int32_t ntab3) const {
+    return probe<false>(name, h, tab3, ntab3);
+}
+inline std::int32_t NameIndex::findshort(std::string_view name, std::uint32_t h,
+                                         const std::vector<idd>& tab3, std::int32_t ntab3) const {
+    return probe<true>(name, h, tab3, ntab3);
 }
 
+// Sets v[pos] = line, growing v as the stream it follows grows. Out of line: only a view asks for
+// the lines, and the appends below stay small without it.
+void noteline(std::vector<std::int32_t>& v, std::int32_t pos, std::int32_t line);
+
+// Appends at `count` as putat does, for the scanner's appends: the vector's size runs a block
+// ahead of the count, so that an append is a test and a store, and the growing is out of line.
+// The entries past the count are zeros, as any left behind a count are leftovers.
+template <class T>
+[[gnu::noinline]] void growahead(std::vector<T>& v, std::size_t i) {
+    v.resize(std::max(i + 1, v.size() + 4096));
+}
+template <class T>
+[[gnu::always_inline]] inline void putahead(std::vector<T>& v, std::int32_t& count, const T& x) {
+    const std::size_t i = asindex(count);
+    if (i >= v.size()) [[unlikely]]
+        growahead(v, i);
+    v[i] = x;
+    count = static_cast<std::int32_t>(i + 1);
+}
+
+// A lexeme at nlex. The stream's growing and the noting of lines are in addlexemeslow, called
+// last, so that a caller (the scanner, once a lexeme) keeps nothing across a call.
+void addlexemeslow(Pass2& s, lexref r);
 [[gnu::always_inline]] inline void addlexeme(Pass2& s, lexref r) {
-    putat(s.lexemes, s.nlex, r);
-    if (s.lines) noteline(s.lines->lexemes, s.nlex - 1, s.nst);
+    const std::size_t i = asindex(s.nlex);
+    if (i >= s.lexemes.size() || s.lines) [[unlikely]]
+        return addlexemeslow(s, r);
+    s.lexemes[i] = r;
+    s.nlex = static_cast<std::int32_t>(i + 1);
 }
 [[gnu::always_inline]] inline void addpostfix(Pass2& s, lexref r) {
     putat(s.postfix, s.npostfix, r);
-    if (s.lines) noteline(s.lines->postfix, s.npostfix - 1, s.stmtline);
+    if (s.lines) [[unlikely]]
+        noteline(s.lines->postfix, s.npostfix - 1, s.stmtline);
 }
 [[gnu::always_inline]] inline void addtriad(Pass2& s, const triad& t) {
     putat(s.triads, s.ntriads, t);
-    if (s.lines) noteline(s.lines->triads, s.ntriads - 1, s.stmtline);
+    if (s.lines) [[unlikely]]
+        noteline(s.lines->triads, s.ntriads - 1, s.stmtline);
 }
 
 // The whole text scanned with no pass behind it, as the record keeps it: every lexeme's mark.
@@ -130,12 +157,19 @@ void formreset(Pass2& s);
 void logmsg(Scan& s, std::string_view text);
 void logerror(Scan& s, std::string_view text);
 void boxmsg(Scan& s, std::string_view text);
-// The position of an identifier in table 3 (first match among 0..ntab3-1), or -1.
+// The position of an identifier in table 3 (first match among 0..ntab3-1), or -1; `hash` is
+// NameIndex::hashof(name).
+inline std::int32_t findident(const Pass2& s, std::string_view name, std::uint32_t hash) {
+    return s.tab3index.find(name, hash, s.tab3, s.ntab3);
+}
 inline std::int32_t findident(const Pass2& s, std::string_view name) {
-    return s.tab3index.find(name, s.tab3, s.ntab3);
+    return findident(s, name, NameIndex::hashof(name));
 }
 // Makes a new table-3 entry at ntab3 and returns its position.
-std::int32_t newident(Pass2& s, std::string_view name);
+std::int32_t newident(Pass2& s, std::string_view name, std::uint32_t hash);
+inline std::int32_t newident(Pass2& s, std::string_view name) {
+    return newident(s, name, NameIndex::hashof(name));
+}
 // About how many lexemes (and postfix entries, and lines of them) a source of `textsize` bytes
 // makes at the most: a lexeme takes two bytes of source on average at the most (a character and
 // a blank); denser sources grow what was sized by it as usual.

@@ -1,5 +1,5 @@
 // The one line-end rule: a line ends at CR LF, at a CR alone and at an LF alone. The scanner
-// counts lines by it (TextReader::skipblanks) and every view splits a source by it.
+// counts lines by it (lexer/scanner.cpp) and every view splits a source by it.
 #pragma once
 
 #include <string_view>

@@ -106,7 +106,7 @@ void TextReader::reset_from(std::shared_ptr<const std::string> text, const FileI
 void TextReader::close() noexcept {
     open_ = false;
     text_.reset();
-    data_ = nullptr;
+    data_ = kNoText;
     pos_ = end_ = 0;
 }
 

@@ -1,5 +1,6 @@
-// A source text file, read one character at a time. The whole file is read into memory when it
-// is opened; at the end of the text, and from a byte 26 on, every read gives character 26.
+// A source text file, read one character at a time, or in place by the scanner. The whole file is
+// read into memory when it is opened; at the end of the text, and from a byte 26 on, every read
+// gives character 26.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,9 @@ struct FileIdentity {
 // it is never proved unchanged, nor is one that cannot be opened.
 inline constexpr std::int64_t kRacyWindow = 2'000'000'000;
 bool unchanged(const std::string& name, const FileIdentity& seen);
+
+// A closed reader's text: the end byte alone.
+inline constexpr char kNoText[1] = {kEof};
 
 class TextReader {
   public:
@@ -66,8 +70,6 @@ class TextReader {
 
     // The text as the reader gives it: up to its end or its first byte 26.
     std::string_view readable() const { return {data_, end_}; }
-    // How many characters were read.
-    std::size_t position() const { return pos_; }
 
     char readch() {
         if (!open_) fail_not_open();
@@ -75,32 +77,17 @@ class TextReader {
         return data_[pos_++];
     }
 
-    // From character `c` (read already) on, passes over every character below 33 and gives the
-    // first one that is not, or the end (26). Counts the line ends passed in `lines`: CR LF, a
-    // CR alone and an LF alone each end a line. (The scanner's start, `ch` 13 before the first
-    // character, counts as a CR of its own, so it counts the first line.)
-    char skipblanks(char c, std::int32_t& lines) {
-        std::size_t pos = pos_;
-        while (static_cast<unsigned char>(c) < 33 && c != kEof) {
-            // c is the character at pos - 1, or the scanner's start when pos is 0.
-            if (c == 13 || (c == 10 && (pos < 2 || data_[pos - 2] != 13))) ++lines;
-            if (!open_) fail_not_open();
-            c = pos < end_ ? data_[pos++] : kEof;
-        }
-        pos_ = pos;
-        return c;
-    }
-
-    // The run of characters that begins with the character read last (which must be a real
-    // character, not the end) and goes on while `keep` holds. The reader moves past it; the
-    // character after the run is read into `next`.
-    template <class Keep>
-    std::string_view readrun(Keep keep, char& next) {
-        std::size_t start = pos_ - 1;
-        while (pos_ < end_ && keep(data_[pos_])) ++pos_;
-        std::string_view run(data_ + start, pos_ - start);
-        next = readch();
-        return run;
+    // For the scanner, which reads the bytes in a loop of its own: the text's first byte (a
+    // closed reader's text is no bytes), and how far it was read, which the scanner moves. The
+    // byte at the end of the readable text is a 26 or the NUL behind the string's last byte, so
+    // a loop over the bytes stops there without testing a bound; a scanner may stand one byte
+    // past it, having read it.
+    const char* bytes() const { return data_; }
+    std::size_t position() const { return pos_; }
+    void moveto(std::size_t pos) { pos_ = pos; }
+    // Raises the input/output error when the reader is not open (a scanner that met the end).
+    void checkopen() const {
+        if (!open_) fail_not_open();
     }
 
   private:
@@ -109,7 +96,7 @@ class TextReader {
     std::string name_;
     FileIdentity identity_;
     std::shared_ptr<const std::string> text_;
-    const char* data_ = nullptr;
+    const char* data_ = kNoText;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;  // the end of the text, or the first byte 26 in it
     bool open_ = false;

@@ -1,8 +1,10 @@
 // The scanner: lexeme codes, stream entries, tables, the postfix side effect, line counting,
-// bad characters.
+// bad characters, the end of the text; and that both passes and the views' scan read one text
+// alike.
 #include <gtest/gtest.h>
 
 #include "lexer/scanner.h"
+#include "platform/sourcelines.h"
 #include "tests/support.h"
 
 using testing_support::boxes;
@@ -63,6 +65,28 @@ TEST(Scanner, LexemesAndStreamEntries) {
     }
 }
 
+// Near misses of every keyword, and words whose first letter and length come to a keyword's
+// modulo 32, are identifiers.
+TEST(Scanner, KeywordsMatchOnlyWholeWords) {
+    const std::string words[] = {"in",      "iff",  "it",   "voi",
+                                 "voids",   "els",  "elsa", "mai",
+                                 "maim",    "prin", "scam", "retur",
+                                 "returns", "hxyz", "jx",   "iabcdefghijklmnopqrstuvwxyzabcdefgh"};
+    std::string text;
+    Scanned want;
+    for (const std::string& w : words) {
+        text += w + " ";
+        want.stream.push_back({3, static_cast<std::int32_t>(want.lexes.size())});
+        want.lexes.push_back(LEX_IDENT);
+    }
+    want.lexes.push_back(LEX_IF);
+    want.stream.push_back({1, LEX_IF});
+    Pass2 s;
+    Scanned got = scanall(s, text + "if");
+    EXPECT_EQ(got.lexes, want.lexes);
+    EXPECT_EQ(got.stream, want.stream);
+}
+
 TEST(Scanner, FoldsTheSecondCharacterOfAComparisonOnly) {
     // Only "=" right after a recorded "==", "<=" or ">=" is folded; one after "=" alone is not.
     Pass2 s;
@@ -70,6 +94,12 @@ TEST(Scanner, FoldsTheSecondCharacterOfAComparisonOnly) {
     EXPECT_EQ(got.stream, (std::vector<lexref>{{3, 0}, {2, 0}, {2, 0}, {3, 1}}));
     got = scanall(s, "a>=;=");
     EXPECT_EQ(got.stream, (std::vector<lexref>{{3, 0}, {2, 11}, {2, 13}, {2, 0}}));
+    // A folded "=" leaves the comparison pending: the "=" after it folds too, blanks between.
+    for (const char* text : {"a===b", "a== =b", "a==\r\n=b"}) {
+        got = scanall(s, text);
+        EXPECT_EQ(got.lexes, (std::vector<int>{309, 61, 61, 61, 309})) << text;
+        EXPECT_EQ(got.stream, (std::vector<lexref>{{3, 0}, {2, 9}, {3, 1}})) << text;
+    }
 }
 
 TEST(Scanner, TablesThreeAndFour) {
@@ -155,7 +185,7 @@ TEST(Scanner, CountsLinesAndReportsBadCharactersOnce) {
 }
 
 TEST(Scanner, EndOfSourceStaysTheEnd) {
-    for (const char* text : {"", "   \r\n\t ", "a  \r\n  ", "a\x1a b"}) {
+    for (const char* text : {"", "   \r\n\t ", "a  \r\n  ", "a\x1a b", "a", "\x1a", "a\x1a"}) {
         Pass2 s;
         startsource(s, text);
         int lexemes = 0;
@@ -204,4 +234,110 @@ TEST(Scanner, ManyIdentifiersKeepTheirPositions) {
     ASSERT_EQ(s.ntab3, 2500);
     for (int i = 0; i < 2500; i += 97) EXPECT_EQ(findident(s, name(i)), i);
     EXPECT_EQ(s.lexemes[4999], (lexref{3, 2499}));
+}
+
+// A NUL is a blank, also as the last byte of the text; a byte 26 ends the text wherever it is.
+TEST(Scanner, NulIsABlankAndByte26TheEnd) {
+    struct Bytes {
+        std::string text;
+        std::vector<int> lexes;
+    };
+    const Bytes cases[] = {
+        {std::string("a\0b", 3), {309, 309}},
+        {std::string("a\0", 2), {309}},
+        {std::string("\0\0", 2), {}},
+        {std::string("a\0\032b", 4), {309}},  // \032: the byte 26
+        {std::string("(\032)", 3), {40}},
+        {std::string("12\0323", 4), {308}},
+    };
+    for (const Bytes& c : cases) {
+        Pass2 s;
+        EXPECT_EQ(scanall(s, c.text).lexes, c.lexes) << testing::PrintToString(c.text);
+    }
+}
+
+// A line ends at CR LF, at a CR alone and at an LF alone; a text may begin with an LF.
+TEST(Scanner, CountsLineEndsOfEveryKind) {
+    const std::string text = "\na\r\nb\rc\nd\r\r\ne\n\rf\n\n";
+    Pass2 s;
+    startsource(s, text);
+    std::vector<int> lines;
+    for (nextlex(s); s.lex != LEX_END; nextlex(s)) lines.push_back(s.nst);
+    EXPECT_EQ(lines, (std::vector<int>{2, 3, 4, 5, 7, 9}));
+    EXPECT_EQ(s.nst, 11);
+    // The line numbers are those every view splits the text by.
+    const auto split = platform::sourcelines(text);
+    const std::string names = "abcdef";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(split.at(static_cast<std::size_t>(lines[i] - 1)), names.substr(i, 1));
+}
+
+TEST(Scanner, AClosedSourceFailsAtTheFirstRead) {
+    Scan one;
+    startscan(one);
+    EXPECT_THROW(nextlex(one), platform::IoError);
+    Pass2 two;
+    formreset(two);
+    EXPECT_THROW(nextlex(two), platform::IoError);
+}
+
+namespace {
+
+// What a reader of the scanner sees: each lexeme's code and line, and each bad character's
+// line as code 0.
+using Seen = std::vector<std::pair<int, int>>;
+
+template <class P>
+Seen seenby(const std::string& text) {
+    P s;
+    startsource(s, text);
+    Seen seen;
+    for (int guard = 0; guard < 100000; ++guard) {
+        const std::size_t boxed = s.messages.size();
+        nextlex(s);
+        if (s.messages.size() != boxed)
+            seen.emplace_back(0, s.nst);
+        else if (s.lex == LEX_END)
+            break;
+        else
+            seen.emplace_back(s.lex, s.nst);
+    }
+    return seen;
+}
+
+Seen seenbymarks(const std::string& text) {
+    Seen seen;
+    for (const ScanMark& m : ::scanall(std::make_shared<const std::string>(text)))
+        seen.emplace_back(m.code, m.line);
+    return seen;
+}
+
+}  // namespace
+
+// Pass 1 reads only codes and lines, pass 2 records, the views note marks: all three read any text
+// to the same lexemes on the same lines.
+TEST(Scanner, BothPassesAndTheMarksReadATextAlike) {
+    std::vector<std::string> texts = {
+        "#\r\nint f ( int x ) {\r\n  x = x * 2 + 10 ;\r\n  return ( x ) ;\r\n}\r\n"
+        "void main ( ) {\r\n  if ( f ( 3 ) >= 4 ) { print ( 1 ) ; } ;\r\n}\r\n",
+        "#\nvoid main ( ) {\nint a ;\na = b c ;\n}\n",
+        "#\rvoid main ( ) {\ra==b<=c>=d< =e;\r}",
+        "\n\n  Int_x $ 12ab a===b\t\v\f9999999999 \x80\xff z",
+        std::string("a\0b\r\n\0c\032d e", 12),
+        "a=",
+        "=",
+        "$",
+        "a$",
+        "",
+        "\r",
+        "\n\r\n\r",
+    };
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c == 26 ? ' ' : c);
+    texts.push_back(all + all);
+    for (const std::string& text : texts) {
+        const Seen one = seenby<Scan>(text);
+        EXPECT_EQ(one, seenby<Pass2>(text)) << testing::PrintToString(text);
+        EXPECT_EQ(one, seenbymarks(text)) << testing::PrintToString(text);
+    }
 }
