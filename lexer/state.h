@@ -84,9 +84,9 @@ template <bool kShort>
 inline std::int32_t NameIndex::probe(std::string_view name, std::uint32_t h,
                                      const std::vector<idd>& tab3, std::int32_t ntab3) const {
     if (slots_.empty()) return -1;
-    const Slot* const slots = slots_.data();
+    const Slot* const table = slots_.data();  // not "slots": a macro of Qt's
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
-        const Slot& slot = slots[i];
+        const Slot& slot = table[i];
         if (slot.pos < 0) return -1;
         if (slot.hash != h || slot.pos >= ntab3) continue;
         const IdName& entry = tab3[static_cast<std::size_t>(slot.pos)].name;
