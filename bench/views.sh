@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # What the views cost: times the plain run `ctrans -C DIR source.cpp` against the same run with
-# `--html FILE` and with `--listing FILE`, on one generated program, the three alternating
-# round by round (a new, empty output directory for every run, made outside the timing), and
-# prints min / median / max of the wall time and the peak RSS of each, and the ratios of the
-# medians to the plain run's.
+# `--html FILE`, with `--listing FILE` and with `--trace FILE`, on one generated program, the four
+# alternating round by round (a new, empty output directory for every run, made outside the
+# timing), and prints min / median / max of the wall time and the peak RSS of each, and the
+# ratios of the medians to the plain run's.
 #
 #   bench/views.sh [--rounds N] [--lines N] [--seed S] [--cpus LIST] [--html-limit N]
 #
@@ -76,13 +76,14 @@ measure() {
     eval "${name}_r+=($(tail -n 1 "$TMP/rss"))"
 }
 
-plain_t=() plain_r=() html_t=() html_r=() listing_t=() listing_r=()
+plain_t=() plain_r=() html_t=() html_r=() listing_t=() listing_r=() trace_t=() trace_r=()
 say "$LINES lines, $(stat -c %s "$TMP/source.cpp") bytes; $ROUNDS rounds after a warm-up"
 for ((i = 0; i <= ROUNDS; i++)); do
     warm=$((i == 0 ? 1 : 0))
     measure plain
     measure html --html "$TMP/out/page.html" "${LIMIT[@]}"
     measure listing --listing "$TMP/out/listing.txt"
+    measure trace --trace "$TMP/out/trace.txt"
 done
 
 sorted() { printf '%s\n' "$@" | sort -n; }
@@ -107,3 +108,4 @@ echo "|:---|---:|---:|---:|---:|---:|"
 row plain
 row html
 row listing
+row trace

@@ -20,6 +20,23 @@ inline std::unique_ptr<char[]> makebuffer(std::size_t n) {
 #endif
 }
 
+// Copies n characters. Most pieces written are a few characters long (a name, a register, a line
+// end), which fixed-size moves copy without a call; every read stays inside [from, from + n).
+inline void putshort(char* to, const char* from, std::size_t n) {
+    if (n > 16) return static_cast<void>(std::memcpy(to, from, n));
+    if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 class TextSink {
   public:
     // Gathers up to `block` characters before handing them on: a file wants large blocks, a
@@ -92,24 +109,6 @@ class TextSink {
         if (!buf_) buf_ = makebuffer(block_);
         std::memcpy(buf_.get() + len_, text.data(), n);
         len_ += n;
-    }
-
-    // Copies n characters. Most pieces written are a few characters long (a name, a register,
-    // a line end), which fixed-size moves copy without a call; every read stays inside [from,
-    // from + n).
-    static void putshort(char* to, const char* from, std::size_t n) {
-        if (n > 16) return static_cast<void>(std::memcpy(to, from, n));
-        if (n >= 8) {
-            std::memcpy(to, from, 8);
-            std::memcpy(to + n - 8, from + n - 8, 8);
-        } else if (n >= 4) {
-            std::memcpy(to, from, 4);
-            std::memcpy(to + n - 4, from + n - 4, 4);
-        } else if (n > 0) {
-            to[0] = from[0];
-            to[n / 2] = from[n / 2];
-            to[n - 1] = from[n - 1];
-        }
     }
 
     std::size_t block_;

@@ -73,6 +73,44 @@ TEST(TextOut, StringsAsTheJsonLibraryWritesThem) {
     }
 }
 
+// Short texts take a path of their own: every length up to past two words, with each kind of
+// byte that changes the text at each place.
+TEST(TextOut, ShortStringsAtEveryLengthAndPlace) {
+    const std::string specials[] = {"\"", "\\", "<", "\x01", "\x1f", "\n", "\xc3\xa9", "\x80"};
+    for (std::size_t n = 0; n <= 24; ++n) {
+        const std::string plain(n, 'x');
+        ASSERT_EQ(written([&](TextOut& o) { o.str(plain); }), library(plain));
+        for (const std::string& special : specials)
+            for (std::size_t at = 0; at < n; ++at) {
+                const std::string t = plain.substr(0, at) + special + plain.substr(at + 1);
+                ASSERT_EQ(written([&](TextOut& o) { o.str(t); }), library(t)) << n << " " << at;
+                ASSERT_EQ(written([&](TextOut& o) { o.cp1251(t); }),
+                          library(platform::cp1251_to_utf8(t)))
+                    << n << " " << at;
+            }
+    }
+}
+
+// Small writes and long ones in every order, across the room the writer takes from the sink and
+// past a sink's block, give the text in order.
+TEST(TextOut, WritesOfEverySizeInOrder) {
+    const std::size_t block = platform::TextSink::kStringBlock;
+    const std::size_t sizes[] = {0, 1, 7, 100, block - 1, block, block + 1, 3 * block};
+    std::string want;
+    platform::StringSink sink;
+    {
+        TextOut o(sink);
+        for (int round = 0; round < 3; ++round)
+            for (std::size_t n : sizes) {
+                const std::string text(n, static_cast<char>('a' + n % 26));
+                o.raw(text).ch('|').num(static_cast<std::int64_t>(n)).tuple(n, round);
+                want += text + "|" + std::to_string(n) + fmt::format("[{},{}]", n, round);
+            }
+        o.flush();
+    }
+    EXPECT_EQ(sink.text, want);
+}
+
 TEST(TextOut, Cp1251TextAsUtf8) {
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
@@ -299,6 +337,51 @@ std::string nestedifs(int levels) {
 }
 
 }  // namespace
+
+// Every line's numbers and action as the step gives them, at every length of number: the steps
+// counted up past powers of ten, the lines, the relations (negative too) and the rules.
+TEST(Trace, NumbersAndActionsAsTheStepsGiveThem) {
+    class Fields : public TraceSink {
+      public:
+        Fields() : text_([this](std::string_view piece) { written.append(piece); }) {}
+        void step(const Pass1& p, const TraceStep& t) override {
+            text_.step(p, t);
+            const std::string relation =
+                t.relation != kNoRelation ? std::to_string(t.relation) : "";
+            const std::string action = t.action == TraceAction::reduce
+                                           ? "reduce " + std::to_string(t.rule)
+                                           : std::string(actionname(t));
+            want.push_back(
+                fmt::format("{}\t{}\t{}\t{}", want.size() + 1, t.line, relation, action));
+        }
+        void finish() { text_.flush(); }
+        std::string written;
+        std::vector<std::string> want;  // step, line, relation and action of each line
+
+      private:
+        TraceText text_;
+    };
+    Fields f;
+    Pass1 pass;
+    testing_support::startsource(pass, benchgen::generate(2000, 5).source);
+    pass.trace = &f;
+    precparse(pass, testing_support::builtgrammar());
+    f.finish();
+    ASSERT_GT(f.want.size(), 10000u);
+    std::vector<std::string> got;
+    std::size_t start = f.written.find('\n') + 1;  // after the header
+    for (std::size_t end; (end = f.written.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        std::vector<std::string> fields;
+        for (std::size_t a = start, b; a <= end; a = b + 1) {
+            b = std::min(f.written.find('\t', a), end);
+            fields.push_back(f.written.substr(a, b - a));
+        }
+        ASSERT_EQ(fields.size(), 6u);
+        got.push_back(fields[0] + "\t" + fields[1] + "\t" + fields[4] + "\t" + fields[5]);
+    }
+    EXPECT_EQ(got, f.want);
+}
 
 // Every line's stack column is the rule's: whole up to kShownItems items, and past them the top
 // ones after "…N" (a pair cut in two, a run of equal cells below the cut and across it).

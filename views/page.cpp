@@ -185,11 +185,9 @@ void scanmarks(PieceList& ps, const PageState& st) {
     ps.add([](TextOut& o) { o.raw("}"); });
 }
 
-void nullable(TextOut& o, bool present, std::int32_t v) {
-    if (present)
-        o.num(v);
-    else
-        o.raw("null");
+// A number, or null where there is none, at p; gives the end.
+char* nullable(char* p, bool present, std::int32_t v) {
+    return present ? decimal(p, v) : copyshort(p, "null");
 }
 
 // The actions a page holds: as many as were kept (a tree asked for beside it keeps all), at most
@@ -209,20 +207,29 @@ void trace(PieceList& ps, const RunRecord& t, std::size_t limit) {
     });
     ps.list(n, [&actions](TextOut& o, std::size_t i) {
         const TraceStep& s = actions.steps[i];
-        o.ch('[').num(s.line).ch(',');
-        nullable(o, s.action != TraceAction::end, s.input);
-        o.ch(',');
-        nullable(o, s.relation != kNoRelation, s.relation);
-        o.ch(',').str(actionname(s)).ch(',');
-        o.num(s.action == TraceAction::reduce ? s.rule : 0).ch(',').num(s.keep).raw(",[");
-        bool first = true;
-        for (std::int32_t c : s.pushed)
-            if (c != 0) {
-                if (!first) o.ch(',');
-                o.num(c);
-                first = false;
-            }
-        o.raw("]]");
+        o.inplace(4 * (kDigits + 1), [&s](char* p) {
+            *p++ = '[';
+            p = decimal(p, s.line);
+            *p++ = ',';
+            p = nullable(p, s.action != TraceAction::end, s.input);
+            *p++ = ',';
+            p = nullable(p, s.relation != kNoRelation, s.relation);
+            *p++ = ',';
+            return p;
+        });
+        o.str(actionname(s)).inplace(5 * (kDigits + 1), [&s](char* p) {
+            *p++ = ',';
+            p = decimal(p, s.action == TraceAction::reduce ? s.rule : 0);
+            *p++ = ',';
+            p = copyshort(decimal(p, s.keep), ",[");
+            for (std::int32_t c : s.pushed)
+                if (c != 0) {
+                    p = decimal(p, c);
+                    *p++ = ',';
+                }
+            if (p[-1] == ',') --p;
+            return copyshort(p, "]]");
+        });
     });
     ps.add([](TextOut& o) { o.raw("}"); });
 }

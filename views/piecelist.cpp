@@ -1,51 +1,73 @@
 // PieceList of a view rendered one after the other, or by workers at the same time and handed on
-// in order.
+// in order. Either way the text is rendered into blocks larger than a file's own, which its writer
+// hands on as they are instead of copying them into its block.
 #include "views/piecelist.h"
 
+#include <memory>
 #include <string>
 
 #include "platform/inorder.h"
 
 namespace {
 
-// Into the string a worker names for the piece in hand.
-class Into : public platform::TextSink {
+// The blocks: larger than a file's own (TextSink::kFileBlock), and for a piece held until its
+// turn, than any piece of kEntries entries (the room of a block costs memory only where written).
+constexpr std::size_t kBlock = std::size_t{2} << 20;
+constexpr std::size_t kPieceBlock = std::size_t{8} << 20;
+
+// Text gathered in large blocks, handed on to `out` once it has one; until then a block that fills
+// is kept in a text of its own.
+class Gathered : public platform::TextSink {
   public:
-    Into();
-    std::string* text = nullptr;
+    explicit Gathered(std::size_t block) : TextSink(block) {}
+    // Hands on what is gathered to `to`, and from now on each block as it fills.
+    void handon(platform::TextSink& to) {
+        out_ = &to;
+        if (!early_.empty()) to.write(early_);
+        early_.clear();
+        flush();
+    }
 
   protected:
-    void drain(std::string_view block) override { text->append(block); }
+    void drain(std::string_view block) override {
+        if (out_)
+            out_->write(block);
+        else
+            early_.append(block);
+    }
+
+  private:
+    platform::TextSink* out_ = nullptr;
+    std::string early_;
 };
 
-// A worker gathers small blocks, which stay in its cache on their way into the piece's text, and
-// a piece's text is made room for at once (most are smaller).
-constexpr std::size_t kWorkerBlock = 1 << 16;
-constexpr std::size_t kPieceText = 3 << 19;
-
-Into::Into() : TextSink(kWorkerBlock) {}
+// Piece i rendered by a worker, held until its turn.
+std::unique_ptr<Gathered> render(const std::vector<PieceList::Piece>& pieces, std::size_t i) {
+    auto text = std::make_unique<Gathered>(kPieceBlock);
+    {
+        TextOut o(*text);
+        pieces[i](o);
+    }
+    return text;
+}
 
 }  // namespace
 
 void PieceList::write(platform::TextSink& out, unsigned workers) const {
     if (workers > 1 && pieces_.size() > 1) return writeparallel(out, workers);
-    TextOut o(out);
-    for (const Piece& piece : pieces_) piece(o);
-    o.flush();
+    Gathered text(kBlock);
+    text.handon(out);
+    {
+        TextOut o(text);
+        for (const Piece& piece : pieces_) piece(o);
+    }
+    text.flush();
+    out.flush();
 }
 
 void PieceList::writeparallel(platform::TextSink& out, unsigned workers) const {
-    const auto render = [this](std::size_t i) {
-        std::string text;
-        text.reserve(kPieceText);
-        Into into;
-        into.text = &text;
-        TextOut o(into);
-        pieces_[i](o);
-        o.flush();
-        return text;
-    };
-    platform::inorder(pieces_.size(), workers, render,
-                      [&out](const std::string& text) { out.write(text); });
+    platform::inorder(
+        pieces_.size(), workers, [this](std::size_t i) { return render(pieces_, i); },
+        [&out](const std::unique_ptr<Gathered>& text) { text->handon(out); });
     out.flush();
 }

@@ -26,19 +26,21 @@ constexpr std::array<char, 256> kEscapes = [] {
     return e;
 }();
 
-// What a text holds: bytes past ASCII, bytes that a JSON string escapes. One pass without
-// branches, which the compiler makes wide.
+// What a text holds: bytes past ASCII, bytes that a JSON string escapes.
 struct Bytes {
     bool high = false, escapes = false;
 };
+
 Bytes bytesof(std::string_view t) {
-    unsigned high = 0, escapes = 0;
-    for (char ch : t) {
-        const auto c = static_cast<unsigned char>(ch);
-        high |= c & 0x80u;
-        escapes |= static_cast<unsigned>(c < 0x20) | static_cast<unsigned>(c == '"') |
-                   static_cast<unsigned>(c == '\\') | static_cast<unsigned>(c == '<');
-    }
+    using namespace textout_detail;
+    std::uint64_t high = 0, escapes = 0;
+    std::size_t from = 0;
+    do {
+        const std::uint64_t w = word(t, from);
+        high |= w & kHighs;
+        escapes |= textout_detail::escapes(w);
+        from += 8;
+    } while (from < t.size());
     return {high != 0, escapes != 0};
 }
 
@@ -77,6 +79,35 @@ bool validutf8(std::string_view t) {
 
 }  // namespace
 
+// A window as large as the smallest block a sink gathers, so that none is flushed more often than
+// its own writes would flush it.
+constexpr std::size_t kWindow = platform::TextSink::kStringBlock;
+
+void TextOut::widen(std::size_t n) {
+    commit();
+    std::size_t size = std::max(n, kWindow);
+    char* p = sink_.room(size);
+    if (p == nullptr) p = sink_.room(size = n);  // a sink of smaller blocks
+    from_ = at_ = p;
+    end_ = p + size;
+}
+
+void TextOut::rawlong(std::string_view t) {
+    if (t.size() <= kWindow) {
+        at_ = copyshort(room(t.size()), t);
+        return;
+    }
+    commit();
+    from_ = at_ = end_ = nullptr;
+    sink_.write(t);
+}
+
+void TextOut::flush() {
+    commit();
+    from_ = at_ = end_ = nullptr;
+    sink_.flush();
+}
+
 TextOut& TextOut::rawcp1251(std::string_view t) {
     return ascii(t) ? raw(t) : raw(platform::cp1251_to_utf8(t));
 }
@@ -85,16 +116,14 @@ void TextOut::escaped(std::string_view t, bool plain) {
     static constexpr char kHex[] = "0123456789abcdef";
     ch('"');
     if (plain) {
-        sink_.write(t);
-        ch('"');
+        raw(t).ch('"');
         return;
     }
     // At most six characters for a byte, in pieces that any sink's block holds.
     constexpr std::size_t kPiece = platform::TextSink::kStringBlock / 6;
     for (std::size_t from = 0; from < t.size(); from += kPiece) {
         const std::string_view piece = t.substr(from, kPiece);
-        char* const start = sink_.room(6 * piece.size());
-        char* p = start;
+        char* p = room(6 * piece.size());
         for (char c : piece) {
             const char e = kEscapes[static_cast<unsigned char>(c)];
             if (e == 0) {
@@ -110,12 +139,12 @@ void TextOut::escaped(std::string_view t, bool plain) {
                 p += 6;
             }
         }
-        sink_.advance(static_cast<std::size_t>(p - start));
+        at_ = p;
     }
     ch('"');
 }
 
-TextOut& TextOut::str(std::string_view t) {
+TextOut& TextOut::anystr(std::string_view t) {
     const Bytes b = bytesof(t);
     if (!b.high || validutf8(t)) {
         escaped(t, !b.escapes);
@@ -124,7 +153,7 @@ TextOut& TextOut::str(std::string_view t) {
     return value(nlohmann::json(std::string(t)));
 }
 
-TextOut& TextOut::cp1251(std::string_view t) {
+TextOut& TextOut::anycp1251(std::string_view t) {
     const Bytes b = bytesof(t);
     if (!b.high)
         escaped(t, !b.escapes);

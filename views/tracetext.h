@@ -6,7 +6,9 @@
 // bounded, however deep the stack.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,22 +31,48 @@ class TraceText : public TraceSink {
     struct Run {
         std::int32_t code = 0;
         std::size_t cells = 0;
-        std::size_t begin = 0;  // where its text begins in stack_
+        std::size_t begin = 0;  // where its text begins in the column
+    };
+    // What a line shows of the stack: the column from `from`, after "…left " when left is not 0.
+    struct Shown {
+        std::size_t from = 0, left = 0;
     };
 
     void setstack(const TraceStep& t);
     void cut(std::size_t keep);
     void push(std::int32_t code);
     void writerun(const Run& r);
-    void writestack();
+    Shown shown() const;
+    // Room for n characters of the stack's column from `at`, those before it kept.
+    char* stackat(std::size_t at, std::size_t n);
+    // Room for n more characters at the end of the text.
+    char* room(std::size_t n);
+    void widen(std::size_t n);
     // The items (words) a run is written as: a pair stays two.
     static std::size_t items(const Run& r) { return r.cells == 2 ? 2 : 1; }
+    // A number written again and again, in decimal: the step's, counted up in place, and the
+    // line's, which stays for many steps.
+    struct Decimal {
+        std::int64_t value = 0;
+        std::uint8_t from = sizeof text;  // the digits are text[from..]
+        char text[23];
+        std::string_view view() const { return {text + from, sizeof text - from}; }
+    };
+    std::string_view stepnumber();
+    // The name of a symbol code (`other` holds one past the table).
+    std::string_view name(std::int32_t code, std::string& other) const;
+    std::string_view linenumber(std::int32_t line);
+    void setline(std::int32_t line);
 
     std::function<void(std::string_view)> out_;
-    std::string text_;
-    std::string stack_;      // the stack's column, kept as the actions change it
+    std::unique_ptr<char[]> text_;  // the lines not yet handed on
+    std::size_t size_ = 0, capacity_ = 0;
+    // The stack's column, kept as the actions change it: stacksize_ characters written.
+    std::unique_ptr<char[]> stack_;
+    std::size_t stacksize_ = 0, stackroom_ = 0;
     std::vector<Run> runs_;  // the stack's cells, bottom first
     std::size_t cells_ = 0;  // how many cells the runs hold
     std::size_t items_ = 0;  // how many items stack_ holds
-    std::int64_t steps_ = 0;
+    Decimal step_, line_;
+    const std::string* names_;  // the name of each code from LEX_END up to the last nonterminal
 };
