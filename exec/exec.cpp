@@ -183,7 +183,9 @@ Outcome Machine::run(std::int64_t start, const Options& options) {
             s.temps = static_cast<std::uint32_t>(record->temps.size());
             const bool in1 = failing && failk_ >= op.e1 && failk_ < op.e1end;
             const std::uint32_t end1 = in1 ? failk_ : op.e1end;
-            const std::uint32_t end2 = in1 ? op.e2 : failing ? std::min(failk_, op.e2end) : op.e2end;
+            const std::uint32_t end2 = in1       ? op.e2
+                                       : failing ? std::min(failk_, op.e2end)
+                                                 : op.e2end;
             for (const auto& [from, to] : {std::pair{op.e1, end1}, std::pair{op.e2, end2}})
                 for (std::uint32_t k = from; k < to; ++k)
                     record->temps.push_back(

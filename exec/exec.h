@@ -93,10 +93,10 @@ struct Record {
     explicit Record(std::uint64_t limit_ = 100000) : limit(limit_) {}
     std::uint64_t limit;
     std::vector<StepRecord> steps;
-    std::string output;       // the output of the kept steps, one after the other
+    std::string output;             // the output of the kept steps, one after the other
     std::vector<TempRecord> temps;  // the kept steps' temporaries, one step after the other
     Failure failure;                // after a division by zero
-    std::uint64_t total = 0;  // steps executed, kept or not
+    std::uint64_t total = 0;        // steps executed, kept or not
     bool cut() const { return total > steps.size(); }
 };
 

@@ -61,17 +61,27 @@ void TStages::open() {
 }
 
 // On the screen Form1 is on: beside it where there is room for a page at least kNarrowest
-// wide, else over its right part; never larger than the screen's free area.
+// wide, else (Form1 moved to the left edge) over its right part from the middle of Form1 on, so
+// that the source in it and the line the page follows stay in sight, as far as the page keeps
+// kNarrowest; never larger than the screen's free area.
 void TStages::place() {
     placed_ = true;
     const QScreen* screen = form_.screen();
     if (!screen) return;
-    const QRect room = screen->availableGeometry(), form = form_.frameGeometry();
+    const QRect room = screen->availableGeometry();
+    QRect form = form_.frameGeometry();
     // The frame's own size is known only once a window was shown: Form1's stands for it.
     const QSize frame = form.size() - form_.size();
-    const int beside = room.right() - form.right() - 8 - frame.width();  // width left of it
-    const int w =
-        beside >= kNarrowest ? std::min(900, beside) : std::min(900, room.width() - frame.width());
+    int beside = room.right() - form.right() - 8 - frame.width();  // width left of it
+    if (beside < kNarrowest && form.left() > room.left() && form_.isVisible()) {
+        form_.move(room.left(), form_.y());  // to the left edge, so that the two share the screen
+        form = form_.frameGeometry();
+        beside = room.right() - form.right() - 8 - frame.width();
+    }
+    const int share = room.right() + 1 - (form.left() + form.width() / 2) - frame.width();
+    const int w = beside >= kNarrowest
+                      ? std::min(900, beside)
+                      : std::min({900, std::max(share, kNarrowest), room.width() - frame.width()});
     const int h = std::min(760, room.height() - frame.height());
     const int x = beside >= kNarrowest
                       ? form.right() + 8

@@ -67,9 +67,9 @@ void checkagreement(const std::string& source, const std::string& what) {
         const TraceStep& a = actions[i];
         const StepFact& fact = s.steps[i];
         const std::string at = what + ", step " + std::to_string(i + 1);
-        const bool searcherr = a.action == TraceAction::error && std::string(a.error) != "Error1" &&
-                               !(fact.settle >= 0 && s.settlements[asindex(fact.settle)].how ==
-                                                         Settled::all);
+        const bool searcherr =
+            a.action == TraceAction::error && std::string(a.error) != "Error1" &&
+            !(fact.settle >= 0 && s.settlements[asindex(fact.settle)].how == Settled::all);
         ASSERT_EQ(fact.search >= 0, a.action == TraceAction::reduce || searcherr) << at;
         if (fact.search >= 0) {
             const Search& h = s.searches[asindex(fact.search)];
@@ -81,8 +81,8 @@ void checkagreement(const std::string& source, const std::string& what) {
         }
         if (fact.settle >= 0) {
             const Settled how = s.settlements[asindex(fact.settle)].how;
-            const bool equal = how == Settled::shift || how == Settled::nortr ||
-                               how == Settled::assign;
+            const bool equal =
+                how == Settled::shift || how == Settled::nortr || how == Settled::assign;
             if (a.action == TraceAction::shift) {
                 EXPECT_TRUE(equal) << at;
             } else if (a.action == TraceAction::reduce) {
@@ -198,8 +198,8 @@ TEST(StepFacts, ConflictsSettledInTheWorkedExample) {
     for (const Settlement& s : f.facts.steps.settlements) {
         if (s.how == Settled::ltr) {
             const Grammar& g = builtgrammar();
-            EXPECT_TRUE(isltr(g, symnum(g, s.triple[0]), symnum(g, s.triple[1]),
-                              symnum(g, s.triple[2])));
+            EXPECT_TRUE(
+                isltr(g, symnum(g, s.triple[0]), symnum(g, s.triple[1]), symnum(g, s.triple[2])));
         }
     }
 }
@@ -207,7 +207,7 @@ TEST(StepFacts, ConflictsSettledInTheWorkedExample) {
 namespace {
 
 std::string readingtext(const Translation& t, const ReadingAt& r) {
-    static const char* kNames[] = {"function",  "main",      "parameters", "body",
+    static const char* kNames[] = {"function",     "main",      "parameters", "body",
                                    "declarations", "statement", "condition",  "arguments"};
     std::string out = kNames[static_cast<int>(r.what)];
     if ((r.what == Reading::function || r.what == Reading::arguments) && r.name >= 0)
@@ -308,7 +308,7 @@ TEST(RunFacts, StepsAndTheFailure) {
     struct Case {
         std::string source;
         const char* input;
-        std::vector<std::string> ops;  // "kind text" of the steps, in order
+        std::vector<std::string> ops;      // "kind text" of the steps, in order
         std::vector<std::int32_t> values;  // per step
         std::string frames, scopes, failure;
     };
@@ -319,19 +319,26 @@ TEST(RunFacts, StepsAndTheFailure) {
          {"scan scan a", "param x = a", "callstep half(a)", "return return x / 2",
           "result b = half(a)", "print print b", "print print a / b"},
          {0, 0, 0, 0, 0, 0, 0},
-         "main half@8<-3", "half: x; main: a b", "division a / b: a=1 b=0"},
+         "main half@8<-3",
+         "half: x; main: a b",
+         "division a / b: a=1 b=0"},
         {"#\nvoid main ( ) {\nint a , int b ;\nscan a ;\nb = a - a ;\nif ( a > b ) {\n"
          "print ( a / ( b * a ) ) ;\n} ;\n}\n",
          "5",
          {"scan scan a", "assign b = a - a", "if if (a > b)", "print print a / (b * a)"},
          {0, 0, 1, 0},
-         "main", "main: a b", "division a / (b * a): a=5 (b * a)=0"},
-        {workedsource(), "7",
+         "main",
+         "main: a b",
+         "division a / (b * a): a=5 (b * a)=0"},
+        {workedsource(),
+         "7",
          {"scan scan n", "param x = n", "param y = n", "callstep sum(n, n)",
           "assign s = x + (y * 2)", "return return s", "result m = sum(n, n)", "if if (m > n)",
           "assign m = m - n", "assign n = n / 3", "print print m"},
          {0, 0, 0, 0, 0, 21, 0, 1, 0, 0, 14},
-         "main sum@12<-4", "sum: x y s; main: n m", ""},
+         "main sum@12<-4",
+         "sum: x y s; main: n m",
+         ""},
     };
     for (const Case& c : cases) {
         const auto run = runon(c.source, c.input);
@@ -350,7 +357,8 @@ TEST(RunFacts, StepsAndTheFailure) {
         EXPECT_EQ(values, c.values) << c.source;
         std::string frames, scopes, failure;
         auto name = [&](std::int32_t pos) {
-            return pos < 0 ? std::string("main") : std::string(r.translation.tab3[asindex(pos)].name.view());
+            return pos < 0 ? std::string("main")
+                           : std::string(r.translation.tab3[asindex(pos)].name.view());
         };
         for (const RunFrame& fr : f->frames) {
             frames += (frames.empty() ? "" : " ") + name(fr.function);
@@ -368,7 +376,8 @@ TEST(RunFacts, StepsAndTheFailure) {
         }
         if (f->failure) {
             failure = f->failure->op.kind + " " + f->failure->op.text + ":";
-            for (const auto& [n, v] : f->failure->values) failure += " " + n + "=" + std::to_string(v);
+            for (const auto& [n, v] : f->failure->values)
+                failure += " " + n + "=" + std::to_string(v);
         }
         EXPECT_EQ(frames, c.frames) << c.source;
         EXPECT_EQ(scopes, c.scopes) << c.source;

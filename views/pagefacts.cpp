@@ -8,9 +8,9 @@
 namespace {
 
 const char* settledname(Settled s) {
-    static constexpr const char* kNames[] = {"shift", "rtr",       "nortr", "assign",
-                                             "operand", "all",     "top",   "noltr",
-                                             "callparen", "ltr",   "equal"};
+    static constexpr const char* kNames[] = {"shift",     "rtr", "nortr", "assign",
+                                             "operand",   "all", "top",   "noltr",
+                                             "callparen", "ltr", "equal"};
     return kNames[static_cast<int>(s)];
 }
 const char* stoppedname(Stopped s) {
@@ -22,13 +22,13 @@ const char* adjustedname(Adjusted a) {
     return kNames[static_cast<int>(a)];
 }
 const char* readingname(Reading r) {
-    static constexpr const char* kNames[] = {"function",     "main",      "parameters",
-                                             "body",         "declarations", "statement",
-                                             "condition",    "arguments"};
+    static constexpr const char* kNames[] = {"function",  "main",         "parameters",
+                                             "body",      "declarations", "statement",
+                                             "condition", "arguments"};
     return kNames[static_cast<int>(r)];
 }
 const char* pass2kindname(Pass2Kind k) {
-    static constexpr const char* kNames[] = {"expect", "program", "statement", "call",
+    static constexpr const char* kNames[] = {"expect",  "program", "statement", "call",
                                              "nesting", "badchar", "other"};
     return kNames[static_cast<int>(k)];
 }
@@ -39,8 +39,9 @@ std::int64_t shownmark(std::int64_t mark, std::size_t shown) {
 
 // A function's name by its table-3 position ("" for none).
 std::string_view functionname(const Translation& t, std::int32_t pos) {
-    return pos >= 0 && static_cast<std::size_t>(pos) < t.tab3.size() ? t.tab3[asindex(pos)].name.view()
-                                                                     : std::string_view();
+    return pos >= 0 && static_cast<std::size_t>(pos) < t.tab3.size()
+               ? t.tab3[asindex(pos)].name.view()
+               : std::string_view();
 }
 
 void reading(TextOut& o, const Translation& t, const ReadingAt& r) {
@@ -92,8 +93,8 @@ void Accounts::pass1(TextOut& o, const Delivered& m) const {
         o.raw("null");
         return;
     }
-    const bool hash = !r.translation.lexemes.empty() &&
-                      r.translation.lexemes[0] == lexref{2, LEXROW_HASH};
+    const bool hash =
+        !r.translation.lexemes.empty() && r.translation.lexemes[0] == lexref{2, LEXROW_HASH};
     o.raw("{\"kind\":").str(m.text).raw(",\"step\":").num(at);
     o.raw(",\"mark\":").num(shownmark(f.steps.steps[static_cast<std::size_t>(at)].mark, shown));
     o.raw(",\"hash\":").boolean(hash).ch('}');
@@ -108,16 +109,17 @@ void Accounts::pass2(TextOut& o, const Delivered& m, std::size_t k) const {
         if (n.message == k) note = &n;
     if (note && kind != Pass2Kind::badchar) {
         const std::int64_t read = note->read;
-        const std::int64_t mark =
-            note->found == LEX_END || read < 1 || static_cast<std::size_t>(read) > f.pass2marks.size()
-                ? -1
-                : f.pass2marks[static_cast<std::size_t>(read - 1)];
+        const std::int64_t mark = note->found == LEX_END || read < 1 ||
+                                          static_cast<std::size_t>(read) > f.pass2marks.size()
+                                      ? -1
+                                      : f.pass2marks[static_cast<std::size_t>(read - 1)];
         o.raw(",\"mark\":").num(shownmark(mark, shown)).raw(",\"found\":").num(note->found);
         o.raw(",\"accepted\":").list(note->accepted.size(), [&](std::size_t i) {
             o.num(note->accepted[i]);
         });
-        o.raw(",\"within\":").list(note->within.size(),
-                                   [&](std::size_t i) { reading(o, t, note->within[i]); });
+        o.raw(",\"within\":").list(note->within.size(), [&](std::size_t i) {
+            reading(o, t, note->within[i]);
+        });
         o.raw(",\"ended\":");
         if (note->endline > 0) {
             reading(o, t, note->ended);
@@ -133,12 +135,9 @@ void Accounts::pass2(TextOut& o, const Delivered& m, std::size_t k) const {
 
 Pass2Kind pass2kind(std::string_view text) {
     static constexpr std::pair<std::string_view, Pass2Kind> kWords[] = {
-        {"Ne sovpadaut lexsemi", Pass2Kind::expect},
-        {"Oshibka sintaksisa", Pass2Kind::program},
-        {"stat nst=", Pass2Kind::statement},
-        {"Nedopustimiy vyzov", Pass2Kind::call},
-        {"Slishkom glubokaya", Pass2Kind::nesting},
-        {"Nedopustimiy simvol", Pass2Kind::badchar},
+        {"Ne sovpadaut lexsemi", Pass2Kind::expect}, {"Oshibka sintaksisa", Pass2Kind::program},
+        {"stat nst=", Pass2Kind::statement},         {"Nedopustimiy vyzov", Pass2Kind::call},
+        {"Slishkom glubokaya", Pass2Kind::nesting},  {"Nedopustimiy simvol", Pass2Kind::badchar},
     };
     for (const auto& [words, kind] : kWords)
         if (text.substr(0, words.size()) == words) return kind;
@@ -154,7 +153,8 @@ PageFacts pagefacts(const RunRecord& r, std::size_t limit) {
         f.steps = stepfacts(all.first(std::min(all.size(), limit)), *r.grammar, pass1inputs(scan));
     }
     for (std::size_t i = 0; i < scan.size(); ++i)
-        if (scan[i].code != 0 && !scan[i].joined) f.pass2marks.push_back(static_cast<std::int32_t>(i));
+        if (scan[i].code != 0 && !scan[i].joined)
+            f.pass2marks.push_back(static_cast<std::int32_t>(i));
     f.run = runfacts(r);
     return f;
 }

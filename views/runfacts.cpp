@@ -26,9 +26,10 @@ struct Namer {
         if (v.table == 4 && v.index >= 0 && static_cast<std::size_t>(v.index) < t.tab4.size())
             return std::to_string(t.tab4[asindex(v.index)]);
         if (v.table != 3) return "?";
-        const std::int32_t tri = v.index >= 0 && static_cast<std::size_t>(v.index) < p.triadof.size()
-                                     ? p.triadof[asindex(v.index)]
-                                     : -1;
+        const std::int32_t tri =
+            v.index >= 0 && static_cast<std::size_t>(v.index) < p.triadof.size()
+                ? p.triadof[asindex(v.index)]
+                : -1;
         if (tri < 0 || depth >= kDeepest) return name(v.index);
         const std::string s = operation(p.triads[asindex(tri)], depth + 1);
         return depth == 0 ? s : "(" + s + ")";
@@ -79,10 +80,10 @@ void addops(RunFacts& f, const Namer& n, std::vector<std::int32_t>& callees) {
                 f.ops.push_back({entry, "if", "if (" + n.value(s.a) + ")", ""});
                 break;
             case native::Kind::ifcompare:
-                f.ops.push_back({entry, "if",
-                                 "if (" + n.value(s.a) + " " + comparison(s.cmp) + " " +
-                                     n.value(s.b) + ")",
-                                 ""});
+                f.ops.push_back(
+                    {entry, "if",
+                     "if (" + n.value(s.a) + " " + comparison(s.cmp) + " " + n.value(s.b) + ")",
+                     ""});
                 break;
             case native::Kind::funchead:
                 function = n.name(s.func);
@@ -216,8 +217,9 @@ void putrunfacts(TextOut& o, const std::optional<RunFacts>& f, const RunRecord& 
     }
     const Translation& t = r.translation;
     auto name = [&](std::int32_t pos) -> std::string_view {
-        return pos >= 0 && static_cast<std::size_t>(pos) < t.tab3.size() ? t.tab3[asindex(pos)].name.view()
-                                                                         : std::string_view("main");
+        return pos >= 0 && static_cast<std::size_t>(pos) < t.tab3.size()
+                   ? t.tab3[asindex(pos)].name.view()
+                   : std::string_view("main");
     };
     auto op = [&](const RunOp& p) {
         o.ch('[').num(p.entry).ch(',').str(p.kind).ch(',').cp1251(p.text).ch(',').cp1251(p.name);

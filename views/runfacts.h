@@ -28,13 +28,13 @@ struct RunFrame {
 };
 
 struct RunScope {
-    std::int32_t function = -1;          // -1: main
+    std::int32_t function = -1;           // -1: main
     std::vector<std::int32_t> variables;  // table-3 positions, in the order they first appear
 };
 
 struct RunFailure {
     std::int64_t step = -1;
-    RunOp op;  // kind division, scan or call
+    RunOp op;                                                  // kind division, scan or call
     std::vector<std::pair<std::string, std::int32_t>> values;  // its operands' values
 };
 

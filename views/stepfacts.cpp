@@ -17,9 +17,7 @@ struct Replay {
 
     std::int32_t at(std::int32_t i) const { return stack[static_cast<std::size_t>(i)]; }
     std::int32_t num(std::int32_t code) const { return symnum(g, code); }
-    std::int32_t rel(std::int32_t a, std::int32_t b) const {
-        return relation(g, num(a), num(b));
-    }
+    std::int32_t rel(std::int32_t a, std::int32_t b) const { return relation(g, num(a), num(b)); }
     // The relation of cell i to the cell below it (none at the bottom).
     std::int32_t below(std::int32_t i) const { return i <= 0 ? kNone : rel(at(i - 1), at(i)); }
     void settle(std::int32_t cell, std::int32_t value, Settled how,
@@ -125,9 +123,9 @@ bool searcherror(const TraceStep& a) {
     if (a.action != TraceAction::error || !a.error) return false;
     const std::string_view e = a.error;
     return e == "Error2" || e == "Error3" ||
-           (e == "Error4" && (a.relation == kNoRelation || a.relation == kEqual ||
-                              a.relation == kLess || a.relation == kGreater ||
-                              a.relation == kEqualLess || a.relation == kEqualGreater));
+           (e == "Error4" &&
+            (a.relation == kNoRelation || a.relation == kEqual || a.relation == kLess ||
+             a.relation == kGreater || a.relation == kEqualLess || a.relation == kEqualGreater));
 }
 
 void Replay::step(const TraceStep& a, std::int32_t mark) {

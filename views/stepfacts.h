@@ -61,7 +61,7 @@ struct Search {
     std::int32_t from = 0, stop = 0, start = 0, end = 0;
     Stopped stopped = Stopped::less;
     Adjusted adjusted = Adjusted::none;
-    bool fits = true;             // a rule fits the handle (false: Error4, no rule)
+    bool fits = true;                       // a rule fits the handle (false: Error4, no rule)
     std::uint32_t passed = 0, npassed = 0;  // StepFacts::settlements[passed, passed + npassed):
                                             // the cells it went past (top down), its stop last
     bool agrees = true;  // false: this account and the action differ (a fault of the view)

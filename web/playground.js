@@ -5,6 +5,7 @@
 'use strict';
 (function () {
   const PAUSE = 300;  // ms of no typing before a run starts
+  const EXAMPLE = 'worked_example.cpp', UNTITLED = 'untitled.cpp';
   // The text and its name, kept as one item; an earlier page kept them as two (read once).
   const KEPT = 'ctrans.playground.kept', KEPTSCAN = 'ctrans.playground.scan';
   const OLDTEXT = 'ctrans.playground.source', OLDNAME = 'ctrans.playground.name';
@@ -170,7 +171,7 @@
   // ---------- runs: one at a time in the worker; the latest text waits for the one running ----------
   const worker = new Worker(URL.createObjectURL(new Blob([$('worker-source').textContent],
     { type: 'text/javascript' })));
-  let sent = 0, running = false, waiting = null, timer = 0, srcname = 'worked_example.cpp';
+  let sent = 0, running = false, waiting = null, timer = 0, srcname = EXAMPLE;
 
   function request() {
     waiting = { id: ++sent, name: srcname, text: editor.value, edited: times.edited };
@@ -203,6 +204,7 @@
     const list = p.marks ? JSON.parse(utf8.decode(p.marks)) : [];
     setMarks(list);
     const messages = p.messages ? utf8.decode(p.messages).trim() : '';
+    // Until the page is drawn and words its outcome (see the frame's ctransStatus), the bare verdict.
     if (result.status === 0) {
       status.textContent = 'Translated (' + Math.round(result.ms) + ' ms)';
       status.className = 'status ok';
@@ -210,7 +212,7 @@
       const first = list[0];
       status.textContent = result.status === 1
         ? 'Not translated: ' + (list.length === 1 ? '1 message' : list.length + ' messages') +
-          (first ? ', the first on line ' + first.line + ': ' + first.text : '')
+          (first ? ', the first on line ' + first.line : '')
         : messages;
       status.title = messages;
       status.className = 'status errors';
@@ -236,10 +238,45 @@
     if (!from || !e.data) return;
     if (from === shown && Array.isArray(e.data.ctransScrolled)) scrolled = e.data.ctransScrolled.map(Number);
     if (Array.isArray(e.data.ctransTokens)) setTokens(e.data.ctransTokens);
+    if (from === shown && e.data.ctransStatus) showStatus(e.data.ctransStatus);
+    if (from === shown && e.data.ctransSelected) caretTo(Number(e.data.ctransSelected));
   });
+  // The outcome as the page words it: the verdict with its first warning, the first message
+  // explained, or the runtime error; the line named is a link to it in the editor.
+  function showStatus(s) {
+    status.textContent = s.text;
+    status.title = s.text;
+    status.className = 'status ' + (s.kind === 'translated' ? 'ok' : s.kind === 'warned' ? 'warned' : 'errors');
+    status.dataset.kind = s.kind;
+  }
+  // The editor's caret line and the page's selected line follow each other.
+  let caretLine = 0, movingCaret = false;
+  function caretTo(n) {
+    const lines = editor.value.split('\n');
+    if (!(n >= 1 && n <= lines.length) || n === caretLine) return;
+    let at = 0;
+    for (let i = 0; i < n - 1; ++i) at += lines[i].length + 1;
+    movingCaret = true;
+    editor.setSelectionRange(at, at);
+    caretLine = n;
+    const h = lineHeight(), top = (n - 1) * h;
+    if (top < editor.scrollTop || top + h > editor.scrollTop + editor.clientHeight) editor.scrollTop = Math.max(0, top - editor.clientHeight / 3);
+    follow();
+    movingCaret = false;
+  }
+  function caretMoved() {
+    if (movingCaret) return;
+    const n = editor.value.slice(0, editor.selectionStart).split('\n').length;
+    if (n === caretLine) return;
+    caretLine = n;
+    const shown = stages.querySelector('iframe:not(.pending)');
+    if (shown) shown.contentWindow.postMessage({ ctransSelectLine: n }, '*');
+  }
+  for (const ev of ['keyup', 'click', 'focus']) editor.addEventListener(ev, caretMoved);
   // The frame tells where it is scrolled to and, once drawn, the tokens its messages are about.
   const FOLLOW = "addEventListener('scroll', () => parent.postMessage({ ctransScrolled: [scrollX, scrollY] }, '*'), { passive: true });\n" +
-    "parent.postMessage({ ctransTokens: window.ctransTokens || [] }, '*');";
+    "addEventListener('message', (e) => { if (e.data && e.data.ctransSelectLine && window.ctransSelectLine) window.ctransSelectLine(e.data.ctransSelectLine); });\n" +
+    "parent.postMessage({ ctransTokens: window.ctransTokens || [], ctransStatus: window.ctransStatus ? window.ctransStatus() : null }, '*');";
 
   function showPage(html, edited) {
     const old = stages.querySelector('iframe:not(.pending)');
@@ -251,6 +288,7 @@
     frame.addEventListener('load', () => {
       if (old) old.remove();
       frame.classList.remove('pending');
+      if (caretLine) frame.contentWindow.postMessage({ ctransSelectLine: caretLine }, '*');
       times.shown = performance.now();
       times.shownFor = edited;
       times.runs += 1;
@@ -263,6 +301,8 @@
 
   function edited() {
     times.edited = performance.now();
+    // The worked example, once changed, is a text of the reader's own: untitled until opened.
+    if (srcname === EXAMPLE && editor.value !== example) setName(UNTITLED);
     drawGutter();
     clearTimeout(timer);
     timer = setTimeout(() => {
@@ -272,10 +312,13 @@
   }
   editor.addEventListener('input', edited);
 
-  function setSource(text, name) {
-    editor.value = text;
+  function setName(name) {
     srcname = name;
     $('name').textContent = name;
+  }
+  function setSource(text, name) {
+    editor.value = text;
+    setName(name);
     editor.scrollTop = 0;
     times.edited = performance.now();
     drawGutter();
@@ -303,12 +346,26 @@
     setSource(text.replace(/\r\n?/g, '\n'), file.name);
     $('file').value = '';
   });
-  $('example').addEventListener('click', () => setSource(example, 'worked_example.cpp'));
+  $('example').addEventListener('click', () => setSource(example, EXAMPLE));
   const scan = $('scan');
   scan.value = load(KEPTSCAN) || '';
   scan.addEventListener('input', () => { keep(KEPTSCAN, scan.value); edited(); });
 
   const kept = keptSource();
   if (kept) setSource(kept.text, kept.name);
-  else setSource(example, 'worked_example.cpp');
+  else setSource(example, EXAMPLE);
+  // A first visit: what to do here, until closed.
+  if (!kept) {
+    const hint = document.createElement('p');
+    hint.id = 'first-hint';
+    hint.className = 'first-hint';
+    hint.textContent = 'Edit the text on the left: every stage on the right follows as you type. ' +
+      'Type numbers into \u201cInput for scan\u201d to run the program in the page, and click a line on either side to see what came of it.';
+    const close = document.createElement('button');
+    close.type = 'button';
+    close.textContent = 'Got it';
+    close.addEventListener('click', () => hint.remove());
+    hint.append(' ', close);
+    document.querySelector('.bar').after(hint);
+  }
 })();

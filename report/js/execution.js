@@ -1,25 +1,31 @@
 // Section 9, the execution.
 import { el, body, fill, fmt, plural } from './dom.js';
-import { D, L, refName, ident } from './data.js';
+import { D, ident } from './data.js';
 import { selectLine } from './select.js';
+import { say, sayText, code } from './catalog.js';
+import { operationWords } from './operation.js';
+import { failed } from './runtime.js';
 import { state } from './state.js';
 
 // The translated program run by the interpreter on the page's input (ctrans --html --input
-// FILE): a stepper over its recorded steps. Every position is found from the record alone, so
-// a step back costs what a step forward costs: the variables are replayed from the nearest
-// checkpoint, the call stack and the output are read off the steps.
+// FILE): a stepper over its recorded steps, from the state before the first one. What each step
+// did, the call it runs in, the value an if or a return found and the temporaries it wrote are
+// C++'s facts (D.facts.run); the variables are replayed from the steps' changes, from the nearest
+// checkpoint, so a step back costs what a step forward costs.
 export function drawExecution() {
   const b = body('execution');
-  const X = D.execution;
+  const X = D.execution, R = D.facts.run;
   if (!X) {
-    b.append(el('p', { id: 'no-execution', class: 'hint', text: D.outcome.translated
-      ? 'The program was not run: write the page with an input (ctrans --html FILE --input INPUT SOURCE) to watch it run step by step.'
-      : 'The program was not run: the source has errors, so there is no program.' }));
+    b.append(el('p', { id: 'no-execution', class: 'hint', text: sayText(D.outcome.translated ? 'exec.none' : 'exec.noprogram') }));
     return;
   }
   const S = X.steps;  // [entry, line, depth, variable, old, new, outbegin, outlength]
+  const RS = R ? R.steps : [];  // [frame, value, temps, ntemps]
+  const ops = new Map(R ? R.ops.map((o) => [o[0], { entry: o[0], kind: o[1], text: o[2], name: o[3] }]) : []);
+  const isTemp = new Set(R ? R.temporaries : []);
+  const scopes = new Map(R ? R.scopes.map(([name, vars]) => [name, vars]) : []);
   const EVERY = 1024;
-  // The values before every EVERY-th step; values(k): after step k.
+  // The values before every EVERY-th step; values(k): after step k (k = -1: before the first).
   const after = [];
   let cur = new Map();
   for (let k = 0; k < S.length; k++) {
@@ -27,111 +33,129 @@ export function drawExecution() {
     if (S[k][3] >= 0) cur.set(S[k][3], S[k][5]);
   }
   function values(k) {
+    if (k < 0) return new Map();
     const m = new Map(after[Math.floor(k / EVERY)] || []);
     for (let j = Math.floor(k / EVERY) * EVERY; j <= k; j++) if (S[j][3] >= 0) m.set(S[j][3], S[j][5]);
     return m;
   }
-  function callstack(k) {
-    const calls = [];
-    for (let j = 0; j <= k; j++) {
-      while (calls.length > S[j][2]) calls.pop();
-      if (j < k && S[j + 1][2] > S[j][2]) calls.push(j);
-    }
-    return calls;
+  // The active calls at step k, innermost first (frames: [function, callstep, line, parent]).
+  function frames(k) {
+    const out = [];
+    for (let f = k >= 0 && RS[k] ? RS[k][0] : 0; f >= 0 && R && R.frames[f]; f = R.frames[f][3]) out.push(f);
+    return out.length ? out : [0];
   }
-  const entryText = (e) => {
-    const x = D.postfix.entries[e - 1];
-    return x ? refName(x[0], x[1]) : '';
-  };
-  // The function a call step calls: its step stands at the call's closing "Per", and the name
-  // stands before the opening one.
-  const isPer = (x) => x && x[0] === 2 && L.delimiters[x[1]] && L.delimiters[x[1]].name === 'Per';
-  function callee(e) {
-    const P = D.postfix.entries;
-    let i = e - 2;
-    while (i >= 0 && !isPer(P[i])) i--;
-    return i >= 1 && P[i - 1][0] === 3 ? ident(P[i - 1][1]) : null;
-  }
+  const frameName = (f) => (R && R.frames[f] ? R.frames[f][0] : 'main');
   const outputUpTo = (k) => (k < 0 ? '' : X.output.slice(0, S[k][6] + S[k][7]));
-  const ended = X.ending === 'runtime error' ? 'stopped with ' + X.message
-    : X.ending === 'step bound' ? 'was stopped after ' + fmt(X.total) + ' steps'
-    : X.ending === 'refused' ? 'was not run: ' + X.message : 'ended normally';
+  const ended = X.ending === 'runtime error' ? say('exec.error', { message: X.message })
+    : X.ending === 'step bound' ? say('exec.bound', { steps: fmt(X.total) })
+    : X.ending === 'refused' ? say('exec.refused', { message: X.message }) : say('exec.finished');
 
-  b.append(el('div', { class: 'exec-input' }, el('strong', { text: 'Input: ' }),
-    el('code', { id: 'exec-input', text: X.input.length ? X.input : '(empty)' })));
+  b.append(el('div', { class: 'exec-input' }, el('strong', { text: sayText('exec.input') }),
+    el('code', { id: 'exec-input', text: X.input.length ? X.input : sayText('exec.empty') })));
   b.append(el('p', { id: 'exec-outcome', 'data-ending': X.ending, class: X.ending === 'runtime error' ? 'bad' : '' },
-    'The program ' + ended + ', exit status ' + X.status + '; ' + plural(X.total, 'step', 'steps') +
-    (X.cut ? ' (the first ' + fmt(S.length) + ' are shown)' : '') + '.'));
+    ...say('exec.outcome', { ended: ended, status: X.status, steps: plural(X.total, 'step', 'steps'),
+      shown: X.cut ? sayText('exec.shown', { shown: fmt(S.length) }) : '' })));
   if (!S.length) return;
 
-  let at = 0;
+  let at = -1;
   const now = el('div', { id: 'exec-now' });
   const vars = el('table', { id: 'exec-vars', class: 'exec-table' });
-  const stack = el('ol', { id: 'exec-stack' });
+  const stack = el('ol', { id: 'exec-stack', class: 'exec-frames' });
   const out = el('pre', { id: 'exec-output', class: 'exec-output' });
-  const toStep = el('input', { id: 'exec-input-step', type: 'number', min: '1', max: String(S.length), 'aria-label': 'Step number' });
+  const toStep = el('input', { id: 'exec-input-step', type: 'number', min: '0', max: String(S.length), 'aria-label': sayText('exec.stepnumber') });
+  const failing = (k) => failed() && !X.cut && k === S.length - 1;
+  // What step k did, in words: its operation, and the value an if or a return found.
+  function doing(k) {
+    const s = S[k], op = ops.get(s[0]);
+    const words = op ? operationWords(op) : say('op.other', { entry: s[0] });
+    const value = RS[k] ? RS[k][1] : 0;
+    if (op && op.kind === 'if' && !failing(k)) words.push(...say(value ? 'exec.if.holds' : 'exec.if.fails'));
+    if (op && op.kind === 'return' && !failing(k)) words.push(...say('exec.returns', { value: value }));
+    return words;
+  }
+  function varRow(i, v, cls) {
+    return el('tr', { class: cls, 'data-variable': ident(i) }, el('td', {}, code(ident(i))),
+      el('td', { text: v === undefined ? '\u2014' : String(v) }),
+      el('td', { class: 'note', text: cls.includes('unset') ? sayText('exec.unset') : cls.includes('temp') ? sayText('exec.temp') : '' }));
+  }
   function go(k) {
-    at = Math.max(0, Math.min(S.length - 1, k));
-    const s = S[at];
+    at = Math.max(-1, Math.min(S.length - 1, k));
+    const s = at >= 0 ? S[at] : null;
     box.dataset.step = String(at + 1);
-    box.classList.toggle('is-error', X.ending === 'runtime error' && at === S.length - 1 && !X.cut);
-    fill(now, [el('strong', { text: 'Step ' + fmt(at + 1) + ' of ' + fmt(S.length) }),
-      ' \u2014 line ' + (s[1] || '?') + ', postfix entry ' + s[0] + ' (' + entryText(s[0]) + '), ' +
-      (s[2] ? 'in a call ' + s[2] + ' deep' : 'in main'),
-      s[3] >= 0 ? el('div', { class: 'exec-change', text: ident(s[3]) + ': ' + s[4] + ' \u2192 ' + s[5] }) : null,
-      box.classList.contains('is-error') ? el('div', { id: 'exec-error', class: 'bad', text: X.message + ': this step failed, so the program stopped here.' }) : null]);
-    const v = values(at);
-    fill(vars, [el('tr', {}, el('th', { text: 'Variable' }), el('th', { text: 'Value' })),
-      ...[...v.keys()].sort((a, c) => ident(a).localeCompare(ident(c))).map((i) =>
-        el('tr', { class: i === s[3] ? 'changed' : '', 'data-variable': ident(i) },
-          el('td', {}, el('code', { text: ident(i) })), el('td', { text: String(v.get(i)) })))]);
-    fill(stack, [el('li', { text: 'main' }), ...callstack(at).map((j) =>
-      el('li', { text: (callee(S[j][0]) || 'a call') + ', called at line ' + (S[j][1] || '?') + ' (entry ' + S[j][0] + ')' }))]);
+    box.classList.toggle('is-error', at >= 0 && failing(at));
+    const active = frames(at), fn = frameName(active[0]);
+    const head = at < 0 ? [el('strong', { text: sayText('exec.before', { steps: fmt(S.length) }) })]
+      : [el('strong', { text: sayText('exec.stepof', { step: fmt(at + 1), steps: fmt(S.length) }) }), ' \u2014 ',
+        ...say('exec.where', { line: s[1] || '?', entry: s[0], what: doing(at),
+          frame: s[2] ? sayText('exec.incall', { name: fn, depth: s[2] }) : sayText('exec.inmain') })];
+    const change = s && s[3] >= 0 ? el('div', { class: 'exec-change', text: ident(s[3]) + ': ' + s[4] + ' \u2192 ' + s[5] }) : null;
+    const error = at >= 0 && failing(at) ? el('div', { id: 'exec-error', class: 'bad' }, ...say('exec.failed', { message: X.message,
+      what: R && R.failure ? operationWords(opOf(R.failure.op), R.failure.values) : doing(at) })) : null;
+    fill(now, [...head, change, error]);
+    // Every variable of the function this step runs in, from the start (those not yet assigned
+    // marked), then the temporaries the step wrote.
+    const v = values(at), mine = scopes.get(fn) || [...v.keys()].filter((i) => !isTemp.has(i));
+    const rows = [el('tr', {}, el('th', { text: sayText('exec.variable') }), el('th', { text: sayText('exec.value') }), el('th'))];
+    for (const i of mine) rows.push(varRow(i, v.get(i), (s && i === s[3] ? 'changed' : '') + (v.has(i) ? '' : ' unset')));
+    if (at >= 0 && RS[at]) {
+      for (let t = RS[at][2]; t < RS[at][2] + RS[at][3]; t++) rows.push(varRow(R.temps[t][0], R.temps[t][1], 'temp'));
+    }
+    fill(vars, rows);
+    fill(stack, active.slice().reverse().map((f, n, all) => {
+      const [name, call, line] = R ? R.frames[f] : ['main', -1, 0];
+      return el('li', { class: 'frame' + (n === all.length - 1 ? ' current' : ''), 'data-frame': String(f), 'data-function': name },
+        el('code', { text: name }), call >= 0 ? ' ' + sayText('exec.calledat', { line: line || '?', step: fmt(call + 1) }) : '');
+    }));
     out.textContent = outputUpTo(at);
     toStep.value = String(at + 1);
-    if (s[1]) selectLine(s[1]);
+    if (s && s[1]) { state.following = true; try { selectLine(s[1]); } finally { state.following = false; } }
   }
+  const opOf = (o) => ({ entry: o[0], kind: o[1], text: o[2], name: o[3] });
   const find = (from, test, dir) => {
     for (let j = from; j >= 0 && j < S.length; j += dir) if (test(S[j], j)) return j;
     return -1;
   };
-  const button = (id, text, title, f) => el('button', { id: id, type: 'button', title: title, text: text, onclick: f });
+  const depth = (k) => (k >= 0 ? S[k][2] : 0);
+  const button = (id, key, f) => el('button', { id: id, type: 'button', title: sayText(key + '.title'), text: sayText(key), onclick: f });
   const box = el('div', { id: 'exec-stepper', class: 'stepper' });
   const ctl = el('div', { class: 'controls' },
-    button('exec-first', '\u25C0\u25C0 First', 'The first step (Home)', () => go(0)),
-    button('exec-back', '\u25C0 Back', 'One step back', () => go(at - 1)),
-    button('exec-step', 'Step \u25B6', 'One step on', () => go(at + 1)),
-    button('exec-over', 'Step over', 'On to the next step in this call or its caller: a call runs whole', () => {
-      const j = find(at + 1, (s) => s[2] <= S[at][2], 1);
+    button('exec-first', 'exec.first', () => go(-1)),
+    button('exec-back', 'exec.back', () => go(at - 1)),
+    button('exec-step', 'exec.step', () => go(at + 1)),
+    button('exec-over', 'exec.over', () => {
+      const j = find(at + 1, (x) => x[2] <= depth(at), 1);
       go(j < 0 ? S.length - 1 : j);
     }),
-    button('exec-out', 'Step out', 'On to the first step after this call returns', () => {
-      const j = find(at + 1, (s) => s[2] < S[at][2], 1);
+    button('exec-out', 'exec.out', () => {
+      const j = find(at + 1, (x) => x[2] < depth(at), 1);
       go(j < 0 ? S.length - 1 : j);
     }),
-    button('exec-to-line', 'Run to the selected line', 'On to the next step of the line selected in the source', () => {
-      const j = state.line ? find(at + 1, (s) => s[1] === state.line, 1) : -1;
+    // The line picked in the source (or found by search), whatever the stepping selected since.
+    button('exec-to-line', 'exec.toline', () => {
+      const j = state.picked ? find(at + 1, (x) => x[1] === state.picked, 1) : -1;
       if (j >= 0) go(j);
     }),
-    button('exec-last', 'Last \u25B6\u25B6', 'The last step (End)', () => go(S.length - 1)),
-    toStep, button('exec-go', 'Go', 'To the step numbered', () => go(Number(toStep.value) - 1)));
+    button('exec-last', 'exec.last', () => go(S.length - 1)),
+    toStep, button('exec-go', 'exec.go', () => go(Number(toStep.value) - 1)));
   box.append(now,
     el('div', { class: 'exec-panes' },
-      el('div', {}, el('h3', { text: 'Variables' }), vars),
-      el('div', {}, el('h3', { text: 'Calls' }), stack),
-      el('div', {}, el('h3', { text: 'Output so far' }), out)));
+      el('div', {}, el('h3', { text: sayText('exec.variables') }), vars),
+      el('div', {}, el('h3', { text: sayText('exec.calls') }), stack),
+      el('div', {}, el('h3', { text: sayText('exec.output') }), out)));
   b.append(ctl, box);
   box.tabIndex = 0;
   box.addEventListener('keydown', (ev) => {
-    const to = { ArrowRight: at + 1, ArrowLeft: at - 1, Home: 0, End: S.length - 1 }[ev.key];
+    const to = { ArrowRight: at + 1, ArrowLeft: at - 1, Home: -1, End: S.length - 1 }[ev.key];
     if (to !== undefined) { ev.preventDefault(); go(to); }
   });
-  if (X.ending === 'runtime error' && !X.cut) {
-    b.insertBefore(el('p', {}, button('exec-error-step', 'Show the step that failed', X.message, () => go(S.length - 1))), ctl);
+  if (failing(S.length - 1)) {
+    b.insertBefore(el('p', {}, el('button', { id: 'exec-error-step', type: 'button', title: X.message, text: sayText('exec.errorstep'),
+      onclick: () => go(S.length - 1) })), ctl);
   }
-  const first = at;
-  // The first step is shown without taking the source selection from what the page chose.
+  state.exec.open = (k) => { go(k); document.getElementById('execution').scrollIntoView({ block: 'start' }); };
+  // A run that failed opens at the failing step; any other before its first step, without taking
+  // the source selection from what the page chose.
   const line0 = state.line;
-  go(first);
-  if (line0) selectLine(line0);
+  go(failing(S.length - 1) ? S.length - 1 : -1);
+  if (line0 && !failing(S.length - 1)) selectLine(line0);
 }

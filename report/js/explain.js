@@ -2,91 +2,122 @@
 // gives the sentence under it, the mark of the token it is about and, for pass 1, the step where
 // it arose.
 import { el } from './dom.js';
-import { D, C, W, sym, relationOf } from './data.js';
-import { S, SM, inputMarks, badMarks, pass2Last, markText, codeWords, pass2Mark, markToken } from './scan.js';
-import { T, inputAt, stackAfter, errorStep, originsAfter } from './trace.js';
+import { D, C, GLYPH, sym, relName, relationOf } from './data.js';
+import { S, SM, badMarks, pass2Last, markText, codeWords, markToken } from './scan.js';
+import { T, stackAfter, originsAfter } from './trace.js';
+import { EN, say, orList } from './catalog.js';
 
-// Error2: going down from the top, the first two stacked symbols with no relation.
-function unrelatedPair(stack) {
-  for (let h = stack.length - 1; h >= 1; h--) {
-    const v = relationOf(stack[h - 1], stack[h]);
-    if (v === W.none) return [stack[h - 1], stack[h]];
-    if (v === W.less) break;
+// The facts of each message (D.facts.messages, one per message: C++ found them in the record).
+export const F = D.facts;
+const FM = F.messages;
+const code = (c) => el('code', { text: sym(c) });
+// A search of pass 1 (D.facts.searches) as an object.
+export function searchAt(k) {
+  const s = F.searches[k];
+  return { from: s[0], stop: s[1], start: s[2], end: s[3], stopped: s[4], adjusted: s[5], fits: s[6], passed: s[7], npassed: s[8] };
+}
+export const settlementAt = (k) => { const s = F.settlements[k]; return { cell: s[0], value: s[1], how: s[2], triple: s[3] }; };
+const cellWords = (stack, origins, j) => codeWords(stack[j], origins[j]);
+
+function explainPass1(m, f) {
+  const i = f.step, a = T[i], stack = stackAfter(i), origins = originsAfter(i);
+  const sf = F.steps[i], top = stack.length - 1;
+  const input = codeWords(a[1], f.mark);
+  const x = { step: i, mark: f.mark, words: [] };
+  const topWords = top >= 0 ? cellWords(stack, origins, top) : ['nothing'];
+  const settle = sf[4] >= 0 ? settlementAt(sf[4]) : null;
+  if (f.kind === 'Error1') {
+    x.words = say('error1', { top: topWords, input: input, row: sym(sf[1]), col: sym(a[1]) });
+    x.cells = [top];
+  } else if (f.kind === 'Error4' && settle && settle.how === 'all') {
+    x.words = say('error4.all', { top: topWords, input: input, row: sym(sf[1]), col: sym(a[1]),
+      relations: relName(settle.value) + ' (' + GLYPH[settle.value] + ')' });
+    x.cells = [top];
+  } else if (sf[5] >= 0) {
+    const s = searchAt(sf[5]);
+    const at = (j) => cellWords(stack, origins, j);
+    if (f.kind === 'Error2') {
+      x.words = say('error2', { below: code(stack[s.stop - 1]), above: code(stack[s.stop]), input: input });
+      x.cells = [s.stop - 1, s.stop];
+    } else if (f.kind === 'Error3') {
+      x.words = say('error3', { top: at(s.from), input: input });
+      if (!f.hash) x.words.push(...say('error3.nohash', { hash: code(C.hash) }));
+      x.cells = [0];
+    } else if (f.kind === 'Error4' && s.stopped === 'inside') {
+      const v = relationOf(stack[s.stop - 1], stack[s.stop]);
+      x.words = say('error4.inside', { below: code(stack[s.stop - 1]), above: code(stack[s.stop]),
+        relation: relName(v) + ' (' + (GLYPH[v] || '') + ')', input: input });
+      x.cells = [s.stop - 1, s.stop];
+    } else if (f.kind === 'Error4') {
+      x.words = say('error4.norule', { handle: el('code', { text: stack.slice(s.start, s.end + 1).map(sym).join(' ') }),
+        stop: code(stack[s.stop]), input: input });
+      x.cells = [];
+      for (let j = s.start; j <= s.end; j++) x.cells.push(j);
+    }
   }
-  return null;
+  return x.words.length ? x : null;
 }
 
-function explainPass1(m) {
-  if (errorStep < 0) return null;
-  const a = T[errorStep], stack = stackAfter(errorStep), top = stack[stack.length - 1];
-  const k = inputAt[errorStep], mi = k < inputMarks.length ? inputMarks[k] : -1;
-  const input = codeWords(a[1], mi);
-  const below = originsAfter(errorStep);
-  const topWords = top === undefined ? ['nothing'] : codeWords(top, below[below.length - 1]);
-  const x = { step: errorStep, mark: mi, words: [] };
-  if (m.text === 'Error1') {
-    x.words = ['Pass 1 found no relation between the top of its stack, ', ...topWords,
-      ', and the next input, ', ...input, ': the matrix cell (', sym(top), ', ', sym(a[1]),
-      ') is empty, so this symbol cannot follow there.'];
-  } else if (m.text === 'Error2') {
-    const p = unrelatedPair(stack);
-    x.words = ['Looking down the stack for where the handle begins, pass 1 met ',
-      ...(p ? [el('code', { text: sym(p[0]) }), ' right below ', el('code', { text: sym(p[1]) })] : ['two stacked symbols']),
-      ' with no relation between them (an empty matrix cell), so no handle can be found. The input was ', ...input, '.'];
-    x.pair = p;
-  } else if (m.text === 'Error3') {
-    x.words = ['Looking for where the handle begins, pass 1 went down past the bottom of its stack: no symbol in it ' +
-      'stands in the relation less (\u22D6) to the one above it. The input was ', ...input, '.'];
-    if (SM.length && SM[0][0] !== C.hash) {
-      x.words.push(' This source does not start with ', el('code', { text: sym(C.hash) }),
-        ': a program begins with it, and it is the bottom the search stops at.');
+// A lexeme code as pass 2's expectation names it.
+function expected(c) {
+  if (c === C.identifier) return say('code.identifier');
+  if (c === C.number) return say('code.number');
+  if (c === C.end) return say('code.end');
+  return [code(c)];
+}
+// What pass 2 was reading, innermost first: "an assignment (line 4) in the body of main (line 2)".
+function one(r) {
+  if (r.what === 'body' || r.what === 'parameters') return say('reading.' + r.what + '.alone', { line: r.line });
+  if (r.what === 'function') return say(r.name ? 'reading.function' : 'reading.function.none', { name: el('code', { text: r.name }), line: r.line });
+  if (r.what === 'statement') {
+    const key = 'reading.statement.' + r.code;
+    return say(EN[key] ? key : 'reading.statement', { line: r.line });
+  }
+  return say('reading.' + r.what, { line: r.line, name: el('code', { text: r.name }) });
+}
+function owned(r, owner) {
+  if (r.what === 'body' && owner.what === 'statement') return say('reading.body.if', { owner: one(owner) });
+  return say('reading.' + r.what, { owner: one(owner) });
+}
+export function readingWords(within) {
+  const parts = [];
+  for (let i = within.length - 1; i >= 0; i--) {
+    const r = within[i];
+    if ((r.what === 'body' || r.what === 'parameters') && i > 0) { parts.push(owned(r, within[i - 1])); i--; }
+    else parts.push(one(r));
+  }
+  const shown = parts.length > 3 ? [parts[0], parts[1], parts[parts.length - 1]] : parts;
+  let words = shown[0];
+  for (let k = 1; k < shown.length; k++) words = say('reading.in', { inner: words, outer: shown[k] });
+  return words;
+}
+function explainPass2(m, f) {
+  const x = { mark: f.mark !== undefined ? f.mark : pass2Last, words: [] };
+  if (f.kind === 'expect' || f.kind === 'program' || f.kind === 'statement') {
+    x.words = say('pass2.expect', { accepted: orList(f.accepted.map(expected)),
+      found: f.found === C.end ? say('code.end') : codeWords(f.found, f.mark) });
+    if (f.within.length) x.words.push(...say('pass2.reading', { reading: readingWords(f.within) }));
+    if (f.kind === 'program' && f.ended) {
+      x.words.push(...say('pass2.ended', { owner: owned({ what: 'body' }, f.ended), line: f.endline }));
     }
-  } else if (m.text === 'Error4') {
-    x.words = ['Pass 1 found a handle (or a cell where all three relations hold) that no rule of the grammar ' +
-      'has as its right side, so it cannot reduce. The input was ', ...input, '.'];
+    x.accepted = f.accepted;
+  } else if (f.kind === 'call') {
+    x.words = say('pass2.call', { eq: el('code', { text: '=' }), example: el('code', { text: 'x = f ( a ) ;' }) });
+  } else if (f.kind === 'nesting') {
+    x.words = say('pass2.nesting');
   } else return null;
-  return x;
-}
-
-// Pass 2's messages, recognised by their fixed words; the numbers in them are lexeme codes.
-const PASS2 = [
-  [/^Ne sovpadaut lexsemi lex=(-?\d+) \S+ lx=(-?\d+) v stroke nst=(\d+)/, (g, mi) =>
-    ['Pass 2 expected ', el('code', { text: sym(Number(g[2])) }), ' but found ', ...codeWords(Number(g[1]), mi), '.']],
-  [/^Oshibka sintaksisa v stroke nst=(\d+)\. Lexsema lex=(-?\d+)/, (g, mi) =>
-    ['Pass 2 expected a function (', el('code', { text: 'int' }), ', ', el('code', { text: 'void' }), ' or ',
-      el('code', { text: 'main' }), ') at this point but found ', ...codeWords(Number(g[2]), mi), '.']],
-  [/^stat nst=(\d+)/, (g, mi) =>
-    ['Pass 2 expected a statement but found ', ...(mi >= 0 ? codeWords(SM[mi][0], mi) : ['nothing']), '.']],
-  [/^Nedopustimiy vyzov funkcii v stroke nst=(\d+)/, () =>
-    ['A function call may stand only alone on the right of ', el('code', { text: '=' }),
-      ' (as in ', el('code', { text: 'x = f ( a ) ;' }), '); here it is part of an expression or a statement of its own.']],
-  [/^Slishkom glubokaya vlozhennost v stroke nst=(\d+)/, () =>
-    ['Expressions or blocks nest too deeply here for pass 2, which stops reading.']],
-];
-function codeOf(g) {
-  const lex = /lex=(-?\d+)/.exec(g[0]);
-  return lex ? Number(lex[1]) : null;
-}
-function explainPass2(m) {
-  for (const [re, words] of PASS2) {
-    const g = re.exec(m.text);
-    if (!g) continue;
-    const code = codeOf(g);
-    const mi = code !== null ? pass2Mark(code, m.line) : pass2Last;
-    const x = { mark: mi, words: words(g, mi) };
-    // A bad character yields no lexeme: the one before it was still pass 2's current one.
-    if (mi >= 0 && mi + 1 < SM.length && SM[mi + 1][0] === 0 && S.stop > mi) {
-      x.words.push(' (The bad character after it gave no lexeme, so it was still the current one.)');
-    }
-    return x;
+  const mi = x.mark;
+  // A bad character yields no lexeme: the one before it was still pass 2's current one.
+  if (mi >= 0 && mi + 1 < SM.length && SM[mi + 1][0] === 0 && S.stop > mi) {
+    x.words.push(...say('pass2.still', { char: el('code', { text: markText(mi + 1) }) }));
   }
-  return null;
+  return x;
 }
 
 const BAD = /^Nedopustimiy simvol v stroke (\d+)/;
 function explainAll() {
   const badSeen = { 1: 0, 2: 0 };
-  return D.outcome.messages.map((m) => {
+  return D.outcome.messages.map((m, k) => {
     let x = null;
     if (BAD.test(m.text) && (m.pass === 1 || m.pass === 2)) {
       const mi = badMarks[badSeen[m.pass]++];
@@ -95,8 +126,8 @@ function explainAll() {
           ', a character the language does not have (line ' + SM[mi][1] + ', column ' + SM[mi][2] +
           '); it yields no lexeme and is passed over.'] };
       }
-    } else if (m.pass === 1) x = explainPass1(m);
-    else if (m.pass === 2) x = explainPass2(m);
+    } else if (m.pass === 1 && FM[k]) x = explainPass1(m, FM[k]);
+    else if (m.pass === 2 && FM[k]) x = explainPass2(m, FM[k]);
     if (x && x.mark >= 0) markToken(x.mark, Boolean(x.bad));
     return x;
   });

@@ -1,10 +1,12 @@
 // Lists of fixed-height rows, drawn whole or, when long, only around the view.
-import { el } from './dom.js';
+import { el, fmt } from './dom.js';
+import { sayText } from './catalog.js';
 import { lineCount } from './data.js';
 import { state } from './state.js';
 
 export const ROW = 22;  // height of one list row in px (page.css uses the same)
 const FULL = 1500;  // lists up to this many rows are drawn whole, longer ones by window
+export const PRINT_ROWS = 80;  // on paper a list gives its first rows, and a note of the rest
 // A scrolling list of `count` rows of fixed height; rows outside the view are not in the DOM
 // when the list is long. `cells(i)` gives the texts (or nodes) of row i, `line(i)` its source line.
 export function List(opts) {
@@ -40,6 +42,7 @@ List.prototype.schedule = function () {
   requestAnimationFrame(() => { this.pending = false; this.draw(); });
 };
 List.prototype.window = function () {
+  if (state.printing) return [0, Math.min(this.count, PRINT_ROWS)];
   if (this.count <= FULL) return [0, this.count];
   const top = Math.max(0, this.box.scrollTop - ROW);
   const h = this.box.clientHeight || 400;
@@ -56,6 +59,8 @@ List.prototype.draw = function (force) {
     const line = this.line(i);
     let cls = 'row ' + this.rowClass(i);
     if (line && line === state.line) cls += ' hl';
+    const f = state.found;  // what the search went to: its row, and its line in the source
+    if (f && ((f.list === this.name && f.index === i) || (this.name === 'source' && f.line && f.line === line))) cls += ' found';
     const r = el('div', { class: cls, 'data-index': String(i), role: 'row' });
     if (line) r.dataset.line = String(line);
     for (const c of this.cells(i)) r.append(c instanceof Node ? c : el('span', { text: c }));
@@ -65,6 +70,18 @@ List.prototype.draw = function (force) {
   this.rows.replaceChildren(frag);
 };
 List.prototype.redraw = function () { this.draw(true); };
+// For paper and back: the first rows only, with a note of how many are left out.
+List.prototype.print = function (on) {
+  const shown = on ? Math.min(this.count, PRINT_ROWS) : this.count;
+  this.spacer.style.height = shown * ROW + 'px';
+  if (this.printNote) this.printNote.remove();
+  this.printNote = null;
+  if (on && shown < this.count) {
+    this.printNote = el('p', { class: 'print-note', text: sayText('print.cut', { shown: fmt(shown), count: fmt(this.count) }) });
+    this.box.after(this.printNote);
+  }
+  this.draw(true);
+};
 // Scrolls the list inside its own box so that rows i..last are in view: the whole block when it
 // fits (a little above it too), else its start near the top.
 List.prototype.reveal = function (i, last) {

@@ -19,8 +19,10 @@ import { drawAssembly } from './assembly.js';
 import { drawExecution } from './execution.js';
 import { drawFinder } from './search.js';
 import { state } from './state.js';
+import { listenToPrint } from './print.js';
 
 listenToKeys();
+listenToPrint();
 document.getElementById('run-name').textContent = D.source.name;
 document.getElementById('footer').textContent = 'Written by ' + D.tool + ' for ' + D.source.name + '.';
 drawOutcome(); drawSource(); drawLexemes(); drawGrammar(); drawRelations(); drawPass1(); drawPass2(); drawAssembly(); drawExecution();

@@ -1,20 +1,78 @@
 // Section 1, the outcome: the verdict, every message (explained where the page can), the sizes.
-import { el, body, fmt } from './dom.js';
+import { el, body, fmt, plural } from './dom.js';
 import { D, L } from './data.js';
-import { SM } from './scan.js';
+import { SM, markText } from './scan.js';
+import { say, sayText } from './catalog.js';
+import { runtimeError, failed } from './runtime.js';
+import { operationWords } from './operation.js';
 import { shownOf, cutNote } from './cut.js';
 import { explanations, wordsOf, snippet } from './explain.js';
 import { selectLine } from './select.js';
 import { showMark } from './lexemes.js';
 import { state } from './state.js';
 
+const lineLink = (n) => el('a', { href: '#source', class: 'line-link', text: 'line ' + n,
+  onclick: (ev) => { ev.preventDefault(); selectLine(n); document.getElementById('source').scrollIntoView({ block: 'start' }); } });
+// The program-level warnings, each with its reason and its line: one list for every place that
+// shows them (the outcome, and the playground's bar through ctransWarnings).
+export function warningWords(w) {
+  const first = SM.length ? el('code', { text: markText(0) }) : '';
+  return say('warning.' + w.kind, { name: el('code', { text: w.name }), line: w.line, first: first, firstline: w.firstline,
+    hash: el('code', { text: '#' }) });
+}
+function warningList(id) {
+  const ul = el('ul', { id: id, class: 'warnings' });
+  for (const w of D.outcome.warnings) {
+    const li = el('li', { 'data-kind': w.kind, 'data-line': String(w.line) }, el('span', { class: 'text' }, ...warningWords(w)));
+    if (w.line > 0) li.append(' ', lineLink(w.line));
+    ul.append(li);
+  }
+  return ul;
+}
+const plain = (words) => words.map((x) => (x instanceof Node ? x.textContent : x)).join('');
+window.ctransWarnings = () => D.outcome.warnings.map((w) => ({ kind: w.kind, line: w.line, text: plain(warningWords(w)) }));
+// The outcome in one sentence, worded as the page words it, for a host's status line (the
+// playground's): the verdict with the first warning, the first message explained, or the run's
+// runtime error.
+window.ctransStatus = () => {
+  const o = D.outcome, said = explanations();
+  if (!o.completed) return { kind: 'failed', line: 0, text: sayText('verdict.failed', { failure: o.failure }) };
+  if (!o.translated) {
+    const k = o.messages.findIndex((m, i) => said[i] && m.line > 0);
+    const m = k >= 0 ? o.messages[k] : o.messages.find((x) => !x.box) || o.messages[0];
+    const count = o.messages.filter((x) => !x.box).length;
+    return { kind: 'errors', line: m ? m.line : 0, text: sayText('status.errors', { count: plural(count, 'message', 'messages'),
+      line: m ? m.line : '?', what: k >= 0 ? plain(said[k].words) : m ? m.text : '' }) };
+  }
+  if (failed()) {
+    const X = D.execution, f = D.facts.run && D.facts.run.failure;
+    const what = f ? plain(operationWords({ entry: f.op[0], kind: f.op[1], text: f.op[2], name: f.op[3] }, f.values)) : '';
+    return { kind: 'runtime', line: X.line, text: sayText('status.runtime', { message: X.message, what: what }) };
+  }
+  if (o.warnings.length) {
+    const w = o.warnings[0];
+    return { kind: 'warned', line: w.line, text: sayText(o.warnings.length > 1 ? 'status.warnings' : 'status.warning',
+      { what: plain(warningWords(w)), more: o.warnings.length - 1 }) };
+  }
+  return { kind: 'translated', line: 0, text: sayText('verdict.translated') };
+};
+
 export function drawOutcome() {
   const o = D.outcome, b = body('outcome');
+  const warned = o.translated && o.warnings.length > 0;
   let verdict, cls;
-  if (!o.completed) { verdict = 'The run did not complete: ' + o.failure; cls = 'bad'; }
-  else if (o.translated) { verdict = 'Translated: no errors, asm.asm was written.'; cls = 'good'; }
-  else { verdict = 'Not translated: the run found errors, so no asm.asm was written.'; cls = 'bad'; }
-  b.append(el('p', { id: 'verdict', class: 'verdict ' + cls, 'data-translated': String(o.translated) }, verdict));
+  if (!o.completed) { verdict = say('verdict.failed', { failure: o.failure }); cls = 'bad'; }
+  else if (warned) {
+    verdict = say('verdict.warned', { count: plural(o.warnings.length, 'warning', 'warnings'), says: o.warnings.length === 1 ? 'says' : 'say' });
+    cls = 'warn';
+  } else if (o.translated) { verdict = say('verdict.translated'); cls = 'good'; }
+  else { verdict = say('verdict.errors'); cls = 'bad'; }
+  b.append(el('p', { id: 'verdict', class: 'verdict ' + cls, 'data-translated': String(o.translated),
+    'data-warnings': String(o.warnings.length) }, ...verdict));
+  // What the program as a whole lacks or repeats: beside the verdict, whatever it says.
+  if (o.warnings.length) b.append(el('h3', { text: sayText('warnings.head') }), warningList('warnings'));
+  const runtime = runtimeError();
+  if (runtime) b.append(runtime);
   const PASS = { 0: 'run', 1: 'pass 1', 2: 'pass 2' };
   const ol = el('ol', { id: 'messages', class: 'messages' });
   const said = explanations();

@@ -9,6 +9,8 @@ import { selectLine } from './select.js';
 import { symChip, production } from './grammar.js';
 import { stackCell, stepWhy } from './stepwhy.js';
 import { drawForest } from './forest.js';
+import { relsAfter, relGlyph, searchNote, errorCells } from './stepsearch.js';
+import { say } from './catalog.js';
 import { state } from './state.js';
 
 const MAXCELLS = 2000;  // the stepper draws at most this many cells of a stack
@@ -27,14 +29,16 @@ function topRuns(stack, groups) {
 }
 // The stack's cells from `from` up: a run of three or more equal cells that look alike is drawn
 // as one cell with its count ("FUNCLIST \u00D73,421"); the cells this step pushed stand alone.
-function stackCells(stack, origin, from, keep) {
+function stackCells(stack, origin, from, keep, rels) {
   const cells = [];
   const look = (j) => stack[j] + '|' + (origin[j] >= 0 && markText(origin[j]) !== sym(stack[j]) ? markText(origin[j]) : '');
   for (let j = from; j < stack.length;) {
     let k = 1;
     while (j + k < stack.length && j + k < keep && j < keep && look(j + k) === look(j)) k++;
     if (k < 3) k = 1;
+    if (rels && j > 0) cells.push(relGlyph(rels[j]));
     const cell = stackCell(stack[j], origin[j], j >= keep);
+    cell.dataset.index = String(j);
     if (k > 1) {
       cell.dataset.count = String(k);
       cell.querySelector('.cell-sym').append(el('span', { class: 'count', text: ' \u00D7' + fmt(k) }));
@@ -84,8 +88,9 @@ export function drawPass1() {
       fact('Step', 'step-now'), fact('Line', 'step-line'), fact('Input', 'step-in'),
       fact('Relation', 'step-rel'), fact('Action', 'step-action')),
     el('div', { id: 'step-why', class: 'step-why' }),
-    el('div', { class: 'stack-label', text: 'Stack after this step (bottom at the left, top at the right; under a cell, the lexeme it was read from):' }),
+    el('div', { class: 'stack-label', text: say('stack.after').join('') }),
     el('div', { id: 'stepper-stack', class: 'stack' }),
+    el('div', { id: 'step-search-box' }),
     el('div', { id: 'step-detail', class: 'step-detail' }),
     el('details', { id: 'forest-box', class: 'forest-box', open: '' },
       el('summary', { text: 'The parse forest so far (one tree per stack cell; each reduce joins its handle under the rule\u2019s left side)' }),
@@ -135,7 +140,9 @@ export function drawPass1() {
     // A very deep stack is drawn from its top down to MAXCELLS cells, with a note of the rest.
     const from = Math.max(0, after.length - MAXCELLS);
     const origin = originsAfter(cur + 1);
-    const cells = stackCells(after, origin, from, a[5]);
+    const cells = stackCells(after, origin, from, a[5], relsAfter(cur + 1));
+    const wrong = errorCells(cur, after.length);
+    for (const c of cells) if (c.dataset.index !== undefined && wrong.includes(Number(c.dataset.index))) c.classList.add('err-cell');
     if (from > 0) cells.unshift(el('span', { class: 'below', text: fmt(from) + ' cells below \u2026' }));
     fill(stackBox, cells);
     if (!after.length) stackBox.append(el('span', { class: 'empty', text: '(empty)' }));
@@ -153,12 +160,18 @@ export function drawPass1() {
     } else {
       detail.append(ACTION_NOTE[a[3]] || '');
     }
-    document.getElementById('step-why').replaceChildren(...stepWhy(cur, before, after));
+    document.getElementById('step-why').replaceChildren(...stepWhy(cur, before, after).filter(Boolean));
+    const search = searchNote(cur, before, relsAfter(cur), originsAfter(cur));
+    document.getElementById('step-search-box').replaceChildren(...(search ? [search] : []));
     drawForest(cur);
     if (reveal !== false) table.reveal(cur); else table.redraw();
   }
   const stop = () => { if (timer) { clearInterval(timer); timer = null; } const p = document.getElementById('step-play'); p.textContent = 'Play'; p.setAttribute('aria-pressed', 'false'); };
-  const go = (i) => { show(i); const n = T[cur][0]; if (n && n !== state.line) selectLine(n, table); };
+  const go = (i) => {
+    show(i);
+    const n = T[cur][0];
+    if (n && n !== state.line) { state.following = true; try { selectLine(n, table); } finally { state.following = false; } }
+  };
   document.getElementById('step-first').onclick = () => { stop(); go(0); };
   document.getElementById('step-back').onclick = () => { stop(); go(cur - 1); };
   document.getElementById('step-forward').onclick = () => { stop(); go(cur + 1); };

@@ -16,10 +16,35 @@ const MAXHITS = 50;  // hits listed per kind
 function revealIn(name, i, line) {
   const list = listNamed(name);
   if (!list) return;
+  markFound(name, i, line);
   if (line) selectLine(line, list);
   list.box.scrollIntoView({ block: 'nearest' });
   list.reveal(i);
   list.box.focus({ preventScroll: true });
+}
+// What the search went to is marked (its row, and its line in the source) until the next search.
+function markFound(list, index, line) {
+  state.found = { list: list, index: index, line: line || 0 };
+  for (const l of state.lists) l.redraw();
+}
+const pinned = () => getComputedStyle(document.getElementById('source')).position === 'sticky';
+// A source line gone to: the source pane shows it, and the other pane the rows it gave in the
+// list nearest the view (or, the source not pinned beside them, the source itself).
+function goToLine(n) {
+  markFound('source', n - 1, n);
+  selectLine(n);
+  revealIn('source', n - 1, n);
+  if (!pinned()) { document.getElementById('source').scrollIntoView({ block: 'start' }); return; }
+  const mid = window.innerHeight / 2;
+  let best = null, dist = Infinity;
+  for (const l of state.lists) {
+    if (!l.linked || l.name === 'source' || l.spanOfLine(n)[0] < 0) continue;
+    const r = l.box.getBoundingClientRect();
+    if (!r.height) continue;
+    const d = Math.abs((r.top + r.bottom) / 2 - mid);
+    if (d < dist) { dist = d; best = l; }
+  }
+  if (best) { best.box.scrollIntoView({ block: 'nearest' }); const [a, z] = best.spanOfLine(n); best.reveal(a, z); }
 }
 function asmPlain() {
   const b = document.getElementById('asm-plain');
@@ -27,12 +52,12 @@ function asmPlain() {
 }
 const KINDS = [
   { kind: 'source', title: 'Source', count: () => lineCount, text: (i) => D.source.lines[i],
-    where: (i) => 'line ' + (i + 1), go: (i) => { selectLine(i + 1); document.getElementById('source').scrollIntoView({ block: 'start' }); revealIn('source', i); } },
+    where: (i) => 'line ' + (i + 1), go: (i) => goToLine(i + 1) },
   { kind: 'stream', title: 'Lexemes', count: () => SM.length, text: (i) => markText(i),
-    where: (i) => 'lexeme on line ' + SM[i][1], go: (i) => showMark(i) },
+    where: (i) => 'lexeme on line ' + SM[i][1], go: (i) => { markFound('stream', i, SM[i][1]); showMark(i); } },
   { kind: 'trace', title: 'Pass-1 steps', count: () => T.length,
     text: (i) => actionText(T[i]) + ' ' + (T[i][1] === null ? '' : sym(T[i][1])),
-    where: (i) => 'step ' + fmt(i + 1), go: (i) => state.stepper.open(i) },
+    where: (i) => 'step ' + fmt(i + 1), go: (i) => { markFound('trace', i, T[i][0]); state.stepper.open(i); } },
   { kind: 'postfix', title: 'Postfix entries', count: () => D.postfix.entries.length,
     text: (i) => refName(D.postfix.entries[i][0], D.postfix.entries[i][1]),
     where: (i) => 'entry ' + fmt(i + 1), go: (i) => { document.getElementById('pass2').scrollIntoView({ block: 'start' }); revealIn('postfix', i, D.postfix.entries[i][2]); } },

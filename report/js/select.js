@@ -9,6 +9,7 @@ import { state } from './state.js';
 // ctransSelectLine and hears of a selection made here by a console line; a page opened from a
 // file says nothing.
 const hosted = location.protocol === 'ctrans-stage:';
+const embedded = window.parent !== window;
 let fromHost = false;
 window.ctransSelectLine = (n) => {
   fromHost = true;
@@ -17,8 +18,11 @@ window.ctransSelectLine = (n) => {
 export function selectLine(n, from) {
   if (!(n >= 1 && n <= lineCount)) return;
   state.line = n;
+  if (!state.following) state.picked = n;
   document.body.dataset.selectedLine = String(n);
   if (hosted && !fromHost) console.info('ctrans-select-line ' + n);
+  // In a frame of the playground, the editor's caret follows.
+  if (embedded && !fromHost) parent.postMessage({ ctransSelected: n }, '*');
   for (const list of state.lists) {
     if (!list.linked) { if (list.follows) list.redraw(); continue; }
     const [first, last] = list === from ? [-1, -1] : list.spanOfLine(n);

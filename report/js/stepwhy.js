@@ -6,6 +6,7 @@ import { SM, inputMarks, markText } from './scan.js';
 import { T, inputAt } from './trace.js';
 import { why, cellClass } from './relations.js';
 import { state } from './state.js';
+import { settleNote } from './stepsearch.js';
 
 // One stack cell: the symbol, and under it the lexeme's own text when it was read from one
 // that the symbol does not already name (an identifier, a number).
@@ -48,7 +49,7 @@ export function stepWhy(i, before, after) {
       el('code', { class: 'pair', text: sym(top) + ' ' + (GLYPH[v] || '(none)') + ' ' + sym(a[1]) }),
       ' \u2014 the stack\u2019s top and the input: ' + relName(v) + '; ',
       el('a', { href: '#relations', id: 'step-cell', class: 'cell-link', text: 'matrix cell (' + sym(top) + ', ' + sym(a[1]) + ')',
-        onclick: (ev) => { ev.preventDefault(); state.showCell(top, a[1]); } })), miniMatrix(top, a[1]));
+        onclick: (ev) => { ev.preventDefault(); state.showCell(top, a[1]); } })), settleNote(i, before), miniMatrix(top, a[1]));
   } else if (a[2] === null && (a[3] === 'shift' || a[3] === 'reduce' || a[3] === 'restore')) {
     out.push(el('p', { class: 'fixed-note' }, el('strong', { text: 'Relation \u2014: ' }),
       'part of the fixed sequence that closes a block at ', el('code', { text: '}' }),

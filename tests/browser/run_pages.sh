@@ -13,6 +13,8 @@ printf '#\nvoid main ( ) {\na = b ;\n5 ;\nif ( a <= b ) a = b + c ;\n}\n' > "$wo
 printf '# void main ( ) {\na ( b ) = c ;\n}\n' > "$work/error2.cpp"
 printf 'void main ( ) {\na = b ;\n}\n}\n' > "$work/nohash.cpp"
 printf '#\nvoid main ( ) {\na = b @ c ;\nif ( a <= b ) a = c ;\n}\n' > "$work/badchar.cpp"
+# Translated, but no whole program: no "#", and a call of a function never defined.
+printf 'void main ( ) {\na = f ( b ) ;\n}\n' > "$work/warnings.cpp"
 # Text that would end the page's data script early if it were not escaped.
 printf '#\nvoid main ( ) {\na = b ; </script><script>alert(1)</script>\n}\n' > "$work/script.cpp"
 # Cut: a source whose trace, postfix stream and assembly pass the page's limit (--html-limit
@@ -29,7 +31,7 @@ printf '1\n' > "$work/divzero.in"
 cp "$root/examples/sum.cpp" "$work/sum_run.cpp"
 pages=()
 for src in "$root/examples/worked_example.cpp" "$root/examples/factorial.cpp" "$work/error1.cpp" \
-           "$work/pass2.cpp" "$work/error2.cpp" "$work/nohash.cpp" "$work/badchar.cpp" "$work/script.cpp" "$work/cut.cpp" "$work/deep.cpp" \
+           "$work/pass2.cpp" "$work/error2.cpp" "$work/nohash.cpp" "$work/badchar.cpp" "$work/warnings.cpp" "$work/script.cpp" "$work/cut.cpp" "$work/deep.cpp" \
            "$work/sum_run.cpp" "$work/divzero.cpp"; do
     name=$(basename "$src" .cpp)
     mkdir -p "$work/$name"

@@ -17,18 +17,20 @@ PAGES = []
 CHECKS = {
     'worked_example': ['keyboard_reaches_every_part', 'sections_and_self_contained', 'matrix_cell_explains_its_value',
                        'lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it',
-                       'stepper_shows_the_replayed_stack', 'assembly_listings', 'execution_needs_an_input'],
+                       'stepper_shows_the_replayed_stack', 'assembly_listings', 'execution_needs_an_input',
+                       'stepper_shows_the_whole_why', 'pass1_first_screen_at_1024x768'],
     'factorial': ['lexeme_stream_shows_what_the_scanner_read', 'assembly_listings'],
     'script': ['lexeme_stream_shows_what_the_scanner_read'],
     'error1': ['stepper_opens_at_the_error', 'errors_explained_with_their_token', 'error_step_and_line_are_marked',
                'lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it'],
     'pass2': ['stepper_opens_at_the_error', 'errors_explained_with_their_token', 'stream_goes_past_where_pass2_stopped',
               'lexeme_stream_shows_what_the_scanner_read'],
-    'error2': ['stepper_opens_at_the_error', 'errors_explained_with_their_token'],
+    'error2': ['stepper_opens_at_the_error', 'errors_explained_with_their_token', 'stepper_names_the_error_cells'],
+    'warnings': ['warnings_beside_the_verdict'],
     'nohash': ['stepper_opens_at_the_error', 'errors_explained_with_their_token'],
     'badchar': ['errors_explained_with_their_token', 'stream_goes_past_where_pass2_stopped'],
     'cut': ['cut_page_says_what_it_left_out_and_stays_small', 'selecting_a_line_highlights_what_came_from_it',
-            'search_and_go_to'],
+            'search_and_go_to', 'print_lays_out_for_paper'],
     'deep': ['stepper_shows_the_replayed_stack'],
     'sum_run': ['execution_steps_back_and_forth'],
     'divzero': ['execution_shows_the_failing_step'],
@@ -61,9 +63,9 @@ def error_step(data):
     at = next((i for i, a in enumerate(acts) if a[3].startswith('Error')), None)
     if at is None:
         return None, None
+    # Pass 1 reads every mark, a bad character's too (it takes the lexeme before it again there).
     taken = sum(1 for a in acts[:at] if a[3] in ('push', 'shift'))
-    inputs = [i for i, m in enumerate(data['scan']['marks']) if m[0] != 0]
-    return at, inputs[taken] if taken < len(inputs) else None
+    return at, taken if taken < len(data['scan']['marks']) else None
 
 
 def mark_text(data, i):
@@ -152,7 +154,7 @@ class StagePage(unittest.TestCase):
     # ---- the program's run ----
     def exec_state(self):
         step = int(self.find('#exec-stepper').get_attribute('data-step'))
-        rows = self.js("""return [...document.querySelectorAll('#exec-vars tr[data-variable]')]
+        rows = self.js("""return [...document.querySelectorAll('#exec-vars tr[data-variable]:not(.unset):not(.temp)')]
             .map(r => [r.dataset.variable, Number(r.cells[1].textContent), r.classList.contains('changed')]);""")
         return step, rows, self.find('#exec-output').get_attribute('textContent')
 
@@ -176,14 +178,30 @@ class StagePage(unittest.TestCase):
         S = X['steps']
         self.assertEqual((X['ending'], X['status'], X['output']), ('finished', 0, '10\n'))
         self.assertIn(X['input'].strip(), self.find('#exec-input').text)
-        self.assertEqual(self.exec_state()[0], 1)
+        R, names = data['facts']['run'], [i['name'] for i in data['lexemes']['identifiers']]
+        # Before the first step: every variable of main listed, none assigned yet.
+        self.assertEqual(self.exec_state()[0], 0)
+        main = next(v for n, v in R['scopes'] if n == 'main')
+        self.assertEqual(self.js("""return [...document.querySelectorAll('#exec-vars tr.unset')].map(r => r.dataset.variable)"""),
+                         [names[v] for v in main])
         for _ in range(3):
             self.click(self.find('#exec-step'))
         self.click(self.find('#exec-back'))
         step, rows, out = self.exec_state()
-        self.assertEqual(step, 3)
-        self.assertEqual((sorted(rows), out), self.expected_at(data, 2))
-        self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(S[2][1]))
+        self.assertEqual(step, 2)
+        self.assertEqual((sorted(rows), out), self.expected_at(data, 1))
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(S[1][1]))
+        # Each step says what it did; an if its condition's value; the temporaries it wrote shown.
+        ops = {o[0]: o for o in R['ops']}
+        for k in (next(k for k in range(len(S)) if ops[S[k][0]][1] == 'if'),
+                  next(k for k in range(len(S)) if R['steps'][k][3] > 0)):
+            self.go_exec(k)
+            now = self.find('#exec-now').text
+            self.assertIn(ops[S[k][0]][2], now)
+            if ops[S[k][0]][1] == 'if':
+                self.assertIn('holds' if R['steps'][k][1] else 'does not hold', now)
+            temps = [names[t[0]] for t in R['temps'][R['steps'][k][2]:R['steps'][k][2] + R['steps'][k][3]]]
+            self.assertEqual(self.js("return [...document.querySelectorAll('#exec-vars tr.temp')].map(r => r.dataset.variable)"), temps)
         # Over a call: the next step is no deeper than this one; out of it: shallower.
         call = next(k for k in range(len(S) - 1) if S[k + 1][2] > S[k][2])
         self.find('#exec-input-step').clear()
@@ -200,25 +218,51 @@ class StagePage(unittest.TestCase):
         self.assertIn('sum', self.find('#exec-stack li:last-child').text)
         self.click(self.find('#exec-out'))
         self.assertLess(S[self.exec_state()[0] - 1][2], S[call + 1][2])
-        # Run to a line chosen in the source: the next step of that line.
+        # Inside a call of a call, a frame per call, main first, the current one last.
+        deep = next(k for k in range(len(S)) if S[k][2] == 2)
+        self.go_exec(deep)
+        self.assertEqual(self.js("return [...document.querySelectorAll('#exec-stack > li')].map(l => l.dataset.function)"),
+                         ['main', 'sum', 'sum'])
+        # Run to a line chosen in the source: the next step of that line, however the stepping
+        # moved the selection since.
         self.click(self.find('#exec-first'))
         target = S[-1][1]
         self.js('window.ctransSelectLine(arguments[0])', target)
+        self.click(self.find('#exec-step'))
+        self.click(self.find('#exec-step'))
         self.click(self.find('#exec-to-line'))
         step = self.exec_state()[0]
-        self.assertEqual(step - 1, next(k for k in range(1, len(S)) if S[k][1] == target))
+        self.assertEqual(step - 1, next(k for k in range(2, len(S)) if S[k][1] == target))
         self.click(self.find('#exec-last'))
         step, rows, out = self.exec_state()
         self.assertEqual((step, out), (len(S), X['output']))
-        self.assertEqual(sorted(rows), self.expected_at(data, len(S) - 1)[0])
+        # In main, main's variables (the names its text has).
+        self.assertEqual(sorted(rows), [r for r in self.expected_at(data, len(S) - 1)[0] if r[0] in [names[v] for v in main]])
+
+    def go_exec(self, k):
+        self.find('#exec-input-step').clear()
+        self.find('#exec-input-step').send_keys(str(k + 1))
+        self.click(self.find('#exec-go'))
 
     def check_execution_shows_the_failing_step(self, data, text):
         X = data['execution']
         self.assertEqual((X['ending'], X['status']), ('runtime error', 3))
         self.assertIn('division by zero', X['message'])
         self.assertIn(X['message'], self.find('#exec-outcome').text)
-        self.click(self.find('#exec-error-step'))
+        # The page opens at the runtime error: first in the Outcome, with the operation that failed
+        # and its operands' values, its line selected, the stepper at the failing step.
+        f = data['facts']['run']['failure']
         box = self.find('#exec-stepper')
+        self.assertEqual(int(box.get_attribute('data-step')), len(X['steps']))
+        self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(X['line']))
+        shown = self.find('#outcome #runtime-error')
+        self.assertLess(shown.location['y'], self.find('#messages').location['y'])
+        for part in [X['message'], f['op'][2]] + ['%s = %d' % (n, v) for n, v in f['values']]:
+            self.assertIn(part, shown.text)
+        self.click(self.find('#runtime-step-link'))
+        self.assertEqual(int(box.get_attribute('data-step')), f['step'] + 1)
+        self.click(self.find('#exec-first'))
+        self.click(self.find('#exec-error-step'))
         self.assertIn('is-error', box.get_attribute('class'))
         self.assertEqual(int(box.get_attribute('data-step')), len(X['steps']))
         self.assertIn(X['message'], self.find('#exec-error').text)
@@ -460,15 +504,20 @@ class StagePage(unittest.TestCase):
         # characters show the token they are about, in the Outcome and in the source.
         names = {s['code']: s['name'] for s in data['symbols']}
         items = self.d.find_elements(By.CSS_SELECTOR, '#messages > li')
-        for m, li in zip(data['outcome']['messages'], items):
+        for k, (m, li) in enumerate(zip(data['outcome']['messages'], items)):
             self.assertEqual(li.find_element(By.CLASS_NAME, 'text').text, m['text'])
             if m['pass'] == 0:
                 continue
             why = li.find_element(By.CSS_SELECTOR, '.explain .why').text
             self.assertTrue(why)
-            g = re.match(r'Ne sovpadaut lexsemi lex=(-?\d+) \S+ lx=(-?\d+)', m['text'])
-            if g:
-                self.assertIn('expected %s but found' % names.get(int(g.group(2)), g.group(2)), why)
+            fact = data['facts']['messages'][k]
+            if fact and fact.get('accepted') is not None:
+                # Every lexeme pass 2 would have taken there, and what it was reading.
+                for c in fact['accepted']:
+                    word = {309: 'an identifier', 308: 'a number', -1: 'the end'}.get(c, names.get(c))
+                    self.assertIn(word, why.split(' here, but found')[0], m['text'])
+                for r in fact['within']:
+                    self.assertIn('line %d' % r['line'], why)
         at, mark = error_step(data)
         marks = data['scan']['marks']
         wanted = [(mark, 'pass 1')] if mark is not None else []
@@ -490,14 +539,112 @@ class StagePage(unittest.TestCase):
         if at is not None:
             text = self.find('#messages > li[data-step] .why').text
             error = data['trace']['actions'][at][3]
-            if error == 'Error2':  # the two stacked symbols that have no relation, from the matrix
+            if error == 'Error2':  # the two stacked cells with no relation, where the search stopped
                 stack = replay(data['trace']['actions'], at)
-                index = {s['code']: k for k, s in enumerate(data['symbols'])}
-                pair = next((stack[h - 1], stack[h]) for h in range(len(stack) - 1, 0, -1)
-                            if data['matrix'][index[stack[h - 1]]][index[stack[h]]] == 0)
-                self.assertIn('%s right below %s' % (names[pair[0]], names[pair[1]]), text)
+                stop = data['facts']['searches'][data['facts']['steps'][at][5]][1]
+                self.assertIn('%s right below %s' % (names[stack[stop - 1]], names[stack[stop]]), text)
             if error == 'Error3' and marks[0][0] != 35:
                 self.assertIn('does not start with #', text)
+
+    def check_warnings_beside_the_verdict(self, data, _text):
+        # A translated text that is no whole program: never a plain "Translated" without its
+        # warnings, each with its reason and line.
+        verdict = self.find('#verdict')
+        self.assertEqual(verdict.get_attribute('data-translated'), 'true')
+        self.assertIn('warn', verdict.get_attribute('class').split())
+        self.assertIn('not a whole program', verdict.text)
+        ws = data['outcome']['warnings']
+        self.assertEqual([(w['kind'], w['line']) for w in ws], [('nohash', 1), ('undefinedcall', 2)])
+        items = self.d.find_elements(By.CSS_SELECTOR, '#warnings > li')
+        self.assertEqual([(li.get_attribute('data-kind'), int(li.get_attribute('data-line'))) for li in items],
+                         [(w['kind'], w['line']) for w in ws])
+        self.assertIn('f', items[1].text)
+        self.assertIn('line 2', items[1].text)
+        self.assertEqual([w['kind'] for w in self.js('return window.ctransWarnings()')], ['nohash', 'undefinedcall'])
+
+    def stack_rels(self):
+        return self.js("""return [...document.querySelectorAll('#stepper-stack > .rel')].map(r => Number(r.dataset.value))""")
+
+    def check_stepper_shows_the_whole_why(self, data, _text):
+        # Between neighbouring stack cells their relation; at a reduce the search for the handle on
+        # the stack before it, the handle bracketed; at a conflict the settlement; as the data says.
+        acts, F = data['trace']['actions'], data['facts']
+        def rels_after(n):
+            r = []
+            for a, f in zip(acts[:n], F['steps'][:n]):
+                del r[a[5]:]
+                r.extend(f[2:2 + len(a[6])])
+            return r
+        for i in (10, 40):
+            self.go_to_step(i)
+            self.assertEqual(self.stack_rels(), rels_after(i + 1)[1:])
+        reduce = next(i for i, (a, f) in enumerate(zip(acts, F['steps']))
+                      if a[3] == 'reduce' and f[5] >= 0 and F['searches'][f[5]][8] > 1)
+        self.go_to_step(reduce)
+        s = F['searches'][F['steps'][reduce][5]]
+        box = self.find('#step-search')
+        self.assertEqual([int(box.get_attribute('data-' + k)) for k in ('from', 'stop', 'start', 'end')], s[:4])
+        self.assertEqual(box.get_attribute('data-stopped'), s[4])
+        before = replay(acts, reduce)
+        names = {x['code']: x['name'] for x in data['symbols']}
+        self.assertEqual(self.js("""return [...document.querySelectorAll('#step-bracket > .cell')].map(c => Number(c.dataset.code))"""),
+                         before[s[2]:s[3] + 1])
+        self.assertEqual(len(self.d.find_elements(By.CSS_SELECTOR, '#step-search p.passed')),
+                         sum(1 for k in range(s[7], s[7] + s[8]) if F['settlements'][k][2] != 'ltr'))
+        self.assertIn(names[before[s[1]]], box.text)
+        for how in ('assign', 'rtr'):
+            k = next(i for i, f in enumerate(F['steps']) if f[4] >= 0 and F['settlements'][f[4]][2] == how)
+            self.go_to_step(k)
+            self.assertEqual(self.find('#step-settle').get_attribute('data-how'), how)
+
+    def check_pass1_first_screen_at_1024x768(self, data, _text):
+        # On a small screen the stack, the search for the handle and the forest stand on the first
+        # screen of pass 1.
+        size = lambda w, h: self.d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                                   {'width': w, 'height': h, 'deviceScaleFactor': 1, 'mobile': False})
+        size(1024, 768)
+        try:
+            acts, F = data['trace']['actions'], data['facts']
+            self.go_to_step(next(i for i, a in enumerate(acts) if a[3] == 'reduce' and i > 20))
+            self.find('nav a[href="#pass1"]').click()
+            for part in ('stepper-stack', 'step-search', 'step-forest'):
+                top = self.js('return document.getElementById(arguments[0]).getBoundingClientRect().top', part)
+                self.assertTrue(0 <= top <= 768 - 60, '%s at %s' % (part, top))
+        finally:
+            size(1400, 1000)
+
+    def check_print_lays_out_for_paper(self, data, _text):
+        # On paper: no list header over rows, each long list cut with a note, the matrix on a page
+        # of its own.
+        self.d.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': 'print'})
+        self.js("window.dispatchEvent(new Event('beforeprint'))")
+        try:
+            lists = self.js("""return [...document.querySelectorAll('.vlist')].map(b => [b.dataset.list,
+                b.querySelectorAll('.rows .row').length, getComputedStyle(b.querySelector('.row.head')).position,
+                Boolean(b.nextElementSibling && b.nextElementSibling.classList.contains('print-note'))])""")
+            self.assertTrue(any(cut for _, _, _, cut in lists))
+            for name, rows, head, cut in lists:
+                self.assertLessEqual(rows, 80, name)
+                self.assertEqual(head, 'static', name)
+                if rows == 80:
+                    self.assertTrue(cut, name)
+            self.assertEqual(self.js("return getComputedStyle(document.getElementById('relations')).breakBefore"), 'page')
+        finally:
+            self.js("window.dispatchEvent(new Event('afterprint'))")
+            self.d.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': ''})
+
+    def check_stepper_names_the_error_cells(self, data, _text):
+        at, _ = error_step(data)
+        self.go_to_step(at)
+        s = data['facts']['searches'][data['facts']['steps'][at][5]]
+        self.assertEqual(self.find('#step-search').get_attribute('data-stopped'), 'none')
+        self.assertEqual(self.js("""return [...document.querySelectorAll('#stepper-stack .cell.err-cell')].map(c => Number(c.dataset.index))"""),
+                         [s[1] - 1, s[1]])
+
+    def go_to_step(self, i):
+        box = self.d.find_element(By.ID, 'step-input')
+        box.clear(); box.send_keys(str(i + 1))
+        self.click(self.d.find_element(By.ID, 'step-go'))
 
     def check_stream_goes_past_where_pass2_stopped(self, data, _text):
         # The stream lists the whole scan: the rows past pass 2's last lexeme are marked unread,
@@ -564,12 +711,20 @@ class StagePage(unittest.TestCase):
         ask('line %d' % (n + 1))
         self.assertEqual(self.js('return document.body.dataset.selectedLine'), str(n + 1))
         self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '.vlist[data-list="source"] .row.hl[data-index="%d"]' % n))
+        # What it went to is marked, and both panes moved: the source to the line, the other to
+        # rows that line gave.
+        self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '.vlist[data-list="source"] .row.found[data-index="%d"]' % n))
+        self.assertTrue(self.js("""return [...document.querySelectorAll('.vlist:not([data-list="source"]) .row[data-line="' + arguments[0] + '"]')]
+            .some(r => { const b = r.getBoundingClientRect(); return b.height && b.top >= 0 && b.bottom <= innerHeight; });""", n + 1))
         steps = len(data['trace']['actions'])
         ask('step %d' % (steps - 1))
         self.assertEqual(self.find('#stepper').get_attribute('data-step'), str(steps - 1))
         entries = len(data['postfix']['entries'])
         ask('entry %d' % entries)
-        self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '.vlist[data-list="postfix"] .row[data-index="%d"]' % (entries - 1)))
+        self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '.vlist[data-list="postfix"] .row.found[data-index="%d"]' % (entries - 1)))
+        line = data['postfix']['entries'][entries - 1][2]
+        if line:
+            self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '.vlist[data-list="source"] .row.found[data-line="%d"]' % line))
         ask('step %d' % (steps + 1))
         self.assertIn('No step', self.find('#search-found').text)
 

@@ -183,6 +183,39 @@ class Playground(unittest.TestCase):
         self.assertTrue(any('7' in l for l in after))
         self.assertEqual(browser.severe(self.d), [])
 
+    def test_the_bar_words_the_outcome_as_the_page_does(self):
+        # No raw message codes: the verdict with the first explained message or warning, its line.
+        self.fresh()
+        self.assertIsNotNone(self.d.find_element(By.ID, 'first-hint'))
+        self.type_at_line_end(12, ' c')        # m = sum(n, n); c
+        status = self.d.find_element(By.ID, 'status')
+        WebDriverWait(self.d, 10).until(lambda d: status.get_attribute('data-kind') == 'errors')
+        said = self.stage('return window.ctransStatus()')
+        self.assertEqual(status.text, said['text'])
+        for raw in ('lex=', 'nst=', 'lx=', 'Error1'):
+            self.assertNotIn(raw, status.text)
+        self.assertIn('line %d' % said['line'], status.text)
+        # An edited worked example is a text of its own, untitled until opened.
+        self.assertEqual(self.shown_source()[1], 'untitled.cpp')
+        self.open_text('calls.cpp', 'void main ( ) {\na = f ( b ) ;\n}\n')
+        self.assertEqual(self.shown_source()[1], 'calls.cpp')
+        WebDriverWait(self.d, 10).until(lambda d: status.get_attribute('data-kind') == 'warned')
+        self.assertIn('not a whole program', status.text)
+        self.assertIn('warned', status.get_attribute('class'))
+        # A later visit finds its text kept, and no first-use hint.
+        self.d.get('file://' + ARGS['page'])
+        self.wait_runs(1)
+        self.assertEqual(self.d.find_elements(By.ID, 'first-hint'), [])
+
+    def test_the_caret_line_and_the_selected_line_follow_each_other(self):
+        self.fresh()
+        self.type_at_line_end(5, ' ')
+        WebDriverWait(self.d, 10).until(lambda d: self.stage('return document.body.dataset.selectedLine') == '5')
+        # A line clicked in the page puts the editor's caret on it.
+        self.stage("""document.querySelector('.vlist[data-list="source"] .row[data-line="9"]').click()""")
+        WebDriverWait(self.d, 10).until(lambda d: self.js(
+            "const e = document.getElementById('source'); return e.value.slice(0, e.selectionStart).split('\\n').length") == 9)
+
     def test_the_stages_stay_scrolled_where_they_were(self):
         self.fresh()
         self.stage("scrollTo(0, 1200)")
@@ -270,7 +303,8 @@ class Playground(unittest.TestCase):
             lambda d: self.runs() > before and (self.stage_data()['execution'] or {}).get('input') == '4 1 2 3 4')
         run = self.stage_data()['execution']
         self.assertEqual((run['ending'], run['status'], run['output']), ('finished', 0, '10\n'))
-        self.assertEqual(self.stage("return document.getElementById('exec-stepper').dataset.step"), '1')
+        # The stepper opens before the program's first step.
+        self.assertEqual(self.stage("return document.getElementById('exec-stepper').dataset.step"), '0')
 
     def test_time_from_the_last_keystroke_to_the_updated_page(self):
         # Logged, not judged: the pause before a run (300 ms) is part of it.

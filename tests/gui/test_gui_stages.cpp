@@ -243,6 +243,14 @@ class StagesTest : public QObject {
                                     .arg(room.y())
                                     .arg(room.width())
                                     .arg(room.height())));
+            // Where the two cannot stand side by side, Form1's left part stays in sight.
+            const QRect s = t.stages.frameGeometry(), f = t.form.frameGeometry();
+            if (s.intersects(f))
+                QVERIFY2(s.left() > f.left(), qPrintable(QStringLiteral("%1 over %2 %3 in %4")
+                                                             .arg(s.left())
+                                                             .arg(f.left())
+                                                             .arg(f.width())
+                                                             .arg(room.width())));
             QVERIFY(QTest::qWaitForWindowActive(&t.stages));
             QTest::keySequence(&t.stages, keys);
             QTRY_VERIFY(!t.stages.isVisible());

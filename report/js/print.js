@@ -1,0 +1,8 @@
+// Paper: while the page is printed every list gives its first rows and says how many it left
+// out (page.css lays the rest out for paper).
+import { state } from './state.js';
+
+export function listenToPrint() {
+  window.addEventListener('beforeprint', () => { state.printing = true; for (const l of state.lists) l.print(true); });
+  window.addEventListener('afterprint', () => { state.printing = false; for (const l of state.lists) l.print(false); });
+}
