@@ -4,27 +4,29 @@
 # `taskset -c LIST` with the same CPUs, alternating, a fresh output directory for every run.
 # Prints min / median / max wall time of each and the ratio of the medians.
 #
-#   bench/batch.sh [--cpus LIST] [--runs N] [--sources N] [--lines L]
+#   bench/batch.sh [--cpus LIST] [--runs N] [--sources N] [--lines L] [--summary]
 #
 #   --cpus LIST   CPUs for both (default: all); xargs runs as many tcc at a time as LIST names
 #   --runs N      timed runs of each after a warm-up (default 11)
 #   --sources N   how many sources (default 300)
 #   --lines L     lines of each source (default 100)
+#   --summary     the batch also writes its JSON summary (--summary summary.json)
 # The build directory is $CTRANS_BENCH_BUILD, by default build-bench-release in the tree.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${CTRANS_BENCH_BUILD:-$ROOT/build-bench-release}
-RUNS=11 SOURCES=300 LINES=100 CPUS=""
+RUNS=11 SOURCES=300 LINES=100 CPUS="" SUMMARY=()
 
 source "$ROOT/bench/usage.sh"
-usage() { scriptusage 2 13 "$1"; }
+usage() { scriptusage 2 14 "$1"; }
 while [ $# -gt 0 ]; do
     case $1 in
         --cpus) CPUS=${2:?}; shift 2 ;;
         --runs) RUNS=${2:?}; shift 2 ;;
         --sources) SOURCES=${2:?}; shift 2 ;;
         --lines) LINES=${2:?}; shift 2 ;;
+        --summary) SUMMARY=(--summary summary.json); shift ;;
         -h|--help) usage 0 ;;
         *) echo "batch.sh: unknown option '$1'" >&2; usage 2 ;;
     esac
@@ -61,13 +63,14 @@ elapsed() {
 
 ct=() tt=()
 for ((i = 0; i <= RUNS; i++)); do
-    c=$(elapsed "$BUILD/ctrans" -C . "$TMP"/src/*.cpp)
+    c=$(elapsed "$BUILD/ctrans" -C . "${SUMMARY[@]}" "$TMP"/src/*.cpp)
     t=$(elapsed sh -c "ls '$TMP'/src/*.c | xargs -P $jobs -n 1 tcc -c")
     [ "$i" -gt 0 ] && { ct+=("$c"); tt+=("$t"); }
 done
 stats() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1 / 1e9} END {printf "%.3f / %.3f / %.3f", v[1], v[int((NR + 1) / 2)], v[NR]}'; }
 median() { printf '%s\n' "$@" | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-echo "$SOURCES sources of $LINES lines, CPUs $CPUS ($jobs at a time), $RUNS alternated runs after a warm-up:"
+echo "$SOURCES sources of $LINES lines${SUMMARY:+ with --summary}, CPUs $CPUS ($jobs at a time)," \
+    "$RUNS alternated runs after a warm-up:"
 echo
 echo "| | min / median / max (s) |"
 echo "|---|---:|"

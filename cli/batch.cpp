@@ -239,17 +239,28 @@ bool namesdiffer(const std::vector<std::string>& sources) {
     return true;
 }
 
+// Why the summary may not be written, being one of a source's files ("not written: it is ..."),
+// or nothing.
+std::optional<std::string> sourceclash(const TargetName& summary, const std::string& source,
+                                       const std::string& dir) {
+    const auto is = [&summary](const fs::path& p) { return summary.is(p.string()); };
+    const std::string written = "not written: it is ";
+    if (summary.is(source)) return written + "a source of the batch";
+    const fs::path own = fs::path(dir) / dirnameof(source);
+    if (is(own)) return written + "a directory the batch writes";
+    for (const char* f : kRunFiles)
+        if (is(own / f)) return written + "a file the batch writes";
+    if (is(own / "messages.txt")) return written + "a file the batch writes";
+    return std::nullopt;
+}
+
 // The summary may not write over a source or a file of the batch.
 bool summaryfree(const Batch& batch) {
-    TakenNames taken;
-    for (const std::string& s : batch.sources) {
-        taken.add(s, "a source of the batch");
-        const fs::path own = fs::path(batch.dir) / dirnameof(s);
-        taken.add(own.string(), "a directory the batch writes");
-        for (const char* f : kRunFiles) taken.add((own / f).string(), "a file the batch writes");
-        taken.add((own / "messages.txt").string(), "a file the batch writes");
-    }
-    if (auto clash = taken.take(batch.summary, "--summary")) {
+    std::optional<std::string> clash = badlink(batch.summary);
+    const TargetName summary(batch.summary);
+    for (std::size_t i = 0; !clash && !summary.shared() && i < batch.sources.size(); ++i)
+        clash = sourceclash(summary, batch.sources[i], batch.dir);
+    if (clash) {
         std::cerr << "ctrans: " << platform::IoError(batch.summary, *clash).sentence() << '\n';
         return false;
     }

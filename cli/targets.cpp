@@ -13,6 +13,18 @@ bool isstream(const struct stat& st, int fd) {
     return ::fstat(fd, &s) == 0 && s.st_dev == st.st_dev && s.st_ino == st.st_ino;
 }
 
+// The file a name reaches, through links and relative paths, as far as it exists; empty when
+// that cannot be found.
+std::filesystem::path canonicalpath(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec);
+}
+
+// A regular file or directory that is none of our standard streams: one output's alone.
+bool ownfile(const struct stat& st) {
+    return (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) && streamof(st) < 0;
+}
+
 }  // namespace
 
 int streamof(const struct stat& st) {
@@ -35,15 +47,40 @@ std::optional<TakenNames::Taken> TakenNames::identity(const std::string& name) {
     Taken t;
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0) {
-        if ((!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) || streamof(st) >= 0)
-            return std::nullopt;
+        if (!ownfile(st)) return std::nullopt;
         t.device = st.st_dev;
         t.inode = st.st_ino;
         t.exists = true;
     }
-    std::error_code ec;
-    t.path = std::filesystem::weakly_canonical(std::filesystem::absolute(name, ec), ec);
+    t.path = canonicalpath(name);
     return t;
+}
+
+TargetName::TargetName(const std::string& name) {
+    struct stat st {};
+    if (name == "-") {
+        shared_ = true;
+    } else if (::stat(name.c_str(), &st) == 0) {
+        shared_ = !ownfile(st);
+        exists_ = true;
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    } else {
+        path_ = canonicalpath(name);
+    }
+}
+
+bool TargetName::is(const std::string& other) const {
+    if (shared_ || other == "-") return false;
+    struct stat st {};
+    if (::stat(other.c_str(), &st) == 0)
+        return exists_ && st.st_dev == device_ && st.st_ino == inode_;
+    if (exists_ || path_.empty()) return false;
+    // Neither exists: a canonical path ends in the name's own last part, unless that is "." or
+    // "..", so another last part cannot reach the target.
+    const std::filesystem::path last = std::filesystem::path(other).filename();
+    if (!last.empty() && last != "." && last != ".." && last != path_.filename()) return false;
+    return canonicalpath(other) == path_;
 }
 
 bool TakenNames::Taken::same(const Taken& other) const {

@@ -20,6 +20,25 @@ bool isstandardoutput(const std::string& name);
 // let whoever made the link choose a file for us to write ("a link to a missing file").
 std::optional<std::string> badlink(const std::string& name);
 
+// One name checked against many others, each of which would be costly to make canonical: where
+// both exist they are compared by device and inode, where neither does by their canonical paths,
+// and a name that does not exist is made canonical only when its last part could be the target's.
+class TargetName {
+  public:
+    explicit TargetName(const std::string& name);
+    // The target is one that any number of outputs may share (standard output, a device, a
+    // pipe): no other name clashes with it.
+    bool shared() const { return shared_; }
+    // Whether `other` stands for the target's file.
+    bool is(const std::string& other) const;
+
+  private:
+    bool shared_ = false, exists_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
+    std::filesystem::path path_;  // canonical, when the target does not exist
+};
+
 class TakenNames {
   public:
     // `name` is taken; `what` says by what ("a file the run writes").
