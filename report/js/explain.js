@@ -3,9 +3,10 @@
 // it arose.
 import { el } from './dom.js';
 import { D, C, GLYPH, sym, relName, relationOf } from './data.js';
-import { S, SM, badMarks, pass2Last, markText, codeWords, markToken } from './scan.js';
+import { SM, badMarks, pass2Last, markText, codeWords, markToken } from './scan.js';
 import { T, stackAfter, originsAfter } from './trace.js';
 import { EN, say, orList } from './catalog.js';
+import { badWords, badAfter } from './badchar.js';
 
 // The facts of each message (D.facts.messages, one per message: C++ found them in the record).
 export const F = D.facts;
@@ -106,10 +107,11 @@ function explainPass2(m, f) {
   } else if (f.kind === 'nesting') {
     x.words = say('pass2.nesting');
   } else return null;
-  const mi = x.mark;
-  // A bad character yields no lexeme: the one before it was still pass 2's current one.
-  if (mi >= 0 && mi + 1 < SM.length && SM[mi + 1][0] === 0 && S.stop > mi) {
-    x.words.push(...say('pass2.still', { char: el('code', { text: markText(mi + 1) }) }));
+  // A bad character yields no lexeme: pass 2 met the one before it again there.
+  const bad = badAfter(x.mark);
+  if (bad) {
+    x.words.push(...say('pass2.still', { char: el('code', { text: markText(bad.mark) }) }));
+    x.mark = bad.mark;
   }
   return x;
 }
@@ -121,11 +123,7 @@ function explainAll() {
     let x = null;
     if (BAD.test(m.text) && (m.pass === 1 || m.pass === 2)) {
       const mi = badMarks[badSeen[m.pass]++];
-      if (mi !== undefined) {
-        x = { mark: mi, bad: true, words: ['The scanner met ', el('code', { text: markText(mi) || '?' }),
-          ', a character the language does not have (line ' + SM[mi][1] + ', column ' + SM[mi][2] +
-          '); it yields no lexeme and is passed over.'] };
-      }
+      if (mi !== undefined) x = { mark: mi, bad: true, words: badWords(mi, m.pass) };
     } else if (m.pass === 1 && FM[k]) x = explainPass1(m, FM[k]);
     else if (m.pass === 2 && FM[k]) x = explainPass2(m, FM[k]);
     if (x && x.mark >= 0) markToken(x.mark, Boolean(x.bad));

@@ -1,7 +1,8 @@
 // Section 3, the lexemes: the four tables and the lexeme stream.
 import { el, body, fmt, plural } from './dom.js';
-import { D, C, L, delimiterText, refName } from './data.js';
-import { S, SM, pass2Last, markText } from './scan.js';
+import { D, C, L, delimiterText, refName, sym } from './data.js';
+import { S, SM, pass2Last, markText, badAt } from './scan.js';
+import { sayText } from './catalog.js';
 import { cutNote } from './cut.js';
 import { List, listNamed } from './list.js';
 import { selectLine, pickLine } from './select.js';
@@ -39,8 +40,10 @@ export function drawLexemes() {
     cells: (i) => {
       const m = SM[i], n = m[4], e = n >= 0 ? L.stream[n] : null;
       if (!e) {
+        const bad = badAt.get(i);
         const what = m[0] === 0 ? 'bad character' : i >= S.stop ? 'not read by pass 2' : 'joined to the one before';
-        return ['', el('span', { class: 'what-mark', text: what }), '', el('code', { text: markText(i) || ' ' }), String(m[1])];
+        const title = bad ? sayText('stream.bad', { code: sym(bad.code) }) : what;
+        return ['', el('span', { class: 'what-mark', text: what, title: title }), '', el('code', { text: markText(i) || ' ' }), String(m[1])];
       }
       return [el('span', { text: String(n), 'data-lexeme': String(n) }),
         D.tables.stream[e[0]] ? e[0] + ' ' + D.tables.stream[e[0]] : String(e[0]), String(e[1]),

@@ -8,7 +8,8 @@ import { List } from './list.js';
 import { selectLine } from './select.js';
 import { symChip, production } from './grammar.js';
 import { stackCell, stepWhy } from './stepwhy.js';
-import { drawForest } from './forest.js';
+import { drawForest, reducedHandle } from './forest.js';
+import { inputNote } from './badchar.js';
 import { relsAfter, relGlyph, searchNote, errorCells } from './stepsearch.js';
 import { say } from './catalog.js';
 import { state } from './state.js';
@@ -93,7 +94,7 @@ export function drawPass1() {
     el('div', { id: 'step-search-box' }),
     el('div', { id: 'step-detail', class: 'step-detail' }),
     el('details', { id: 'forest-box', class: 'forest-box', open: '' },
-      el('summary', { text: 'The parse forest so far (one tree per stack cell; each reduce joins its handle under the rule\u2019s left side)' }),
+      el('summary', { text: say('forest.summary').join('') }),
       el('div', { id: 'step-forest' })));
   b.append(ctl, view);
 
@@ -133,7 +134,7 @@ export function drawPass1() {
     document.getElementById('step-input').value = String(cur + 1);
     document.getElementById('step-now').textContent = fmt(cur + 1) + ' of ' + fmt(T.length);
     document.getElementById('step-line').textContent = !a[0] ? '\u2014' : a[0] > lineCount ? 'end of the source' : String(a[0]);
-    document.getElementById('step-in').replaceChildren(a[1] === null ? '\u2014' : symChip(a[1]));
+    document.getElementById('step-in').replaceChildren(a[1] === null ? '\u2014' : symChip(a[1]), ...inputNote(cur));
     document.getElementById('step-rel').textContent = a[2] === null ? '\u2014' : a[2] + ' ' + relName(a[2]) + (GLYPH[a[2]] ? ' (' + GLYPH[a[2]] + ')' : '');
     document.getElementById('step-action').textContent = actionText(a);
     const stackBox = document.getElementById('stepper-stack');
@@ -149,9 +150,8 @@ export function drawPass1() {
     const detail = document.getElementById('step-detail');
     detail.replaceChildren();
     if (a[3] === 'reduce') {
-      const handle = before.slice(a[5]), handleOrigin = originsAfter(cur);
-      detail.append(el('span', { class: 'handle-label', text: 'Reduced handle: ' }),
-        el('span', { id: 'step-handle', class: 'stack handle' }, ...handle.map((c, j) => stackCell(c, handleOrigin[a[5] + j], false))),
+      const handleOrigin = originsAfter(cur);
+      detail.append(...reducedHandle(cur, before, (c, j) => stackCell(c, handleOrigin[j], false)),
         el('span', { text: ' by ' }), el('a', { href: '#rule-' + a[4], id: 'step-rule', 'data-rule': String(a[4]), text: 'rule ' + a[4] }),
         ': ', ruleByNumber.has(a[4]) ? production(ruleByNumber.get(a[4])) : '');
     } else if (isError(a)) {

@@ -2,15 +2,23 @@
 // messages are about, marked in their source lines.
 import { el } from './dom.js';
 import { D, C, sym, isKeyword, isNonterminal } from './data.js';
+import { say, code } from './catalog.js';
 
 // D.scan.marks: [code, line, column, length, lexeme] for every lexeme of the whole text, also
-// past where pass 2 stopped. Pass 1 reads every mark but the bad characters (code 0) in order.
+// past where pass 2 stopped. Pass 1 reads every mark in order, a bad character's (code 0) too:
+// the scanner gives no lexeme for it and leaves the one before it in place.
 export const S = D.scan || { total: 0, cut: false, stop: 0, marks: [] };
 export const SM = S.marks;
-export const inputMarks = [];
-SM.forEach((m, i) => { if (m[0] !== 0) inputMarks.push(i); });
+export const inputMarks = SM.map((m, i) => i);
 export const badMarks = [];
 SM.forEach((m, i) => { if (m[0] === 0) badMarks.push(i); });
+// What the scanner and the passes did with each bad character (D.badchars), by its mark.
+export const badAt = new Map((D.badchars || []).map(([mark, taken, lexeme, first, last, pass2]) =>
+  [mark, { mark: mark, code: taken, lexeme: lexeme, first: first, last: last, pass2: pass2 }]));
+// The lexeme a bad character left in place, in words.
+export function leftWords(b) {
+  return b.lexeme >= 0 ? [code(markText(b.lexeme))] : say('badchar.start');
+}
 // Where pass 2 stopped reading: the mark of the last lexeme it read, or -1 when it read them all.
 export const pass2Last = (() => {
   if (S.stop >= S.total) return -1;
@@ -32,8 +40,14 @@ function kindWords(code) {
   return '';
 }
 // "the identifier `c`": a code named by its kind and, when it has a mark, by its own text.
+// At a bad character's mark the code is the lexeme before it, taken again: never the
+// character's own text.
 export function codeWords(code, markIndex) {
   if (code === C.end || code === null || code === undefined) return ['the end of the source'];
+  if (badAt.has(markIndex)) {
+    const b = badAt.get(markIndex);
+    return say('input.badchar', { code: el('code', { text: sym(code) }), char: el('code', { text: markText(markIndex) }), before: leftWords(b) });
+  }
   const text = markIndex !== undefined && markIndex >= 0 ? markText(markIndex) : '';
   const kind = kindWords(code);
   if (isNonterminal(code)) return [kind + ' ', el('code', { text: sym(code) })];

@@ -2,11 +2,12 @@
 // still ahead.
 import { el, fmt, plural } from './dom.js';
 import { D, sym, isNonterminal, GLYPH, relName, ruleByNumber, symIndex } from './data.js';
-import { SM, inputMarks, markText } from './scan.js';
+import { SM, inputMarks, markText, badAt } from './scan.js';
 import { T, inputAt } from './trace.js';
 import { why, cellClass } from './relations.js';
 import { state } from './state.js';
 import { settleNote } from './stepsearch.js';
+import { reduceNote } from './forest.js';
 
 // One stack cell: the symbol, and under it the lexeme's own text when it was read from one
 // that the symbol does not already name (an identifier, a number).
@@ -42,7 +43,7 @@ function miniMatrix(rowCode, colCode) {
 const INPUT_AHEAD = 6;  // the stepper shows this many lexemes of the rest of the input
 export function stepWhy(i, before, after) {
   const a = T[i], out = [];
-  const top = before.length ? before[before.length - 1] : null;
+  const top = D.facts.steps[i] && D.facts.steps[i][1] ? D.facts.steps[i][1] : null;  // what it compared
   if (a[2] !== null && top !== null && a[1] !== null) {
     const v = a[2];
     out.push(el('p', { id: 'step-pair', 'data-value': String(v) }, el('span', { class: 'fact-name', text: 'Compared ' }),
@@ -56,18 +57,18 @@ export function stepWhy(i, before, after) {
       ' (and a function before the next ', el('code', { text: 'int' }), ' or ', el('code', { text: 'void' }),
       '): these actions follow from the block\u2019s rules without reading the matrix.'));
   }
-  if (a[3] === 'reduce' && ruleByNumber.has(a[4])) {
-    const n = before.length - a[5], m = ruleByNumber.get(a[4]).rhs.length;
-    if (n !== m) {
-      out.push(el('p', { class: 'fixed-note' }, 'The ' + plural(n, 'cell', 'cells') + ' replaced and the rule\u2019s ' +
-        plural(m, 'symbol', 'symbols') + ' differ in number: the recognizer matched the rule against the top of the handle it found.'));
-    }
-  }
+  out.push(reduceNote(i, before));
   // The rest of the input: this step's input symbol and the lexemes after it.
   const k = a[3] === 'end' ? inputMarks.length : inputAt[i];
   const rest = inputMarks.slice(k, k + INPUT_AHEAD);
   const ahead = el('p', { id: 'step-ahead' }, el('span', { class: 'fact-name', text: 'Input from here ' }));
-  for (const mi of rest) ahead.append(el('code', { class: 'lx', 'data-mark': String(mi), text: markText(mi) || sym(SM[mi][0]) }), ' ');
+  for (const mi of rest) {
+    // A bad character stands for the lexeme before it, which pass 1 takes again there.
+    const b = badAt.get(mi);
+    ahead.append(el('code', { class: 'lx' + (b ? ' bad' : ''), 'data-mark': String(mi), text: markText(mi) || sym(SM[mi][0]) }));
+    if (b) ahead.append(el('span', { class: 'lx-as', text: ' (' + sym(b.code) + ')' }));
+    ahead.append(' ');
+  }
   ahead.append(k + INPUT_AHEAD < inputMarks.length ? '\u2026 (' + fmt(inputMarks.length - k - INPUT_AHEAD) + ' more)' : rest.length ? '(then the end)' : '(the end of the source)');
   out.push(ahead);
   return out;

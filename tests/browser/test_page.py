@@ -18,7 +18,7 @@ CHECKS = {
     'worked_example': ['keyboard_reaches_every_part', 'sections_and_self_contained', 'matrix_cell_explains_its_value',
                        'lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it',
                        'stepper_shows_the_replayed_stack', 'assembly_listings', 'execution_needs_an_input',
-                       'stepper_shows_the_whole_why', 'pass1_first_screen_at_1024x768'],
+                       'forest_shows_what_pass1_built', 'stepper_shows_the_whole_why', 'pass1_first_screen_at_1024x768'],
     'factorial': ['lexeme_stream_shows_what_the_scanner_read', 'assembly_listings'],
     'script': ['lexeme_stream_shows_what_the_scanner_read'],
     'error1': ['stepper_opens_at_the_error', 'errors_explained_with_their_token', 'error_step_and_line_are_marked',
@@ -28,12 +28,13 @@ CHECKS = {
     'error2': ['stepper_opens_at_the_error', 'errors_explained_with_their_token', 'stepper_names_the_error_cells'],
     'warnings': ['warnings_beside_the_verdict'],
     'nohash': ['stepper_opens_at_the_error', 'errors_explained_with_their_token'],
-    'badchar': ['errors_explained_with_their_token', 'stream_goes_past_where_pass2_stopped'],
+    'badchar': ['errors_explained_with_their_token', 'stream_goes_past_where_pass2_stopped',
+                'bad_character_is_what_pass1_read'],
     'cut': ['cut_page_says_what_it_left_out_and_stays_small', 'selecting_a_line_highlights_what_came_from_it',
             'search_and_go_to', 'print_lays_out_for_paper'],
     'deep': ['stepper_shows_the_replayed_stack'],
     'sum_run': ['execution_steps_back_and_forth'],
-    'divzero': ['execution_shows_the_failing_step'],
+    'divzero': ['execution_shows_the_failing_step', 'forest_shows_what_pass1_built'],
     '*': ['lexeme_stream_shows_what_the_scanner_read', 'selecting_a_line_highlights_what_came_from_it'],
 }
 FULL = 1500  # lists up to this many rows are drawn whole (report/js/list.js)
@@ -371,7 +372,7 @@ class StagePage(unittest.TestCase):
         rule = self.d.find_element(By.ID, 'step-rule')
         self.assertEqual(rule.get_attribute('data-rule'), str(acts[reduce_at][4]))
         handle = self.js("return [...document.querySelectorAll('#step-handle > .cell')].map(c => c.textContent)")
-        self.assertEqual(len(handle), len(replay(acts, reduce_at)) - acts[reduce_at][5])
+        self.assertEqual(len(handle), sum(data['forest']['steps'][reduce_at]))
         # The forest joins the handle's trees under the rule's left side (traces of moderate length).
         if len(acts) <= 50000:
             lhs = next(r['lhs'] for r in data['grammar']['rules'] if r['number'] == acts[reduce_at][4])
@@ -645,6 +646,53 @@ class StagePage(unittest.TestCase):
         box = self.d.find_element(By.ID, 'step-input')
         box.clear(); box.send_keys(str(i + 1))
         self.click(self.d.find_element(By.ID, 'step-go'))
+
+    def check_forest_shows_what_pass1_built(self, data, _text):
+        # The forest of the data drawn: a tree per stack cell, the cells a reduce dropped and the one
+        # put back, each with its note, and the handle of a call's only argument without its ")".
+        acts, steps = data['trace']['actions'], data['forest']['steps']
+        notes = dict((s, k) for s, k in data['forest']['notes'])
+        restore = next(i for i, a in enumerate(acts) if a[3] == 'restore')
+        self.go_to_step(restore - 1)
+        kids, dropped = steps[restore - 1]
+        self.assertEqual(len(self.d.find_elements(By.CSS_SELECTOR, '#step-handle > .cell.dropped')), dropped)
+        self.assertTrue(self.find('#step-reduce-note').text)
+        self.go_to_step(restore)
+        self.assertEqual(notes[restore], 'restored')
+        self.assertEqual(len(self.d.find_elements(By.CSS_SELECTOR, '#step-forest .tree-node[data-note="restored"]')), 1)
+        put = self.find('#step-forest .tree-node.dropped[data-note="putback"]')
+        self.assertEqual(self.js('return arguments[0].parentElement.querySelector("ul")', put), None)
+        self.assertEqual(len(self.d.find_elements(By.CSS_SELECTOR, '#step-forest .forest-notes > li')),
+                         len(self.d.find_elements(By.CSS_SELECTOR, '#step-forest .tree-node[data-note]')))
+        only = [s for s, k in notes.items() if k == 'onlyarg']
+        if only:
+            self.go_to_step(only[0])
+            self.assertEqual(len(self.d.find_elements(By.CSS_SELECTOR, '#step-handle > .cell')), 1)
+            self.assertIn(')', self.find('#step-reduce-note').text)
+            self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '#step-forest .tree-node.new[data-note="onlyarg"]'))
+        self.go_to_step(len(acts) - 1)
+        self.assertEqual(len(self.d.find_elements(By.CSS_SELECTOR, '#step-forest .forest-tree')), len(replay(acts, len(acts))))
+        # Where a tree fits the box it is drawn as one.
+        self.assertTrue(self.d.find_elements(By.CSS_SELECTOR, '#step-forest .forest-tree:not(.outline)'))
+
+    def check_bad_character_is_what_pass1_read(self, data, _text):
+        # Where pass 1 stopped at a bad character, its input there is the lexeme before it again, and
+        # the page says so with the caret under the character, never naming the character as an
+        # identifier.
+        names = {s['code']: s['name'] for s in data['symbols']}
+        at, mark = error_step(data)
+        bad = {b[0]: b for b in data['badchars']}
+        self.assertIn(mark, bad)
+        char = mark_text(data, mark)
+        self.assertEqual(data['trace']['actions'][at][1], bad[mark][1])
+        why = self.find('#messages > li[data-step] .why').text
+        self.assertIn(char, why)
+        self.assertNotIn('identifier ' + char, why)
+        self.assertNotIn('identifier ' + mark_text(data, mark + 1), why)
+        self.go_to_step(at)
+        self.assertIn(char, self.find('#step-in').text)
+        self.assertEqual(self.find('#step-ahead code.lx').get_attribute('data-mark'), str(mark))
+        self.assertEqual(self.find('#step-in').text.split()[0], names[bad[mark][1]])
 
     def check_stream_goes_past_where_pass2_stopped(self, data, _text):
         # The stream lists the whole scan: the rows past pass 2's last lexeme are marked unread,
