@@ -96,16 +96,16 @@ export function drawOutcome() {
       const links = el('p', { class: 'where' });
       if (x.step !== undefined) {
         li.dataset.step = String(x.step + 1);
-        links.append(el('a', { href: '#pass1', class: 'step-link', text: 'the step where it arose: ' + fmt(x.step + 1),
+        links.append(el('a', { href: '#pass1', class: 'step-link', text: sayText('link.step', { step: fmt(x.step + 1) }),
           onclick: (ev) => { ev.preventDefault(); state.stepper.open(x.step); } }), ' ');
       }
       if (x.mark >= 0) {
         li.dataset.mark = String(x.mark);
-        links.append(el('a', { href: '#lexemes', class: 'lexeme-link', text: x.bad ? 'the character in the lexeme stream' : 'the lexeme in the stream',
+        links.append(el('a', { href: '#lexemes', class: 'lexeme-link', text: sayText(x.bad ? 'link.character' : 'link.lexeme'),
           onclick: (ev) => { ev.preventDefault(); showMark(x.mark); } }));
       }
       if (m.pass === 2) {
-        links.append(el('a', { href: '#pass2', class: 'pass2-link', text: 'where pass 2 stopped',
+        links.append(el('a', { href: '#pass2', class: 'pass2-link', text: sayText('link.pass2'),
           onclick: (ev) => { ev.preventDefault(); const at = document.getElementById('pass2-stop') || document.getElementById('pass2');
             at.scrollIntoView({ block: 'start' }); } }));
       }
@@ -114,8 +114,8 @@ export function drawOutcome() {
     }
     ol.append(li);
   });
-  if (!o.messages.length) ol.append(el('li', { class: 'none', text: 'No messages.' }));
-  b.append(el('h3', { text: 'Messages, in order' }), ol);
+  if (!o.messages.length) ol.append(el('li', { class: 'none', text: sayText('messages.none') }));
+  b.append(el('h3', { text: sayText('messages.head') }), ol);
   const s = o.sizes;
   const rows = [['Source lines', s.lines, null], ['Lexemes', s.lexemes, null],
     ['Pass-1 actions', s.actions, D.trace], ['Postfix entries', s.postfix, D.postfix],
@@ -124,9 +124,9 @@ export function drawOutcome() {
   for (const [name, n, part] of rows) {
     const shown = part && part.cut ? shownOf(part) : null;
     t.append(el('tr', {}, el('th', { text: name }), el('td', { class: 'num', text: fmt(n) }),
-      el('td', { class: 'note', text: shown !== null ? 'cut: ' + fmt(shown) + ' shown' : '' })));
+      el('td', { class: 'note', text: shown !== null ? sayText('sizes.cut', { shown: fmt(shown) }) : '' })));
   }
-  b.append(el('h3', { text: 'Sizes' }), t);
+  b.append(el('h3', { text: sayText('sizes.head') }), t);
   const cuts = [cutNote(L, 'lexemes'), cutNote(D.trace, 'pass-1 actions'), cutNote(D.postfix, 'postfix entries'),
     cutNote(D.asm, 'assembly lines')].filter(Boolean);
   for (const c of cuts) b.append(c);

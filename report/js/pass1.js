@@ -10,8 +10,8 @@ import { symChip, production } from './grammar.js';
 import { stackCell, stepWhy } from './stepwhy.js';
 import { drawForest, reducedHandle } from './forest.js';
 import { inputNote } from './badchar.js';
-import { relsAfter, relGlyph, searchNote, errorCells } from './stepsearch.js';
-import { say } from './catalog.js';
+import { relsAfter, relGlyph, searchNote, errorCells, stepSearch, stepSettle } from './stepsearch.js';
+import { EN, say, sayText } from './catalog.js';
 import { state } from './state.js';
 
 const MAXCELLS = 2000;  // the stepper draws at most this many cells of a stack
@@ -53,17 +53,17 @@ const errorText = (() => {
   const m = D.outcome.messages.find((x) => x.pass === 1 && /^Error/.test(x.text));
   return m ? m.text : '';
 })();
-const ACTION_NOTE = {
-  push: 'pushed without a test (one of the first two lexemes)',
-  shift: 'shifted the input symbol onto the stack',
-  restore: 'put back the BLOCK that the reduction before took along',
-  end: 'end of the source, with no error: this recognizer accepts here as it stands. It does not reduce what is ' +
-    'left on the stack to PROGRAM; a source it read to the end without an error passes the syntax check.',
-  Error1: 'no relation between the stack top and the input symbol',
-  Error2: 'no relation between two stacked symbols met while looking for a handle',
-  Error3: 'the search for a handle ran past the bottom of the stack',
-  Error4: 'no rule fits the handle',
-};
+// What the step's action did, in words; an Error4 by what it met (stepsearch.js has the facts).
+function actionNote(i) {
+  const a = T[i];
+  if (a[3] === 'Error4') {
+    const s = stepSearch(i), settle = stepSettle(i);
+    if (settle && settle.how === 'all') return sayText('action.Error4.all');
+    if (s && s.stopped === 'inside') return sayText('action.Error4.inside');
+  }
+  const key = 'action.' + a[3];
+  return EN[key] ? sayText(key) : '';
+}
 export function actionText(a) {
   if (a[3] === 'reduce') return 'reduce by rule ' + a[4];
   return a[3];
@@ -156,9 +156,9 @@ export function drawPass1() {
         ': ', ruleByNumber.has(a[4]) ? production(ruleByNumber.get(a[4])) : '');
     } else if (isError(a)) {
       detail.append(el('strong', { class: 'err-text', id: 'step-error-text', text: (errorText || a[3]) + ': ' }),
-        ACTION_NOTE[a[3]] || '', a[0] ? ' (line ' + a[0] + ')' : '');
+        actionNote(cur), a[0] ? ' (line ' + a[0] + ')' : '');
     } else {
-      detail.append(ACTION_NOTE[a[3]] || '');
+      detail.append(actionNote(cur));
     }
     document.getElementById('step-why').replaceChildren(...stepWhy(cur, before, after).filter(Boolean));
     const search = searchNote(cur, before, relsAfter(cur), originsAfter(cur));

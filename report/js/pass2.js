@@ -7,6 +7,7 @@ import { cutNote } from './cut.js';
 import { List, listNamed } from './list.js';
 import { pickLine } from './select.js';
 import { showMark } from './lexemes.js';
+import { say, sayText } from './catalog.js';
 
 // Pass 2's messages where they arose: the lexeme it had read, and where its stream stops.
 function pass2Messages() {
@@ -20,12 +21,12 @@ function pass2Messages() {
   });
   if (pass2Last >= 0) {
     const P = D.postfix.entries, m = SM[pass2Last];
-    out.push(el('p', { id: 'pass2-stop', class: 'stop-note' }, el('strong', { text: 'Pass 2 stopped here: ' }),
-      'its last lexeme read is ', el('code', { text: markText(pass2Last) }), ' on line ' + m[1] + ' (lexeme ' + fmt(m[4]) +
-      ' of ' + fmt(S.total) + ' scanned), and its stream ends at entry ' + fmt(D.postfix.total) + '. ',
-      el('a', { href: '#pass2', class: 'jump-link', text: 'Show the last entry', onclick: (ev) => { ev.preventDefault();
+    out.push(el('p', { id: 'pass2-stop', class: 'stop-note' }, el('strong', { text: sayText('pass2.stop.head') }),
+      ...say('pass2.stop', { lexeme: el('code', { text: markText(pass2Last) }), line: m[1], number: fmt(m[4]), total: fmt(S.total),
+        entries: fmt(D.postfix.total) }), ' ',
+      el('a', { href: '#pass2', class: 'jump-link', text: sayText('pass2.stop.last'), onclick: (ev) => { ev.preventDefault();
         const list = listNamed('postfix'); if (list && P.length) list.reveal(P.length - 1); } }), ' \u00B7 ',
-      el('a', { href: '#lexemes', text: 'Show where in the lexeme stream', onclick: (ev) => { ev.preventDefault(); showMark(pass2Last); } })));
+      el('a', { href: '#lexemes', text: sayText('pass2.stop.where'), onclick: (ev) => { ev.preventDefault(); showMark(pass2Last); } })));
   }
   return out;
 }

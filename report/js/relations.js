@@ -2,8 +2,9 @@
 // this run that read it.
 import { el, body, fmt, plural } from './dom.js';
 import { D, W, RELATION, GLYPH, REL_CLASS, isConflict, relName, sym, ruleText, symIndex } from './data.js';
-import { T, apply } from './trace.js';
+import { T } from './trace.js';
 import { state } from './state.js';
+import { say, sayText } from './catalog.js';
 
 export const why = new Map(D.why.map(([r, c, reasons]) => [r + ',' + c, reasons]));
 export function cellClass(v, reasons) {
@@ -16,23 +17,13 @@ function reasonItem(x, rowCode, colCode) {
   const ruleLine = (n) => el('span', { class: 'rule-text', text: ruleText(n) });
   const li = el('li', { 'data-kind': x.kind });
   if (x.rule !== undefined) li.dataset.rule = String(x.rule);
-  if (x.kind === 'equal') {
-    li.append(el('b', { text: 'Equal: ' }), sym(rowCode) + ' and ' + sym(colCode) + ' stand side by side in ',
-      rule(x.rule), ': ', ruleLine(x.rule));
-  } else if (x.kind === 'less') {
-    li.append(el('b', { text: 'Less: ' }), 'in ', rule(x.rule), ' (', ruleLine(x.rule), ') ' + sym(rowCode) +
-      ' stands right before ' + sym(x.nt) + ', and LU(' + sym(x.nt) + ') holds ' + sym(colCode) + '.');
-  } else if (x.kind === 'greater') {
-    li.append(el('b', { text: 'Greater: ' }), 'in ', rule(x.rule), ' (', ruleLine(x.rule), ') ' + sym(x.nt) +
-      ' stands right before ' + sym(colCode) + ', and RU(' + sym(x.nt) + ') holds ' + sym(rowCode) + '.');
-  } else if (x.kind === 'ltr') {
-    const [a, b2, c] = x.triple;
-    li.append(el('b', { text: 'Settled by the LTR triple ' }), el('code', { text: [a, b2, c].map(sym).join(' ') }),
-      ': with ' + sym(c) + ' above ' + sym(b2) + ', the handle begins at ' + sym(b2) + ' (read as less).');
-  } else if (x.kind === 'rtr') {
-    const [c, a, b2] = x.triple;
-    li.append(el('b', { text: 'Settled by the RTR triple ' }), el('code', { text: [c, a, b2].map(sym).join(' ') }),
-      ': with ' + sym(c) + ' below ' + sym(a) + ' and input ' + sym(b2) + ', ' + sym(a) + ' is reduced (read as greater).');
+  const p = { row: sym(rowCode), col: sym(colCode), nt: sym(x.nt), rule: rule(x.rule), production: ruleLine(x.rule) };
+  if (x.kind === 'ltr' || x.kind === 'rtr') {
+    const t = x.triple;
+    Object.assign(p, { triple: el('code', { text: t.map(sym).join(' ') }), a: sym(t[0]), b: sym(t[1]), c: sym(t[2]) });
+  }
+  if (['equal', 'less', 'greater', 'ltr', 'rtr'].includes(x.kind)) {
+    li.append(el('b', { text: sayText('reason.' + x.kind + '.head') }), ...say('reason.' + x.kind, p));
   } else {
     li.append(JSON.stringify(x));
   }
@@ -49,11 +40,11 @@ function showWhy(r, c) {
   const order = ['equal', 'less', 'greater', 'ltr', 'rtr'];
   const sorted = reasons.slice().sort((a, b) => order.indexOf(a.kind) - order.indexOf(b.kind));
   const ul = el('ul', { class: 'reasons' }, ...sorted.map((x) => reasonItem(x, rowCode, colCode)));
-  const none = v === 0 ? el('p', { class: 'hint', text: 'No rule relates these two symbols: the recognizer reports Error1 when it meets them as the stack\u2019s top and the input, Error2 when it meets them stacked one on the other.' }) : null;
-  const rule = isConflict(v) ? el('p', { class: 'conflict-rule', text: CONFLICT_RULE[RELATION[v]] || '' }) : null;
+  const none = v === 0 ? el('p', { class: 'hint', text: sayText('cell.none') }) : null;
+  const rule = isConflict(v) ? el('p', { class: 'conflict-rule', text: CONFLICT_RULE[RELATION[v]] ? sayText(CONFLICT_RULE[RELATION[v]]) : '' }) : null;
   const steps = cellsRead().get(r + ',' + c) || [];
   const read = el('p', { class: 'cell-steps', 'data-steps': String(steps.length) }, steps.length
-    ? 'This run\u2019s pass 1 read this cell in ' + plural(steps.length, 'step', 'steps') + ': ' : 'No step of this run read this cell.');
+    ? sayText('cell.read', { steps: plural(steps.length, 'step', 'steps') }) : sayText('cell.unread'));
   for (const i of steps.slice(0, 8)) {
     read.append(el('a', { href: '#pass1', class: 'step-link', text: fmt(i + 1), onclick: (ev) => { ev.preventDefault(); state.stepper.open(i); } }), ' ');
   }
@@ -62,28 +53,23 @@ function showWhy(r, c) {
 }
 // How the recognizer reads a cell that holds more than one relation.
 const CONFLICT_RULE = {
-  'equal and less': 'How it is read: at the top of the stack both mean "shift the input". Inside the stack, while ' +
-    'looking for where the handle begins, it is read as less (the handle begins here) when an LTR triple holds for ' +
-    'the symbols around it, and as equal (the search goes on down) when none holds.',
-  'equal and greater': 'How it is read: greater (reduce the top) when an RTR triple holds for the symbol below the ' +
-    'top, the top and the input; when none holds, as equal (shift the input), except for IDENT followed by "=", ' +
-    'which is greater unless "{" or ";" stands below the IDENT.',
-  'equal, less and greater': 'All three relations: the recognizer has no way on and reports Error4.',
+  'equal and less': 'conflict.el',
+  'equal and greater': 'conflict.eg',
+  'equal, less and greater': 'conflict.all',
 };
 // The matrix cells this run's pass-1 steps read (stack top, input), each with its steps.
 let readCells = null;
 function cellsRead() {
   if (readCells) return readCells;
   readCells = new Map();
-  const s = [];
-  for (let i = 0; i < T.length; i++) {
-    const a = T[i];
-    if (a[2] !== null && a[1] !== null && s.length && symIndex.has(s[s.length - 1]) && symIndex.has(a[1])) {
-      const key = symIndex.get(s[s.length - 1]) + ',' + symIndex.get(a[1]);
+  const F = D.facts.steps;  // the stack top each step compared with its input (0: none)
+  for (let i = 0; i < T.length && i < F.length; i++) {
+    const left = F[i][1], input = T[i][1];
+    if (left && input !== null && symIndex.has(left) && symIndex.has(input)) {
+      const key = symIndex.get(left) + ',' + symIndex.get(input);
       if (!readCells.has(key)) readCells.set(key, []);
       readCells.get(key).push(i);
     }
-    apply(s, a);
   }
   return readCells;
 }
@@ -181,7 +167,7 @@ export function drawRelations() {
     if (td) { td.classList.add('read'); td.title += ' \u2014 read by ' + plural(steps.length, 'step', 'steps') + ' of this run'; }
   }
   const panel = el('div', { id: 'cell-why', class: 'cell-why', 'aria-live': 'polite' },
-    el('p', { class: 'hint', text: 'Point at a cell to see why it holds its value; click it to keep the explanation.' }));
+    el('p', { class: 'hint', text: sayText('cell.hint') }));
   b.append(legend, el('div', { class: 'matrix-wrap' }, el('div', { class: 'matrix-scroll' }, table), panel));
 }
 

@@ -8,6 +8,7 @@ import { selectLine } from './select.js';
 import { showMark } from './lexemes.js';
 import { actionText } from './pass1.js';
 import { state } from './state.js';
+import { sayText } from './catalog.js';
 
 // One box finds text in the source, the lexemes, the trace, the postfix stream and the asm,
 // the rows of long lists too (they keep only the visible rows in the page, so the browser's
@@ -81,7 +82,7 @@ export function drawFinder() {
     if (g) {
       const k = KINDS.find((x) => x.kind === GOTO[g[1].toLowerCase()]), n = Number(g[2]) - 1;
       if (n >= 0 && n < k.count()) { found.textContent = ''; close(); k.go(n); return; }
-      found.textContent = 'No ' + g[1].toLowerCase() + ' ' + g[2] + ' (1 to ' + fmt(k.count()) + ').';
+      found.textContent = sayText('finder.none', { what: g[1].toLowerCase() + ' ' + g[2], count: fmt(k.count()) });
       close();
       return;
     }
@@ -102,7 +103,7 @@ export function drawFinder() {
           onclick: () => { close(); k.go(i); } }, el('span', { class: 'where', text: k.where(i) }), k.text(i))));
       }
     }
-    found.textContent = total ? fmt(total) + ' found' : 'Not found.';
+    found.textContent = total ? sayText('finder.found', { count: fmt(total) }) : sayText('finder.notfound');
     results.hidden = !total;
   };
   box.addEventListener('submit', (ev) => { ev.preventDefault(); run(); });

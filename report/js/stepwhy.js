@@ -7,6 +7,7 @@ import { T, inputAt } from './trace.js';
 import { why, cellClass } from './relations.js';
 import { state } from './state.js';
 import { settleNote } from './stepsearch.js';
+import { say, sayText, code } from './catalog.js';
 import { reduceNote } from './forest.js';
 
 // One stack cell: the symbol, and under it the lexeme's own text when it was read from one
@@ -46,22 +47,20 @@ export function stepWhy(i, before, after) {
   const top = D.facts.steps[i] && D.facts.steps[i][1] ? D.facts.steps[i][1] : null;  // what it compared
   if (a[2] !== null && top !== null && a[1] !== null) {
     const v = a[2];
-    out.push(el('p', { id: 'step-pair', 'data-value': String(v) }, el('span', { class: 'fact-name', text: 'Compared ' }),
+    out.push(el('p', { id: 'step-pair', 'data-value': String(v) }, el('span', { class: 'fact-name', text: sayText('step.comparedhead') }),
       el('code', { class: 'pair', text: sym(top) + ' ' + (GLYPH[v] || '(none)') + ' ' + sym(a[1]) }),
-      ' \u2014 the stack\u2019s top and the input: ' + relName(v) + '; ',
-      el('a', { href: '#relations', id: 'step-cell', class: 'cell-link', text: 'matrix cell (' + sym(top) + ', ' + sym(a[1]) + ')',
+      sayText('step.compared', { relation: relName(v) }),
+      el('a', { href: '#relations', id: 'step-cell', class: 'cell-link', text: sayText('step.cell', { row: sym(top), col: sym(a[1]) }),
         onclick: (ev) => { ev.preventDefault(); state.showCell(top, a[1]); } })), settleNote(i, before), miniMatrix(top, a[1]));
   } else if (a[2] === null && (a[3] === 'shift' || a[3] === 'reduce' || a[3] === 'restore')) {
-    out.push(el('p', { class: 'fixed-note' }, el('strong', { text: 'Relation \u2014: ' }),
-      'part of the fixed sequence that closes a block at ', el('code', { text: '}' }),
-      ' (and a function before the next ', el('code', { text: 'int' }), ' or ', el('code', { text: 'void' }),
-      '): these actions follow from the block\u2019s rules without reading the matrix.'));
+    out.push(el('p', { class: 'fixed-note' }, el('strong', { text: sayText('step.fixedhead') }),
+      ...say('step.fixed', { close: code('}'), int: code('int'), void: code('void') })));
   }
   out.push(reduceNote(i, before));
   // The rest of the input: this step's input symbol and the lexemes after it.
   const k = a[3] === 'end' ? inputMarks.length : inputAt[i];
   const rest = inputMarks.slice(k, k + INPUT_AHEAD);
-  const ahead = el('p', { id: 'step-ahead' }, el('span', { class: 'fact-name', text: 'Input from here ' }));
+  const ahead = el('p', { id: 'step-ahead' }, el('span', { class: 'fact-name', text: sayText('step.ahead') }));
   for (const mi of rest) {
     // A bad character stands for the lexeme before it, which pass 1 takes again there.
     const b = badAt.get(mi);
@@ -69,7 +68,8 @@ export function stepWhy(i, before, after) {
     if (b) ahead.append(el('span', { class: 'lx-as', text: ' (' + sym(b.code) + ')' }));
     ahead.append(' ');
   }
-  ahead.append(k + INPUT_AHEAD < inputMarks.length ? '\u2026 (' + fmt(inputMarks.length - k - INPUT_AHEAD) + ' more)' : rest.length ? '(then the end)' : '(the end of the source)');
+  ahead.append(k + INPUT_AHEAD < inputMarks.length ? sayText('step.more', { count: fmt(inputMarks.length - k - INPUT_AHEAD) })
+    : sayText(rest.length ? 'step.thenend' : 'step.end'));
   out.push(ahead);
   return out;
 }

@@ -2,7 +2,9 @@
 # Writes docs/page-SECTION.png, a screenshot of each main section of the stage page of the worked
 # example with a line selected (the stepper at a step that read a conflict cell), docs/page-split.png
 # (the source beside the assembly, at 1400x900), docs/page-error.png: a source with Error1 as
-# its page opens, and docs/page-execution.png: the program's run on an input, stepped into a call.
+# its page opens, docs/page-execution.png: the program's run on an input, stepped into a call,
+# docs/page-runtime.png: a run that ended in a runtime error as its page opens, and
+# docs/page-small.png: pass 1 on a 1024x768 screen.
 # Usage: CTRANS=path/to/ctrans screenshots.py
 import subprocess, os, sys, tempfile, time
 
@@ -47,8 +49,9 @@ def main():
             d.save_screenshot(os.path.join(docs, 'page-error.png'))
             show(d, realpage(tmp, 'small', os.path.join(ROOT, 'examples', 'worked_example.cpp')))
             d.find_element(By.CSS_SELECTOR, '.vlist[data-list="source"] .row[data-line="5"]').click()
-            conflict = d.execute_script("""const T = JSON.parse(document.getElementById('ctrans-data').textContent).trace.actions;
-                return T.findIndex((a) => a[2] === 130 || a[2] === 90) + 1;""")
+            # A reduce after a conflict that an RTR triple settled: the search for its handle drawn.
+            conflict = d.execute_script("""const F = JSON.parse(document.getElementById('ctrans-data').textContent).facts;
+                return F.steps.findIndex((s) => s[4] >= 0 && F.settlements[s[4]][2] === 'rtr' && s[5] >= 0) + 1;""")
             step = d.find_element(By.ID, 'step-input')
             step.clear(); step.send_keys(str(conflict))
             d.find_element(By.ID, 'step-go').click()
@@ -71,6 +74,28 @@ def main():
             d.execute_script("document.getElementById('execution').scrollIntoView({block: 'start'})")
             time.sleep(0.2)
             d.save_screenshot(os.path.join(docs, 'page-execution.png'))
+            # A run that ended in a runtime error, as its page opens: the error first.
+            divzero = os.path.join(tmp, 'divzero.cpp')
+            with open(divzero, 'w') as f:
+                f.write('#\nint half ( int x ) {\nreturn ( x / 2 ) ;\n}\nvoid main ( ) {\nint a , int b ;\nscan a ;\n'
+                        'b = half ( a ) ;\nprint ( b ) ;\nprint ( a / b ) ;\n}\n')
+            one = os.path.join(tmp, 'one.in')
+            with open(one, 'w') as f:
+                f.write('1\n')
+            d.get(realpage(tmp, 'divzero', divzero, ('--input', one)))
+            while d.execute_script('return document.body.dataset.ready') != '1':
+                time.sleep(0.05)
+            d.save_screenshot(os.path.join(docs, 'page-runtime.png'))
+            # Pass 1 on a 1024x768 screen: the stack, the search for the handle and the forest first.
+            d.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {'width': 1024, 'height': 768, 'deviceScaleFactor': 1, 'mobile': False})
+            d.get(realpage(tmp, 'small', os.path.join(ROOT, 'examples', 'worked_example.cpp')))
+            while d.execute_script('return document.body.dataset.ready') != '1':
+                time.sleep(0.05)
+            d.execute_script('arguments[0].value = arguments[1]; document.getElementById("step-go").click();',
+                             d.find_element(By.ID, 'step-input'), str(conflict))
+            d.find_element(By.CSS_SELECTOR, 'nav a[href="#pass1"]').click()
+            time.sleep(0.2)
+            d.save_screenshot(os.path.join(docs, 'page-small.png'))
     finally:
         browser.stop(d)
 

@@ -128,6 +128,15 @@ class StagePage(unittest.TestCase):
                 with self.subTest(page=name, check=check):
                     getattr(self, 'check_' + check)(data, text)
             self.assertEqual(browser.severe(self.d), [], 'console errors on ' + name)
+            # Every sentence came from the catalog whole: no key missing, no parameter left unfilled.
+            self.assertEqual(self.js(r"""return (document.body.innerText.match(/\[[a-z0-9]+(\.[a-z0-9]+)+\]|\{[a-z]+\}/g) || [])"""), [], name)
+
+    def test_catalog_keys_once(self):
+        # A key given twice in the catalog would silently take the later sentence.
+        with open(os.path.join(HERE, '..', '..', 'report', 'js', 'catalog.js'), encoding='utf-8') as f:
+            keys = re.findall(r"'([a-zA-Z0-9.]+)': '", f.read())
+        self.assertGreater(len(keys), 100)
+        self.assertEqual(sorted(k for k in set(keys) if keys.count(k) > 1), [])
 
     # ---- what holds on every page: checked on one ----
     def check_sections_and_self_contained(self, data, text):
