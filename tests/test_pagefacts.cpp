@@ -136,6 +136,21 @@ TEST(StepFacts, EveryAccountAgreesWithItsAction) {
     for (const char* example : {"worked_example.cpp", "factorial.cpp", "gcd.cpp", "sum.cpp",
                                 "awkward_names.cpp", "overview.cpp"})
         checkagreement(readfile(sourcetree(std::string("examples/") + example)), example);
+    // Calls of one and two arguments, functions with and without parameters, nested ifs, bad
+    // characters before a number, a delimiter and an identifier, a text without "#".
+    const char* sources[] = {
+        "#\nint f ( int a ) {\nreturn ( a ) ;\n}\nvoid main ( ) {\nint x ;\nx = f ( x ) ;\n}\n",
+        "#\nint g ( int a , int b ) {\nreturn ( a + b ) ;\n}\nint h ( ) {\nreturn ( 1 ) ;\n}\n"
+        "void main ( ) {\nint x ;\nx = g ( x , x ) ;\nx = h ( ) ;\n}\n",
+        "#\nvoid main ( ) {\nint a ;\nif ( a > 1 ) {\nif ( a < 5 ) {\nif ( a == 3 ) {\nprint ( a ) "
+        ";\n} ;\n"
+        "} ;\n} ;\n}\n",
+        "#\nvoid main ( ) {\na = a $ 2 ;\n}\n",
+        "#\nvoid main ( ) {\na = a $ + 2 ;\n}\n",
+        "#\nvoid main ( ) {\na = a $ b ;\n}\n",
+        "void main ( ) {\na = b ;\n}\n",
+    };
+    for (const char* source : sources) checkagreement(source, source);
     for (std::uint64_t seed = 1; seed <= 3; ++seed) {
         const std::string source = benchgen::generate(150, seed).source;
         checkagreement(source, "generated " + std::to_string(seed));

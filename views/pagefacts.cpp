@@ -3,6 +3,8 @@
 #include "views/pagefacts.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -54,17 +56,21 @@ void reading(TextOut& o, const Translation& t, const ReadingAt& r) {
 void settlements(TextOut& o, const std::vector<Settlement>& all) {
     o.list(all.size(), [&](std::size_t i) {
         const Settlement& s = all[i];
-        o.ch('[').num(s.cell).ch(',').num(s.value).ch(',').str(settledname(s.how)).ch(',');
-        o.tuple(s.triple[0], s.triple[1], s.triple[2]).ch(']');
+        o.ch('[').num(s.cell).ch(',').num(s.value).ch(',').str(settledname(s.how));
+        if (s.triple != std::array<std::int32_t, 3>{})
+            for (const std::int32_t c : s.triple) o.ch(',').num(c);
+        o.ch(']');
     });
 }
 
 void searches(TextOut& o, const std::vector<Search>& all) {
     o.list(all.size(), [&](std::size_t i) {
         const Search& s = all[i];
-        o.ch('[').num(s.from).ch(',').num(s.stop).ch(',').num(s.start).ch(',').num(s.end);
-        o.ch(',').str(stoppedname(s.stopped)).ch(',').str(adjustedname(s.adjusted)).ch(',');
-        o.boolean(s.fits).ch(',').num(s.passed).ch(',').num(s.npassed).ch(']');
+        std::string how = stoppedname(s.stopped);
+        if (s.adjusted != Adjusted::none) how.append("-").append(adjustedname(s.adjusted));
+        if (!s.fits) how.append("-norule");
+        o.ch('[').num(s.stop).ch(',').num(s.start).ch(',').num(s.end).ch(',').str(how);
+        o.ch(',').num(s.passed).ch(',').num(s.npassed).ch(']');
     });
 }
 
@@ -150,11 +156,12 @@ PageFacts pagefacts(const RunRecord& r, std::size_t limit) {
     const std::vector<ScanMark>& scan = r.scan ? *r.scan : none;
     if (r.actions && r.grammar) {
         const std::span<const TraceStep> all(r.actions->steps);
-        f.steps = stepfacts(all.first(std::min(all.size(), limit)), *r.grammar, pass1inputs(scan));
+        f.steps = stepfacts(all.first(std::min(all.size(), limit)), *r.grammar, scan.size());
     }
-    for (std::size_t i = 0; i < scan.size(); ++i)
-        if (scan[i].code != 0 && !scan[i].joined)
-            f.pass2marks.push_back(static_cast<std::int32_t>(i));
+    if (!r.translation.notes.empty())  // what the notes' lexemes are found by
+        for (std::size_t i = 0; i < scan.size(); ++i)
+            if (scan[i].code != 0 && !scan[i].joined)
+                f.pass2marks.push_back(static_cast<std::int32_t>(i));
     f.run = runfacts(r);
     return f;
 }
@@ -162,9 +169,16 @@ PageFacts pagefacts(const RunRecord& r, std::size_t limit) {
 void factpieces(PieceList& ps, const PageFacts& f, const RunRecord& r, std::size_t shown) {
     ps.add([](TextOut& o) { o.raw("{\"steps\":"); });
     const auto& steps = f.steps.steps;
-    ps.list(steps.size(), [&steps, shown](TextOut& o, std::size_t i) {
+    // A row is [left, one relation per cell pushed, and settle, search when either is there]; the
+    // input's mark is the forest's (each push and shift takes the next).
+    ps.list(steps.size(), [&steps, &r](TextOut& o, std::size_t i) {
         const StepFact& s = steps[i];
-        o.tuple(shownmark(s.mark, shown), s.left, s.rels[0], s.rels[1], s.settle, s.search);
+        const TraceStep& a = r.actions->steps[i];
+        o.ch('[').num(s.left);
+        for (std::size_t k = 0; k < a.pushed.size(); ++k)
+            if (a.pushed[k] != 0) o.ch(',').num(s.rels[k]);
+        if (s.settle >= 0 || s.search >= 0) o.ch(',').num(s.settle).ch(',').num(s.search);
+        o.ch(']');
     });
     ps.add([&f, &r, shown](TextOut& o) {
         o.raw(",\"settlements\":");

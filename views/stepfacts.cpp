@@ -177,23 +177,14 @@ void Replay::step(const TraceStep& a, std::int32_t mark) {
 
 }  // namespace
 
-std::vector<std::int32_t> pass1inputs(const std::vector<ScanMark>& scan) {
-    // A bad character's mark too: the scanner leaves the lexeme before it in place, and pass 1
-    // takes that again as its input there.
-    std::vector<std::int32_t> out;
-    for (std::size_t i = 0; i < scan.size(); ++i) out.push_back(static_cast<std::int32_t>(i));
-    return out;
-}
-
-StepFacts stepfacts(std::span<const TraceStep> actions, const Grammar& g,
-                    const std::vector<std::int32_t>& inputs) {
+StepFacts stepfacts(std::span<const TraceStep> actions, const Grammar& g, std::size_t marks) {
     StepFacts f;
     f.steps.reserve(actions.size());
     Replay r{g, f, {}};
     std::size_t taken = 0;
     for (const TraceStep& a : actions) {
         const bool end = a.action == TraceAction::end;
-        r.step(a, !end && taken < inputs.size() ? inputs[taken] : -1);
+        r.step(a, !end && taken < marks ? static_cast<std::int32_t>(taken) : -1);
         if (a.action == TraceAction::push || a.action == TraceAction::shift) ++taken;
     }
     return f;

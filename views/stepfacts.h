@@ -81,10 +81,7 @@ struct StepFacts {
     std::vector<Settlement> settlements;
 };
 
-// `inputs`: the scan mark of each input lexeme pass 1 read, in order (it takes one for each
-// push and shift).
-StepFacts stepfacts(std::span<const TraceStep> actions, const Grammar& g,
-                    const std::vector<std::int32_t>& inputs);
-
-// The marks of the scan that pass 1 reads as its input, in order: every one (see badchars.h).
-std::vector<std::int32_t> pass1inputs(const std::vector<ScanMark>& scan);
+// `marks`: how many marks the scan has. Pass 1 takes them as its input in order, one for each
+// push and shift, a bad character's too (the scanner leaves the lexeme before it in place, and
+// pass 1 takes that once more).
+StepFacts stepfacts(std::span<const TraceStep> actions, const Grammar& g, std::size_t marks);

@@ -6,42 +6,37 @@ import { D, C, GLYPH, sym, relName, relationOf } from './data.js';
 import { SM, badMarks, pass2Last, markText, codeWords, markToken } from './scan.js';
 import { T, stackAfter, originsAfter } from './trace.js';
 import { EN, say, orList } from './catalog.js';
+import { stepRow, searchAt, settlementAt } from './facts.js';
 import { badWords, badAfter } from './badchar.js';
 
 // The facts of each message (D.facts.messages, one per message: C++ found them in the record).
 export const F = D.facts;
 const FM = F.messages;
 const code = (c) => el('code', { text: sym(c) });
-// A search of pass 1 (D.facts.searches) as an object.
-export function searchAt(k) {
-  const s = F.searches[k];
-  return { from: s[0], stop: s[1], start: s[2], end: s[3], stopped: s[4], adjusted: s[5], fits: s[6], passed: s[7], npassed: s[8] };
-}
-export const settlementAt = (k) => { const s = F.settlements[k]; return { cell: s[0], value: s[1], how: s[2], triple: s[3] }; };
 const cellWords = (stack, origins, j) => codeWords(stack[j], origins[j]);
 
 function explainPass1(m, f) {
   const i = f.step, a = T[i], stack = stackAfter(i), origins = originsAfter(i);
-  const sf = F.steps[i], top = stack.length - 1;
+  const sf = stepRow(i), top = stack.length - 1;
   const input = codeWords(a[1], f.mark);
   const x = { step: i, mark: f.mark, words: [] };
   const topWords = top >= 0 ? cellWords(stack, origins, top) : ['nothing'];
-  const settle = sf[4] >= 0 ? settlementAt(sf[4]) : null;
+  const settle = sf.settle >= 0 ? settlementAt(sf.settle) : null;
   if (f.kind === 'Error1') {
-    x.words = say('error1', { top: topWords, input: input, row: sym(sf[1]), col: sym(a[1]) });
+    x.words = say('error1', { top: topWords, input: input, row: sym(sf.left), col: sym(a[1]) });
     x.cells = [top];
   } else if (f.kind === 'Error4' && settle && settle.how === 'all') {
-    x.words = say('error4.all', { top: topWords, input: input, row: sym(sf[1]), col: sym(a[1]),
+    x.words = say('error4.all', { top: topWords, input: input, row: sym(sf.left), col: sym(a[1]),
       relations: relName(settle.value) + ' (' + GLYPH[settle.value] + ')' });
     x.cells = [top];
-  } else if (sf[5] >= 0) {
-    const s = searchAt(sf[5]);
+  } else if (sf.search >= 0) {
+    const s = searchAt(sf.search);
     const at = (j) => cellWords(stack, origins, j);
     if (f.kind === 'Error2') {
       x.words = say('error2', { below: code(stack[s.stop - 1]), above: code(stack[s.stop]), input: input });
       x.cells = [s.stop - 1, s.stop];
     } else if (f.kind === 'Error3') {
-      x.words = say('error3', { top: at(s.from), input: input });
+      x.words = say('error3', { top: at(top), input: input });
       if (!f.hash) x.words.push(...say('error3.nohash', { hash: code(C.hash) }));
       x.cells = [0];
     } else if (f.kind === 'Error4' && s.stopped === 'inside') {

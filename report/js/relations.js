@@ -64,7 +64,7 @@ function cellsRead() {
   readCells = new Map();
   const F = D.facts.steps;  // the stack top each step compared with its input (0: none)
   for (let i = 0; i < T.length && i < F.length; i++) {
-    const left = F[i][1], input = T[i][1];
+    const left = F[i][0], input = T[i][1];
     if (left && input !== null && symIndex.has(left) && symIndex.has(input)) {
       const key = symIndex.get(left) + ',' + symIndex.get(input);
       if (!readCells.has(key)) readCells.set(key, []);

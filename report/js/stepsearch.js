@@ -6,20 +6,19 @@ import { D, sym, GLYPH, relName, isNonterminal } from './data.js';
 import { T } from './trace.js';
 import { markText } from './scan.js';
 import { say, code } from './catalog.js';
-import { searchAt, settlementAt } from './explain.js';
+import { stepRow, searchAt, settlementAt } from './facts.js';
 
-const STEPS = D.facts.steps;  // [mark, left, rel0, rel1, settle, search] per action
 // rels after n actions, by replaying each action's changes from the nearest checkpoint.
 const CHECKPOINT = 512;
 const checkpoints = [[0, []]];
 function applyRels(r, i) {
   r.length = Math.min(r.length, T[i][5]);
-  for (let k = 0; k < T[i][6].length; k++) r.push(STEPS[i][2 + k]);
+  for (let k = 0; k < T[i][6].length; k++) r.push(D.facts.steps[i][1 + k]);
 }
 (function () {
   const r = [];
   let since = 0;
-  for (let i = 0; i < T.length && i < STEPS.length; i++) {
+  for (let i = 0; i < T.length && i < D.facts.steps.length; i++) {
     applyRels(r, i);
     if (++since >= Math.max(CHECKPOINT, r.length)) { checkpoints.push([i + 1, r.slice()]); since = 0; }
   }
@@ -29,7 +28,7 @@ export function relsAfter(n) {
   while (lo < hi) { const mid = (lo + hi + 1) >> 1; if (checkpoints[mid][0] <= n) lo = mid; else hi = mid - 1; }
   const [from, kept] = checkpoints[lo];
   const r = kept.slice();
-  for (let i = from; i < n && i < STEPS.length; i++) applyRels(r, i);
+  for (let i = from; i < n && i < D.facts.steps.length; i++) applyRels(r, i);
   return r;
 }
 // The glyph between two stack cells: the relation of the lower one to the upper one.
@@ -37,8 +36,8 @@ export function relGlyph(v) {
   return el('span', { class: 'rel', 'data-value': String(v), title: v ? relName(v) : 'no relation',
     text: v ? (GLYPH[v] || String(v)) : '\u00B7' });
 }
-export const stepSearch = (i) => (STEPS[i] && STEPS[i][5] >= 0 ? searchAt(STEPS[i][5]) : null);
-export const stepSettle = (i) => (STEPS[i] && STEPS[i][4] >= 0 ? settlementAt(STEPS[i][4]) : null);
+export const stepSearch = (i) => { const r = stepRow(i); return r && r.search >= 0 ? searchAt(r.search) : null; };
+export const stepSettle = (i) => { const r = stepRow(i); return r && r.settle >= 0 ? settlementAt(r.settle) : null; };
 // The cells an error step is about (its pair, its handle, its top), by index.
 export function errorCells(i, stackLength) {
   const s = stepSearch(i), a = T[i];
@@ -75,6 +74,7 @@ function cellOf(code, text, cls) {
 export function searchNote(i, before, beforeRels, origins) {
   const s = stepSearch(i);
   if (!s) return null;
+  s.from = before.length - 1;  // the search starts at the top
   const word = (j) => code(sym(before[j]));
   const box = el('div', { id: 'step-search', class: 'step-search', 'data-from': String(s.from), 'data-stop': String(s.stop),
     'data-start': String(s.start), 'data-end': String(s.end), 'data-stopped': s.stopped, 'data-fits': String(s.fits) });

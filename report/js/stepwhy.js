@@ -44,7 +44,7 @@ function miniMatrix(rowCode, colCode) {
 const INPUT_AHEAD = 6;  // the stepper shows this many lexemes of the rest of the input
 export function stepWhy(i, before, after) {
   const a = T[i], out = [];
-  const top = D.facts.steps[i] && D.facts.steps[i][1] ? D.facts.steps[i][1] : null;  // what it compared
+  const top = D.facts.steps[i] && D.facts.steps[i][0] ? D.facts.steps[i][0] : null;  // what it compared
   if (a[2] !== null && top !== null && a[1] !== null) {
     const v = a[2];
     out.push(el('p', { id: 'step-pair', 'data-value': String(v) }, el('span', { class: 'fact-name', text: sayText('step.comparedhead') }),

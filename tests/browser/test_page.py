@@ -69,6 +69,18 @@ def error_step(data):
     return at, taken if taken < len(data['scan']['marks']) else None
 
 
+def step_row(data, i):
+    """Step i's facts (report/DATA.md): the relations of the cells it pushed, its settle and search."""
+    r, n = data['facts']['steps'][i], len(data['trace']['actions'][i][6])
+    return {'left': r[0], 'rels': r[1:1 + n], 'settle': r[1 + n] if len(r) > 1 + n else -1,
+            'search': r[2 + n] if len(r) > 2 + n else -1}
+
+
+def search_row(data, k):
+    s = data['facts']['searches'][k]
+    return {'stop': s[0], 'start': s[1], 'end': s[2], 'how': s[3], 'passed': s[4], 'npassed': s[5]}
+
+
 def mark_text(data, i):
     code, line, column, length, _ = data['scan']['marks'][i]
     return data['source']['lines'][line - 1][column - 1:column - 1 + length]
@@ -551,7 +563,7 @@ class StagePage(unittest.TestCase):
             error = data['trace']['actions'][at][3]
             if error == 'Error2':  # the two stacked cells with no relation, where the search stopped
                 stack = replay(data['trace']['actions'], at)
-                stop = data['facts']['searches'][data['facts']['steps'][at][5]][1]
+                stop = search_row(data, step_row(data, at)['search'])['stop']
                 self.assertIn('%s right below %s' % (names[stack[stop - 1]], names[stack[stop]]), text)
             if error == 'Error3' and marks[0][0] != 35:
                 self.assertIn('does not start with #', text)
@@ -581,29 +593,31 @@ class StagePage(unittest.TestCase):
         acts, F = data['trace']['actions'], data['facts']
         def rels_after(n):
             r = []
-            for a, f in zip(acts[:n], F['steps'][:n]):
+            for k, a in enumerate(acts[:n]):
                 del r[a[5]:]
-                r.extend(f[2:2 + len(a[6])])
+                r.extend(step_row(data, k)['rels'])
             return r
         for i in (10, 40):
             self.go_to_step(i)
             self.assertEqual(self.stack_rels(), rels_after(i + 1)[1:])
-        reduce = next(i for i, (a, f) in enumerate(zip(acts, F['steps']))
-                      if a[3] == 'reduce' and f[5] >= 0 and F['searches'][f[5]][8] > 1)
+        reduce = next(i for i, a in enumerate(acts) if a[3] == 'reduce' and step_row(data, i)['search'] >= 0
+                      and search_row(data, step_row(data, i)['search'])['npassed'] > 1)
         self.go_to_step(reduce)
-        s = F['searches'][F['steps'][reduce][5]]
-        box = self.find('#step-search')
-        self.assertEqual([int(box.get_attribute('data-' + k)) for k in ('from', 'stop', 'start', 'end')], s[:4])
-        self.assertEqual(box.get_attribute('data-stopped'), s[4])
+        s = search_row(data, step_row(data, reduce)['search'])
         before = replay(acts, reduce)
+        box = self.find('#step-search')
+        self.assertEqual([int(box.get_attribute('data-' + k)) for k in ('from', 'stop', 'start', 'end')],
+                         [len(before) - 1, s['stop'], s['start'], s['end']])
+        self.assertEqual(box.get_attribute('data-stopped'), s['how'].split('-')[0])
         names = {x['code']: x['name'] for x in data['symbols']}
         self.assertEqual(self.js("""return [...document.querySelectorAll('#step-bracket > .cell')].map(c => Number(c.dataset.code))"""),
-                         before[s[2]:s[3] + 1])
+                         before[s['start']:s['end'] + 1])
         self.assertEqual(len(self.d.find_elements(By.CSS_SELECTOR, '#step-search p.passed')),
-                         sum(1 for k in range(s[7], s[7] + s[8]) if F['settlements'][k][2] != 'ltr'))
-        self.assertIn(names[before[s[1]]], box.text)
+                         sum(1 for k in range(s['passed'], s['passed'] + s['npassed']) if F['settlements'][k][2] != 'ltr'))
+        self.assertIn(names[before[s['stop']]], box.text)
         for how in ('assign', 'rtr'):
-            k = next(i for i, f in enumerate(F['steps']) if f[4] >= 0 and F['settlements'][f[4]][2] == how)
+            k = next(i for i in range(len(acts)) if step_row(data, i)['settle'] >= 0
+                     and F['settlements'][step_row(data, i)['settle']][2] == how)
             self.go_to_step(k)
             self.assertEqual(self.find('#step-settle').get_attribute('data-how'), how)
 
@@ -646,10 +660,10 @@ class StagePage(unittest.TestCase):
     def check_stepper_names_the_error_cells(self, data, _text):
         at, _ = error_step(data)
         self.go_to_step(at)
-        s = data['facts']['searches'][data['facts']['steps'][at][5]]
+        s = search_row(data, step_row(data, at)['search'])
         self.assertEqual(self.find('#step-search').get_attribute('data-stopped'), 'none')
         self.assertEqual(self.js("""return [...document.querySelectorAll('#stepper-stack .cell.err-cell')].map(c => Number(c.dataset.index))"""),
-                         [s[1] - 1, s[1]])
+                         [s['stop'] - 1, s['stop']])
 
     def go_to_step(self, i):
         box = self.d.find_element(By.ID, 'step-input')
