@@ -5,6 +5,7 @@ import { cutNote } from './cut.js';
 import { List, ROW } from './list.js';
 import { pickLine } from './select.js';
 import { state } from './state.js';
+import { sayText } from './catalog.js';
 
 // The listing as ctrans writes it (--listing): asm.asm's lines with the record's comment lines
 // ("; N: TEXT") before the first line of each source line.
@@ -24,7 +25,7 @@ export function drawAssembly() {
   const note = cutNote(D.asm, 'assembly lines');
   if (note) b.append(note);
   if (!D.asm.lines.length) {
-    b.append(el('p', { id: 'no-asm', class: 'hint', text: D.outcome.translated ? 'asm.asm is empty.' : 'No assembly: the run found errors, so asm.asm was not written.' }));
+    b.append(el('p', { id: 'no-asm', class: 'hint', text: sayText(D.outcome.translated ? 'asm.empty' : 'asm.none') }));
     return;
   }
   const plain = D.asm.lines.map(([text, line], k) => ({ comment: false, text: text, line: line, number: k + 1 }));

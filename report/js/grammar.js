@@ -1,6 +1,7 @@
 // Section 4, the grammar: its rules, the LU and RU sets, the LTR and RTR triples.
 import { el, body } from './dom.js';
 import { D, sym, isNonterminal } from './data.js';
+import { sayText } from './catalog.js';
 
 export function symChip(code) {
   return el('span', { class: isNonterminal(code) ? 'sym nt' : 'sym t', 'data-code': String(code), text: sym(code) });
@@ -32,9 +33,7 @@ export function drawGrammar() {
     el('div', {}, el('h3', { text: 'Rules' }), rules),
     el('div', {}, el('h3', { text: 'Leftmost and rightmost symbols' }), sets,
       el('div', { class: 'two' },
-        triples('LTR triples (' + D.grammar.ltr.length + ')', D.grammar.ltr,
-          'a b c: where a and b hold equal-and-less and c stands above b, the handle begins at b.'),
-        triples('RTR triples (' + D.grammar.rtr.length + ')', D.grammar.rtr,
-          'c a b: where a on top of c meets the input b with equal-and-greater, a is reduced.')))));
+        triples('LTR triples (' + D.grammar.ltr.length + ')', D.grammar.ltr, sayText('grammar.ltr')),
+        triples('RTR triples (' + D.grammar.rtr.length + ')', D.grammar.rtr, sayText('grammar.rtr'))))));
 }
 

@@ -2,7 +2,7 @@
 import { el, body, fmt, plural } from './dom.js';
 import { D, C, L, delimiterText, refName, sym } from './data.js';
 import { S, SM, pass2Last, markText, badAt } from './scan.js';
-import { sayText } from './catalog.js';
+import { say, sayText } from './catalog.js';
 import { cutNote } from './cut.js';
 import { List, listNamed } from './list.js';
 import { selectLine, pickLine } from './select.js';
@@ -41,7 +41,7 @@ export function drawLexemes() {
       const m = SM[i], n = m[4], e = n >= 0 ? L.stream[n] : null;
       if (!e) {
         const bad = badAt.get(i);
-        const what = m[0] === 0 ? 'bad character' : i >= S.stop ? 'not read by pass 2' : 'joined to the one before';
+        const what = sayText(m[0] === 0 ? 'stream.badchar' : i >= S.stop ? 'stream.unread' : 'stream.joined');
         const title = bad ? sayText('stream.bad', { code: sym(bad.code) }) : what;
         return ['', el('span', { class: 'what-mark', text: what, title: title }), '', el('code', { text: markText(i) || ' ' }), String(m[1])];
       }
@@ -55,13 +55,12 @@ export function drawLexemes() {
   const streamNote = cutNote(S, 'lexemes');
   if (streamNote) b.append(streamNote);
   b.append(el('h3', { text: 'The lexeme stream (' + plural(S.total, 'lexeme', 'lexemes') + ' scanned)' }),
-    el('p', { class: 'hint', text: 'Every lexeme the scanner reads in the whole source. Numbered from 0 as pass 2 records them: triads name lexemes by these numbers. Temporaries stand behind the lexeme that was current when their operation was done.' }));
+    el('p', { class: 'hint', text: sayText('stream.hint') }));
   if (stopped) {
     const m = SM[pass2Last];
     b.append(el('p', { id: 'stream-stop', class: 'stop-note', 'data-stop': String(S.stop) },
-      el('strong', { text: 'Pass 2 stopped reading ' }), 'after lexeme ' + (m ? fmt(m[4]) : '?') +
-      (m ? ' (line ' + m[1] + ', ' : ' ('), ...(m ? [el('code', { text: markText(pass2Last) }), ')'] : [')']),
-      ' at its first fatal error; the rows after the mark were read by the scanner alone (pass 1 reads them all).'));
+      el('strong', { text: sayText('stream.stop.head') }), ...say('stream.stop', { number: m ? fmt(m[4]) : '?', line: m ? m[1] : '?',
+        lexeme: m ? el('code', { text: markText(pass2Last) }) : '?' })));
   }
   b.append(stream.box);
 }

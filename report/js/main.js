@@ -20,11 +20,12 @@ import { drawExecution } from './execution.js';
 import { drawFinder } from './search.js';
 import { state } from './state.js';
 import { listenToPrint } from './print.js';
+import { sayText } from './catalog.js';
 
 listenToKeys();
 listenToPrint();
 document.getElementById('run-name').textContent = D.source.name;
-document.getElementById('footer').textContent = 'Written by ' + D.tool + ' for ' + D.source.name + '.';
+document.getElementById('footer').textContent = sayText('footer', { tool: D.tool, name: D.source.name });
 drawOutcome(); drawSource(); drawLexemes(); drawGrammar(); drawRelations(); drawPass1(); drawPass2(); drawAssembly(); drawExecution();
 drawFinder();
 // Every list is a stop for Tab, named for a screen reader.

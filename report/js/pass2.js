@@ -54,7 +54,7 @@ export function drawPass2() {
     pickLine(postfix)(i);
   };
   const left = el('div', {}, el('h3', { text: 'Postfix stream (' + plural(D.postfix.total, 'entry', 'entries') + ')' }),
-    el('p', { class: 'hint', text: 'Entries are numbered from 1, as in all.txt; a jump target holds the number of the entry the jump goes to (click it).' }), postfix.box);
+    el('p', { class: 'hint', text: sayText('postfix.hint') }), postfix.box);
   const tri = D.triads;
   const triads = new List({
     name: 'triads', count: tri.length, columns: '3em minmax(10em, 1fr) 11em 4em',
@@ -71,7 +71,7 @@ export function drawPass2() {
   const TEMP_CHIPS = 40;
   const temps = D.temps.length <= TEMP_CHIPS
     ? fill(el('p', { class: 'chips', id: 'temps' }),
-      D.temps.length ? D.temps.flatMap((t) => [el('span', { class: 'sym temp', text: t }), ' ']) : ['None: no arithmetic operation.'])
+      D.temps.length ? D.temps.flatMap((t) => [el('span', { class: 'sym temp', text: t }), ' ']) : [sayText('temps.none')])
     : el('div', { id: 'temps' }, new List({ name: 'temps', count: D.temps.length, columns: '6em 1fr', heads: ['No.', 'Temporary'],
       height: '12em', cells: (i) => [fmt(i + 1), el('code', { text: D.temps[i] })] }).box);
   const right = el('div', {}, el('h3', { text: 'Triads (' + tri.length + ')' }),

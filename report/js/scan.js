@@ -2,7 +2,7 @@
 // messages are about, marked in their source lines.
 import { el } from './dom.js';
 import { D, C, sym, isKeyword, isNonterminal } from './data.js';
-import { say, code } from './catalog.js';
+import { say, sayText, code } from './catalog.js';
 
 // D.scan.marks: [code, line, column, length, lexeme] for every lexeme of the whole text, also
 // past where pass 2 stopped. Pass 1 reads every mark in order, a bad character's (code 0) too:
@@ -33,17 +33,17 @@ export function markText(i) {
 }
 // What kind of symbol a code is, in words.
 function kindWords(code) {
-  if (code === C.identifier) return 'the identifier';
-  if (code === C.number) return 'the number';
-  if (isKeyword(code)) return 'the keyword';
-  if (isNonterminal(code)) return 'the nonterminal';
+  if (code === C.identifier) return sayText('kind.identifier');
+  if (code === C.number) return sayText('kind.number');
+  if (isKeyword(code)) return sayText('kind.keyword');
+  if (isNonterminal(code)) return sayText('kind.nonterminal');
   return '';
 }
 // "the identifier `c`": a code named by its kind and, when it has a mark, by its own text.
 // At a bad character's mark the code is the lexeme before it, taken again: never the
 // character's own text.
 export function codeWords(code, markIndex) {
-  if (code === C.end || code === null || code === undefined) return ['the end of the source'];
+  if (code === C.end || code === null || code === undefined) return say('code.end');
   if (badAt.has(markIndex)) {
     const b = badAt.get(markIndex);
     return say('input.badchar', { code: el('code', { text: sym(code) }), char: el('code', { text: markText(markIndex) }), before: leftWords(b) });
