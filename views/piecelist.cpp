@@ -10,9 +10,11 @@
 
 namespace {
 
-// The blocks: larger than a file's own (TextSink::kFileBlock), and for a piece held until its
-// turn, than any piece of kEntries entries (the room of a block costs memory only where written).
-constexpr std::size_t kBlock = std::size_t{2} << 20;
+// The blocks: larger than a file's own (TextSink::kFileBlock) by more than the room a TextOut
+// takes at a time, and for a piece held until its turn, than any piece of kEntries entries (the
+// room of a block costs memory only where written).
+constexpr std::size_t kBlock =
+    platform::TextSink::kFileBlock + (platform::TextSink::kFileBlock >> 4);
 constexpr std::size_t kPieceBlock = std::size_t{8} << 20;
 
 // Text gathered in large blocks, handed on to `out` once it has one; until then a block that fills
