@@ -41,7 +41,7 @@ export const EN = {
   // Pass 1's errors
   'error1': 'Pass 1 found no relation between the top of its stack, {top}, and the next input, {input}: the matrix cell ({row}, {col}) is empty, so this symbol cannot follow there.',
   'error2': 'Looking down the stack for where the handle begins, pass 1 met {below} right below {above} with no relation between them (an empty matrix cell), so no handle can be found. The input was {input}.',
-  'error3': 'Looking for where the handle begins, pass 1 went down from the top, {top}, past the bottom of its stack: no cell in it stands in the relation less (\u22D6) to the one above it. The input was {input}.',
+  'error3': 'Looking for where the handle begins, pass 1 went down from the top, {top}, past the bottom of its stack: no cell in it stands in the relation less (\u22D6) to the one above it, nor in an equal-and-less that an LTR triple settles as less. The input was {input}.',
   'error3.nohash': ' This source does not start with {hash}: a program begins with it, and it is the bottom the search stops at.',
   'error4.all': 'The matrix cell ({row}, {col}) of the top of the stack, {top}, and the next input, {input}, holds {relations}: with less and greater both, pass 1 has no way on.',
   'error4.inside': 'Looking down the stack for where the handle begins, pass 1 met {below} below {above} with the relation {relation}: greater inside the stack, where the search cannot go on. The input was {input}.',
