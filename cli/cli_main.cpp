@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/exercisesource.h"
 #include "cli/failure.h"
 #include "cli/interpret.h"
 #include "cli/nativebuild.h"
@@ -316,6 +317,8 @@ int parseandrun(int argc, char** argv) {
                    "standard output; --trace, --tree, --listing, --html, --native and --run then\n"
                    "refused.\n"
                    "A name that begins with '-' goes after '--'");
+    ExerciseSourceRequest exercisesource;
+    addexercisesourceoptions(app, exercisesource);
     std::string playground;
     fileoption(app, "--playground", playground,
                "Write the playground to FILE ('-': standard output) instead of translating:\n"
@@ -381,7 +384,8 @@ int parseandrun(int argc, char** argv) {
         return usage(option + ": the name is empty");
     try {
         app.parse(argc, argv);
-        if (sources.empty() && playground.empty()) throw CLI::RequiredError("SOURCE");
+        if (sources.empty() && playground.empty() && !exercisesource.wanted())
+            throw CLI::RequiredError("SOURCE");
     } catch (const CLI::CallForHelp& e) {
         return printed(app.exit(e));
     } catch (const CLI::CallForVersion& e) {
@@ -396,6 +400,12 @@ int parseandrun(int argc, char** argv) {
         return usage(sentence);
     }
 
+    if (std::string refused = exercisesourcerefusal(app, exercisesource, sources); !refused.empty())
+        return usage(refused);
+    if (exercisesource.wanted()) {
+        auto failure = writeexercisesources(exercisesource, sources[0]);
+        return failure ? complain(failure->sentence()) : 0;
+    }
     if (!playground.empty()) {
         if (!sources.empty()) return complain("--playground takes no SOURCE");
         return writeplayground(playground);
