@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/check.h"
 #include "cli/exercisesource.h"
 #include "cli/failure.h"
 #include "cli/interpret.h"
@@ -351,6 +352,8 @@ int parseandrun(int argc, char** argv) {
                "As --exec, and write every step it executed to FILE ('-': standard output):\n"
                "step, entry, line, depth, the variable changed (old, new), the output; at\n"
                "most --html-limit steps, then only counted");
+    std::string checkdir;
+    addcheckoption(app, checkdir);
     app.set_version_flag("--version", std::string("ctrans ") + kVersion);
     app.footer(
         "FILE names are relative to the current directory; each is written to a temporary file\n"
@@ -415,6 +418,8 @@ int parseandrun(int argc, char** argv) {
         return complain("output directory '" + dir + "' does not exist or is not a directory");
     if (app.count("--html-limit") && views.html.empty() && views.exectrace.empty())
         return complain("--html-limit has no effect without --html or --exec-trace");
+    if (!checkdir.empty())
+        return runcheck(app, {checkdir, views.html, summary, views.htmllimit}, sources);
     if (sources.size() > 1) {
         if (!views.trace.empty() || !views.tree.empty() || !views.listing.empty() ||
             !views.html.empty() || native.wanted() || views.exec || !views.exectrace.empty() ||

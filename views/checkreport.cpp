@@ -1,0 +1,200 @@
+// Standard error's words are the short form of the page's sentences: where, what was written,
+// what is right, and the reasons in a few words each.
+#include "views/checkreport.h"
+
+#include <array>
+
+namespace {
+
+using json = nlohmann::json;
+
+std::string str(const json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_object() && v.contains("name")) return str(v["name"]);
+    if (v.is_array()) {
+        std::string list;
+        for (const json& e : v) list.append(list.empty() ? "" : " ").append(str(e));
+        return std::string("(").append(list).append(")");
+    }
+    return v.dump();
+}
+
+// "{name}" in `pattern` replaced by the parameter's words; "{a.b}" reads a member.
+std::string fill(std::string_view pattern, const json& p) {
+    std::string out;
+    std::size_t k = 0;
+    while (k < pattern.size()) {
+        const std::size_t open = pattern.find('{', k);
+        if (open == std::string_view::npos) break;
+        const std::size_t close = pattern.find('}', open);
+        out += pattern.substr(k, open - k);
+        std::string name(pattern.substr(open + 1, close - open - 1));
+        const json* v = &p;
+        for (std::size_t dot; v && !name.empty();) {
+            dot = name.find('.');
+            const std::string part = name.substr(0, dot);
+            v = v->is_object() && v->contains(part) ? &(*v)[part] : nullptr;
+            name = dot == std::string::npos ? "" : name.substr(dot + 1);
+        }
+        out += v ? str(*v) : "?";
+        k = close + 1;
+    }
+    out += pattern.substr(k);
+    return out;
+}
+
+struct Short {
+    const char* key;
+    const char* text;
+};
+
+constexpr std::array kShort = {
+    Short{"check.where.cell", "row {row} ({row.index}), column {col} ({col.index})"},
+    Short{"check.where.matrixrow", "row {row} ({row.index})"},
+    Short{"check.where.member", "{set}({nt}), member {place}"},
+    Short{"check.where.set", "the line of {set}({nt})"},
+    Short{"check.where.triple", "{section} triple {row}"},
+    Short{"check.where.entry", "entry {row}"},
+    Short{"check.where.entryfield", "entry {row}, {field}"},
+    Short{"check.where.tablerow", "table {section}, row {row}"},
+    Short{"check.where.tablerowfield", "table {section}, row {row}, {field}"},
+    Short{"check.where.step", "step {row}"},
+    Short{"check.where.stepfield", "step {row}, {field}"},
+    Short{"check.where.line", "a line of its own"},
+    Short{"check.where.heading", "the heading of {section}"},
+    Short{"check.where.section", "the section {section}"},
+    Short{"check.why.nocell", "no rule relates {row} and {col}"},
+    Short{"check.why.equal", "equal: side by side in rule {rule.number} ({rule.text})"},
+    Short{"check.why.less", "less: {row} before {nt} in rule {rule.number}, LU({nt}) holds {col}"},
+    Short{"check.why.greater",
+          "greater: {nt} before {col} in rule {rule.number}, RU({nt}) holds {row}"},
+    Short{"check.why.ltr", "the LTR triple {triple} settles it"},
+    Short{"check.why.rtr", "the RTR triple {triple} settles it"},
+    Short{"check.why.notlu", "{sym} is not in LU({nt})"},
+    Short{"check.why.notru", "{sym} is not in RU({nt})"},
+    Short{"check.why.seedlu", "rule {rule.number} ({rule.text}) begins with {sym}"},
+    Short{"check.why.seedru", "rule {rule.number} ({rule.text}) ends with {sym}"},
+    Short{"check.why.through", "{sym} comes through {via}: {set}({nt}) holds {via}"},
+    Short{"check.why.order", "a set's members stand in the order they were added"},
+    Short{"check.why.nosymbol", "not three symbols of the grammar"},
+    Short{"check.why.triplecell", "cell ({a}, {b}) holds {value}, not {need}"},
+    Short{"check.why.nobegins", "no rule begins with {b} {c}"},
+    Short{"check.why.noends", "no rule ends with {c} {a}"},
+    Short{"check.why.ltrholds",
+          "({a}, {b}) holds 130 and rule {rule.number} ({rule.text}) begins with {b} {c}"},
+    Short{"check.why.rtrholds",
+          "({a}, {b}) holds 90 and rule {rule.number} ({rule.text}) ends with {c} {a}"},
+    Short{"check.why.entry0", "the jump target of the if on line {line}"},
+    Short{"check.why.entry2", "the operation {name}, line {line}"},
+    Short{"check.why.entry3", "the operand {name}, line {line}"},
+    Short{"check.why.entry4", "the number {value}, line {line}"},
+    Short{"check.why.entry5", "{name} receives a value, line {line}"},
+    Short{"check.why.tab1", "table 1 holds the word codes in order: row {row} is {code}"},
+    Short{"check.why.tab2", "table 2 is fixed: row {row} is {name}"},
+    Short{"check.why.tab3ident", "{name}, an identifier first read on line {line}"},
+    Short{"check.why.tab3temp", "{name}, a temporary made on line {line}"},
+    Short{"check.why.tab3func", "{name}, a function first read on line {line}"},
+    Short{"check.why.tab4", "the number {value} read on line {line}"},
+    Short{"check.why.numbered", "the rows are numbered from {base}"},
+    Short{"check.why.push", "one of the two first lexemes, pushed untested"},
+    Short{"check.why.shift", "{top} and the input {input} stand in {value}: shift"},
+    Short{"check.why.reduce", "reduce by rule {rule.number} ({rule.text})"},
+    Short{"check.why.restore", "the BLOCK the parameter part took is put back"},
+    Short{"check.why.end", "the source ended without an error"},
+    Short{"check.why.error", "{error} at the input {input}"},
+};
+
+std::string shortsaid(const Said& s) {
+    for (const Short& t : kShort)
+        if (s.key == t.key) return fill(t.text, s.params);
+    return s.key;
+}
+
+}  // namespace
+
+std::string differenceline(const Difference& d) {
+    std::string line = shortsaid(d.where) + ": ";
+    switch (d.kind) {
+        case DiffKind::changed:
+            line += "written " + d.written + ", right " + d.right;
+            break;
+        case DiffKind::missing:
+            line += "missing, right " + d.right;
+            break;
+        case DiffKind::extra:
+            line += "not in the run's file: " + d.written;
+            break;
+        case DiffKind::moved:
+            line += d.written + " written at another place";
+            break;
+    }
+    for (std::size_t k = 0; k < d.why.size() && k < 3; ++k)
+        line.append(k == 0 ? " (" : "; ").append(shortsaid(d.why[k]));
+    if (!d.why.empty()) line += d.why.size() > 3 ? "; ...)" : ")";
+    for (char& c : line)
+        if (c == '\t') c = ' ';
+    return line;
+}
+
+std::string checklist(const CheckResult& c, std::size_t most) {
+    std::string out;
+    for (const FileCheck& f : c.files) {
+        const std::string name = handname(f.kind);
+        if (f.status == FileCheck::Status::unreadable) {
+            out += name + ": cannot be read: " + f.error + "\n";
+            continue;
+        }
+        if (f.differences.empty()) {
+            out += name + ": agrees\n";
+            continue;
+        }
+        const std::size_t n = f.differences.size();
+        out += name + ": " + std::to_string(n) + (n == 1 ? " difference\n" : " differences\n");
+        for (std::size_t k = 0; k < n && k < most; ++k) {
+            const Difference& d = f.differences[k];
+            out.append("  ").append(name);
+            if (d.line > 0) out.append(":").append(std::to_string(d.line));
+            out.append(": ").append(differenceline(d)).append("\n");
+        }
+        if (n > most) out += "  ... and " + std::to_string(n - most) + " more\n";
+    }
+    return out;
+}
+
+json checkjson(const CheckResult& c, bool lists) {
+    static constexpr const char* kStatus[] = {"agrees", "differs", "file error"};
+    json files = json::array();
+    for (const FileCheck& f : c.files) {
+        std::array<std::size_t, 4> counts{};
+        for (const Difference& d : f.differences) ++counts[static_cast<std::size_t>(d.kind)];
+        json one = {{"file", handname(f.kind)}, {"status", statusname(f.status)},
+                    {"rows", f.rows},           {"differences", f.differences.size()},
+                    {"changed", counts[0]},     {"missing", counts[1]},
+                    {"extra", counts[2]},       {"moved", counts[3]}};
+        if (f.status == FileCheck::Status::unreadable) one["error"] = f.error;
+        if (lists) {
+            json list = json::array();
+            for (const Difference& d : f.differences)
+                list.push_back({{"kind", diffname(d.kind)},
+                                {"section", d.section},
+                                {"row", d.row},
+                                {"column", d.column},
+                                {"line", d.line},
+                                {"written", d.written},
+                                {"right", d.right},
+                                {"where", {{"key", d.where.key}, {"params", d.where.params}}},
+                                {"why", [&d] {
+                                     json w = json::array();
+                                     for (const Said& s : d.why)
+                                         w.push_back({{"key", s.key}, {"params", s.params}});
+                                     return w;
+                                 }()}});
+            one["list"] = std::move(list);
+        }
+        files.push_back(std::move(one));
+    }
+    return {{"status", kStatus[c.status()]},
+            {"exit", c.status()},
+            {"differences", c.differences()},
+            {"files", std::move(files)}};
+}
