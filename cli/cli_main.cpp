@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "cli/batch.h"
-#include "cli/check.h"
 #include "cli/exercisesource.h"
 #include "cli/failure.h"
 #include "cli/interpret.h"
@@ -55,6 +54,7 @@ struct Views {
     std::string input;  // scan's input for --exec and --run, else standard input
     bool exec = false;
     std::size_t htmllimit = kPageEntries;
+    bool exercise = false;  // --exercise: the page as an exercise, its answers hidden until asked
 };
 
 // A view may not write over another output of the same command, over the source or over the
@@ -195,7 +195,7 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     if (listingout && !listingout->failure()) outputlisting(record, *listingout);
     if (htmlout && !htmlout->failure() && htmlout->open()) {
         ViewSink sink(*htmlout);
-        writepage(record, sink, views.htmllimit, viewworkers());
+        writepage(record, sink, views.htmllimit, viewworkers(), views.exercise);
         htmlout->finish();
     }
     int status = record.errflag() == 0 ? 0 : 1;
@@ -312,6 +312,9 @@ int parseandrun(int argc, char** argv) {
         ->type_name("N")
         ->check(CLI::Range(std::size_t{1}, std::size_t{100'000'000}))
         ->capture_default_str();
+    app.add_flag("--exercise", views.exercise,
+                 "With --html: the page is an exercise: it opens in predict mode with every answer\n"
+                 "hidden until asked, and prints as a sheet to fill in with the answer key last");
     app.add_option("SOURCE", sources,
                    "Source file to translate; several: each into DIR/NAME/ (NAME the file name\n"
                    "without .cpp), its messages into DIR/NAME/messages.txt, one line each on\n"
@@ -352,8 +355,6 @@ int parseandrun(int argc, char** argv) {
                "As --exec, and write every step it executed to FILE ('-': standard output):\n"
                "step, entry, line, depth, the variable changed (old, new), the output; at\n"
                "most --html-limit steps, then only counted");
-    std::string checkdir;
-    addcheckoption(app, checkdir);
     app.set_version_flag("--version", std::string("ctrans ") + kVersion);
     app.footer(
         "FILE names are relative to the current directory; each is written to a temporary file\n"
@@ -418,8 +419,7 @@ int parseandrun(int argc, char** argv) {
         return complain("output directory '" + dir + "' does not exist or is not a directory");
     if (app.count("--html-limit") && views.html.empty() && views.exectrace.empty())
         return complain("--html-limit has no effect without --html or --exec-trace");
-    if (!checkdir.empty())
-        return runcheck(app, {checkdir, views.html, summary, views.htmllimit}, sources);
+    if (views.exercise && views.html.empty()) return complain("--exercise needs --html");
     if (sources.size() > 1) {
         if (!views.trace.empty() || !views.tree.empty() || !views.listing.empty() ||
             !views.html.empty() || native.wanted() || views.exec || !views.exectrace.empty() ||

@@ -47,6 +47,7 @@ TEST(Cli, UsageAndFileErrorsExitTwo) {
         {{}, "SOURCE"},
         {{"--bogus", (dir / "p.cpp").string()}, "bogus"},
         {{"--playground", (dir / "pg.html").string(), (dir / "p.cpp").string()}, "takes no SOURCE"},
+        {{"--exercise", (dir / "p.cpp").string()}, "--exercise needs --html"},
     };
     for (const Case& c : cases) {
         CliOutcome o = ctrans(dir, c.args);
@@ -56,6 +57,24 @@ TEST(Cli, UsageAndFileErrorsExitTwo) {
     }
     CliOutcome o = ctrans(dir, {(dir / "missing.cpp").string()});
     EXPECT_EQ(o.err.rfind("ctrans: ", 0), 0u) << o.err;
+}
+
+// --exercise marks the page's data so that it opens as an exercise; a page without it is none.
+TEST(Cli, ExercisePageIsMarkedInItsData) {
+    ScratchDir dir;
+    writebytes(dir / "p.cpp", "# void main ( ) { scan a ; }");
+    for (const bool exercise : {false, true}) {
+        std::vector<std::string> args = {"-C", dir.path().string(), "--html",
+                                         (dir / "p.html").string()};
+        if (exercise) args.push_back("--exercise");
+        args.push_back((dir / "p.cpp").string());
+        CliOutcome o = ctrans(dir, args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        const std::string page = readfile(dir / "p.html");
+        EXPECT_NE(page.find(exercise ? "\"exercise\":true," : "\"exercise\":false,"),
+                  std::string::npos)
+            << exercise;
+    }
 }
 
 TEST(Cli, PlaygroundIsThePageTheBuildMade) {

@@ -94,6 +94,7 @@ struct PageState {
     std::size_t asmlines = 0;
     std::vector<std::pair<std::size_t, std::int32_t>> comments;  // asm line, source line
     PageFacts facts;
+    bool exercise = false;  // the page opens as an exercise
 };
 
 void lexemes(PieceList& ps, const PageState& st) {
@@ -384,8 +385,9 @@ void outcome(TextOut& o, const PageState& st) {
 // The data as pieces, in their order.
 void datapieces(PieceList& ps, const PageState& st) {
     const RunRecord& r = st.r;
-    ps.add([&r](TextOut& o) {
+    ps.add([&r, &st](TextOut& o) {
         o.raw("{").key("tool").str(std::string("ctrans ") + kVersion);
+        o.raw(",").key("exercise").boolean(st.exercise);
         o.raw(",").key("source").raw("{").key("name").str(
             std::filesystem::path(r.srcname).filename().string());
         o.raw(",").key("lines");
@@ -432,8 +434,9 @@ RecordRequest pagerequest(std::size_t limit) {
 }
 
 void writepage(const RunRecord& record, platform::TextSink& out, std::size_t limit,
-               unsigned workers) {
+               unsigned workers, bool exercise) {
     PageState st(record, limit);
+    st.exercise = exercise;
     numberscan(st);
     cutasm(st);
     st.facts = pagefacts(record, limit);

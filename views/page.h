@@ -16,7 +16,8 @@ inline constexpr std::size_t kPageEntries = 500'000;
 RecordRequest pagerequest(std::size_t limit = kPageEntries);
 
 // The page of a run, into `out` (made by up to `workers` at the same time) or as a string; lists
-// of more than `limit` entries are cut.
+// of more than `limit` entries are cut. An `exercise` page opens in predict mode with its answers
+// hidden until asked, and prints as a sheet to fill in.
 void writepage(const RunRecord& record, platform::TextSink& out, std::size_t limit = kPageEntries,
-               unsigned workers = 1);
+               unsigned workers = 1, bool exercise = false);
 std::string renderpage(const RunRecord& record, std::size_t limit = kPageEntries);

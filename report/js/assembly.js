@@ -6,6 +6,7 @@ import { List, ROW } from './list.js';
 import { pickLine } from './select.js';
 import { state } from './state.js';
 import { sayText } from './catalog.js';
+import { asmPredict } from './predictasm.js';
 
 // The listing as ctrans writes it (--listing): asm.asm's lines with the record's comment lines
 // ("; N: TEXT") before the first line of each source line.
@@ -28,6 +29,7 @@ export function drawAssembly() {
     b.append(el('p', { id: 'no-asm', class: 'hint', text: sayText(D.outcome.translated ? 'asm.empty' : 'asm.none') }));
     return;
   }
+  const predict = asmPredict();
   const plain = D.asm.lines.map(([text, line], k) => ({ comment: false, text: text, line: line, number: k + 1 }));
   let mixed = null, rows = plain;
   const list = new List({
@@ -35,7 +37,8 @@ export function drawAssembly() {
     cls: 'code-list', height: '30em',
     line: (i) => rows[i].line,
     rowClass: (i) => (rows[i].comment ? 'comment' : ''),
-    cells: (i) => [rows[i].comment ? '' : String(rows[i].number), el('code', { text: rows[i].text || ' ' }), rows[i].line && !rows[i].comment ? String(rows[i].line) : ''],
+    cells: (i) => (!rows[i].comment && predict.hidden(rows[i].number - 1) ? [String(rows[i].number), el('code', { text: ' ' }), '']  // not predicted yet
+      : [rows[i].comment ? '' : String(rows[i].number), el('code', { text: rows[i].text || ' ' }), rows[i].line && !rows[i].comment ? String(rows[i].line) : '']),
   });
   list.onPick = pickLine(list);
   const setMode = (mode) => {
@@ -53,7 +56,7 @@ export function drawAssembly() {
   b.append(el('div', { class: 'controls toggle', role: 'group', 'aria-label': 'Assembly view' },
     el('button', { id: 'asm-plain', type: 'button', 'aria-pressed': 'true', text: 'asm.asm', onclick: () => setMode('plain') }),
     el('button', { id: 'asm-interleaved', type: 'button', 'aria-pressed': 'false', text: 'Interleaved with the source', onclick: () => setMode('interleaved') })),
-  list.box);
+  predict.bar, predict.panel, list.box);
   list.box.dataset.mode = 'plain';
 }
 

@@ -6,6 +6,8 @@ import { say, sayText, code } from './catalog.js';
 import { operationWords } from './operation.js';
 import { failed } from './runtime.js';
 import { state } from './state.js';
+import { Predictor, gateOf } from './predict.js';
+import { execQuestion } from './predictexec.js';
 
 // The translated program run by the interpreter on the page's input (ctrans --html --input
 // FILE): a stepper over its recorded steps, from the state before the first one. What each step
@@ -78,7 +80,10 @@ export function drawExecution() {
       el('td', { text: v === undefined ? '\u2014' : String(v) }),
       el('td', { class: 'note', text: cls.includes('unset') ? sayText('exec.unset') : cls.includes('temp') ? sayText('exec.temp') : '' }));
   }
+  const predict = new Predictor('execution');
+  const gate = gateOf(predict, (k) => execQuestion(k, values, isTemp));
   function go(k) {
+    if (gate(at, k, () => go(k))) return;
     at = Math.max(-1, Math.min(S.length - 1, k));
     const s = at >= 0 ? S[at] : null;
     box.dataset.step = String(at + 1);
@@ -136,13 +141,13 @@ export function drawExecution() {
       if (j >= 0) go(j);
     }),
     button('exec-last', 'exec.last', () => go(S.length - 1)),
-    toStep, button('exec-go', 'exec.go', () => go(Number(toStep.value) - 1)));
+    toStep, button('exec-go', 'exec.go', () => go(Number(toStep.value) - 1)), predict.toggle);
   box.append(now,
     el('div', { class: 'exec-panes' },
       el('div', {}, el('h3', { text: sayText('exec.variables') }), vars),
       el('div', {}, el('h3', { text: sayText('exec.calls') }), stack),
       el('div', {}, el('h3', { text: sayText('exec.output') }), out)));
-  b.append(ctl, box);
+  b.append(ctl, predict.panel, box);
   box.tabIndex = 0;
   box.addEventListener('keydown', (ev) => {
     const to = { ArrowRight: at + 1, ArrowLeft: at - 1, Home: -1, End: S.length - 1 }[ev.key];
@@ -156,6 +161,7 @@ export function drawExecution() {
   // A run that failed opens at the failing step; any other before its first step, without taking
   // the source selection from what the page chose.
   const line0 = state.line;
-  go(failing(S.length - 1) ? S.length - 1 : -1);
-  if (line0 && !failing(S.length - 1)) selectLine(line0);
+  const atError = failing(S.length - 1) && !predict.on;
+  go(atError ? S.length - 1 : -1);
+  if (line0 && !atError) selectLine(line0);
 }

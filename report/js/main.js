@@ -20,6 +20,7 @@ import { drawExecution } from './execution.js';
 import { drawFinder } from './search.js';
 import { state } from './state.js';
 import { listenToPrint } from './print.js';
+import { drawExercise } from './predictsheet.js';
 import { sayText } from './catalog.js';
 
 listenToKeys();
@@ -28,6 +29,7 @@ document.getElementById('run-name').textContent = D.source.name;
 document.getElementById('footer').textContent = sayText('footer', { tool: D.tool, name: D.source.name });
 drawOutcome(); drawSource(); drawLexemes(); drawGrammar(); drawRelations(); drawPass1(); drawPass2(); drawAssembly(); drawExecution();
 drawFinder();
+drawExercise();
 // Every list is a stop for Tab, named for a screen reader.
 for (const list of state.lists) {
   list.box.tabIndex = 0;

@@ -13,6 +13,8 @@ import { inputNote } from './badchar.js';
 import { relsAfter, relGlyph, searchNote, errorCells, stepSearch, stepSettle } from './stepsearch.js';
 import { EN, say, sayText } from './catalog.js';
 import { state } from './state.js';
+import { Predictor, gateOf } from './predict.js';
+import { pass1Question } from './predict1.js';
 
 const MAXCELLS = 2000;  // the stepper draws at most this many cells of a stack
 // The top of a stack as runs of equal cells ([code, count], bottom first), at most `groups` of
@@ -84,6 +86,8 @@ export function drawPass1() {
     el('button', { id: 'step-go', type: 'button', text: 'Go' }),
     el('button', { id: 'step-play', type: 'button', text: 'Play', 'aria-pressed': 'false' }),
     errorStep >= 0 ? el('button', { id: 'step-error', type: 'button', class: 'err-btn', text: 'Go to the error (step ' + fmt(errorStep + 1) + ')' }) : null);
+  const predict = new Predictor('pass1', () => table.redraw());
+  ctl.append(predict.toggle);
   const view = el('div', { id: 'stepper', class: 'stepper', 'data-step': '1' },
     el('div', { class: 'step-facts' },
       fact('Step', 'step-now'), fact('Line', 'step-line'), fact('Input', 'step-in'),
@@ -96,18 +100,19 @@ export function drawPass1() {
     el('details', { id: 'forest-box', class: 'forest-box', open: '' },
       el('summary', { text: say('forest.summary').join('') }),
       el('div', { id: 'step-forest' })));
-  b.append(ctl, view);
+  b.append(ctl, predict.panel, view);
 
   let prevDrawnFrom = -1, prevStack = null;
   const table = new List({
     name: 'trace', count: T.length, columns: '5.5em 3.5em minmax(12em, 1fr) 7em 11.5em 10em',
     heads: ['Step', 'Line', 'Stack after the step (top at the right)', 'Input', 'Relation', 'Action'], height: '26em',
     line: (i) => T[i][0],
-    rowClass: (i) => (isError(T[i]) ? 'err' : '') + (i === cur ? ' cur' : ''),
+    rowClass: (i) => (isError(T[i]) && !(predict.on && i > cur) ? 'err' : '') + (i === cur ? ' cur' : ''),
     cells: (i) => {
       if (i !== prevDrawnFrom + 1 || !prevStack) prevStack = stackAfter(i);
       apply(prevStack, T[i]); prevDrawnFrom = i;
       const a = T[i];
+      if (predict.on && i > cur) return [String(i + 1), '', '', '', '', ''];  // not predicted yet
       const [groups, rest] = topRuns(prevStack, 14);
       const top = groups.map(([c, k]) => sym(c) + (k > 1 ? '\u00D7' + fmt(k) : '')).join(' ');
       const text = rest ? '\u2026 ' + top : top;
@@ -167,7 +172,9 @@ export function drawPass1() {
     if (reveal !== false) table.reveal(cur); else table.redraw();
   }
   const stop = () => { if (timer) { clearInterval(timer); timer = null; } const p = document.getElementById('step-play'); p.textContent = 'Play'; p.setAttribute('aria-pressed', 'false'); };
+  const gate = gateOf(predict, pass1Question);
   const go = (i) => {
+    if (gate(cur, i, () => go(i))) { stop(); return; }
     show(i);
     const n = T[cur][0];
     if (n && n !== state.line) { state.following = true; try { selectLine(n, table); } finally { state.following = false; } }
@@ -191,5 +198,5 @@ export function drawPass1() {
   state.stepper.at = () => cur;
   state.stepper.open = (i) => { state.stepper.to(i); document.getElementById('stepper').scrollIntoView({ block: 'start' }); };
   // A run with a pass-1 error opens at the step where it arose.
-  show(errorStep >= 0 ? errorStep : 0, false);
+  show(errorStep >= 0 && !predict.on ? errorStep : 0, false);
 }

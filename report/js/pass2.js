@@ -8,6 +8,7 @@ import { List, listNamed } from './list.js';
 import { pickLine } from './select.js';
 import { showMark } from './lexemes.js';
 import { say, sayText } from './catalog.js';
+import { pass2Predict } from './predict2.js';
 
 // Pass 2's messages where they arose: the lexeme it had read, and where its stream stops.
 function pass2Messages() {
@@ -32,6 +33,7 @@ function pass2Messages() {
 }
 export function drawPass2() {
   const b = body('pass2'), P = D.postfix.entries;
+  const predict = pass2Predict();
   const note = cutNote(D.postfix, 'postfix entries');
   if (note) b.append(note);
   b.append(...pass2Messages());
@@ -39,9 +41,10 @@ export function drawPass2() {
     name: 'postfix', count: P.length, columns: '4.5em 6.5em 3.5em 6em minmax(8em, 1fr) 4em',
     heads: ['Entry', 'Kind', 'Table', 'Index', 'Names', 'Line'], height: '26em',
     line: (i) => P[i][2],
-    rowClass: (i) => 'k-' + (TABLE_KIND[P[i][0]] || 'x'),
+    rowClass: (i) => (predict.hidden('postfix', i) ? 'blank' : 'k-' + (TABLE_KIND[P[i][0]] || 'x')),
     cells: (i) => {
       const e = P[i];
+      if (predict.hidden('postfix', i)) return [String(i + 1), '', '', '', '', ''];  // not predicted yet
       const name = e[0] === 0 ? el('a', { href: '#pass2', class: 'jump-link', 'data-target': String(e[1]), text: refName(0, e[1]) })
         : el('code', { text: refName(e[0], e[1]) });
       const idx = e[0] === 2 && L.delimiters[e[1]] ? e[1] + ' ' + L.delimiters[e[1]].name : String(e[1]);
@@ -62,6 +65,7 @@ export function drawPass2() {
     line: (i) => tri[i][4],
     cells: (i) => {
       const t = tri[i];
+      if (predict.hidden('triads', i)) return [String(i), '', '', ''];
       return [String(i), el('code', { text: streamText(t[0]) + ' = ' + streamText(t[1]) + ' ' + streamText(t[2]) + ' ' + streamText(t[3]) }),
         t.slice(0, 4).join(', '), t[4] ? String(t[4]) : ''];
     },
@@ -77,6 +81,7 @@ export function drawPass2() {
   const right = el('div', {}, el('h3', { text: 'Triads (' + tri.length + ')' }),
     el('p', { class: 'hint', text: 'result = left op right; each names lexemes of the stream by number.' }), triads.box,
     el('h3', { text: 'Temporaries (' + D.temps.length + ')' }), temps);
+  if (P.length) b.append(predict.bar, predict.panel);
   b.append(el('div', { class: 'two wide-left' }, left, right));
 }
 

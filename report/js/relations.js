@@ -12,7 +12,7 @@ export function cellClass(v, reasons) {
   const settled = reasons && reasons.some((x) => x.kind === 'ltr' || x.kind === 'rtr');
   return base + (settled ? ' settled' : '');
 }
-function reasonItem(x, rowCode, colCode) {
+export function reasonItem(x, rowCode, colCode) {
   const rule = (n) => el('a', { href: '#rule-' + n, class: 'rule-ref', text: 'rule ' + n });
   const ruleLine = (n) => el('span', { class: 'rule-text', text: ruleText(n) });
   const li = el('li', { 'data-kind': x.kind });

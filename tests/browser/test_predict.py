@@ -1,0 +1,423 @@
+#!/usr/bin/python3
+# Predict mode and the exercise page in headless Chromium: test_predict.py PLAIN.html EXERCISE.html
+# ERROR.html: PLAIN a translated run's page (opened with #predict), EXERCISE the page of a run with
+# an input written with --exercise, ERROR a page whose pass 1 stops at an error. Every expected
+# answer and reason is read from the page's own embedded data.
+import json, os, re, sys, unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import browser  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+
+PAGES = {}
+
+
+def page_data(path):
+    with open(path, encoding='utf-8') as f:
+        text = f.read()
+    m = re.search(r'<script id="ctrans-data" type="application/json">(.*?)</script>', text, re.S)
+    return json.loads(m.group(1))
+
+
+def relation_kind(data, v):
+    """The answer a matrix value is: none, less, equal, greater or conflict."""
+    name = next(x['name'] for x in data['relations']['values'] if x['value'] == v)
+    return 'conflict' if ' and ' in name else name
+
+
+def action_kind(a):
+    return a[3] if a[3] in ('shift', 'reduce') else 'error' if a[3].startswith('Error') else None
+
+
+def ref_name(data, table, index):
+    """What a lexeme or postfix reference names (report/DATA.md)."""
+    L = data['lexemes']
+    if table == 0:
+        return 'jump target %d' % index
+    if table == 1:
+        return L['keywords'][index - 300 if index >= 300 else index]
+    if table == 2:
+        name = L['delimiters'][index]['name']
+        return data['ops'].get(name, name)
+    if table == 3:
+        return L['identifiers'][index]['name']
+    if table == 4:
+        return str(L['numbers'][index])
+    return 'receives ' + L['identifiers'][index]['name']
+
+
+def stream_text(data, pos):
+    e = data['lexemes']['stream'][pos]
+    return ref_name(data, e[0], e[1])
+
+
+def triad_text(data, t, swap=False):
+    l, r = (t[3], t[1]) if swap else (t[1], t[3])
+    return '%s = %s %s %s' % (stream_text(data, t[0]), stream_text(data, l), stream_text(data, t[2]), stream_text(data, r))
+
+
+def pass1_answers(data, i):
+    """The parts asked before step i and their answers, in order (None: nothing asked)."""
+    a, row = data['trace']['actions'][i], data['facts']['steps'][i]
+    if a[2] is None or a[1] is None or not row[0] or not action_kind(a):
+        return None
+    parts = [('relation', relation_kind(data, a[2])), ('action', action_kind(a))]
+    if a[3] == 'reduce':
+        n = len(a[6])
+        search = row[2 + n] if len(row) > 2 + n else -1
+        if search >= 0:
+            parts.append(('handle', str(data['facts']['searches'][search][1])))
+        parts.append(('rule', str(a[4])))
+    return parts
+
+
+class PredictTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.d = browser.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        browser.stop(cls.d)
+
+    def open(self, name, fragment=''):
+        self.d.get('file://' + PAGES[name] + fragment)
+        if fragment:
+            self.d.refresh()  # a fragment alone does not load the page again
+        for _ in range(200):
+            if self.js('return document.body.dataset.ready') == '1':
+                break
+        self.assertEqual(self.js('return document.body.dataset.ready'), '1')
+        self.assertEqual(browser.severe(self.d), [])
+        return page_data(PAGES[name])
+
+    def tearDown(self):
+        self.assertEqual(browser.severe(self.d), [])
+
+    def js(self, script, *args):
+        return self.d.execute_script(script, *args)
+
+    def panel(self, section):
+        return self.js("""const p = document.getElementById('predict-' + arguments[0] + '-panel');
+            const s = p.querySelector('.predict-score');
+            return { state: p.dataset.state, part: p.dataset.part, text: p.innerText, why: p.querySelector('.predict-why').innerText,
+                     tried: Number(s.dataset.tried), right: Number(s.dataset.right),
+                     values: [...p.querySelectorAll('.predict-choice')].map(b => b.dataset.value) };""", section)
+
+    def choose(self, section, value):
+        self.js("""document.querySelector('#predict-' + arguments[0] + '-panel .predict-choice[data-value="' + CSS.escape(arguments[1]) + '"]').click()""",
+                section, value)
+
+    def click(self, css):
+        self.js('document.querySelector(arguments[0]).click()', css)
+
+    def step(self, css='#stepper'):
+        return int(self.d.find_element(By.CSS_SELECTOR, css).get_attribute('data-step'))
+
+    def clear_scores(self):
+        self.js("localStorage.removeItem('ctrans.predict.scores')")
+
+    # Pass 1: every step up to the 40th predicted; a wrong answer to some part of every third
+    # question keeps the step and explains it from the data; the score counts, and a reload keeps it.
+    def test_pass1_predicts_explains_and_counts(self):
+        data = self.open('plain', '#predict')
+        self.clear_scores()
+        data = self.open('plain', '#predict')
+        acts, symbols = data['trace']['actions'], {s['code']: s['name'] for s in data['symbols']}
+        tried = right = 0
+        seen = set()
+        for i in range(1, min(40, len(acts))):
+            self.click('#step-forward')
+            parts = pass1_answers(data, i)
+            if parts is None:
+                self.assertEqual(self.step(), i + 1)
+                continue
+            self.assertEqual(self.step(), i, 'the step waits for the prediction')
+            wrong_at = (i % 3 == 0) and (len(parts) - 1 if len(parts) > 2 and i % 2 else 0)
+            clean = True
+            for k, (name, answer) in enumerate(parts):
+                p = self.panel('pass1')
+                self.assertEqual((p['state'], p['part']), ('asking', name), i)
+                self.assertIn(answer, p['values'])
+                if wrong_at is not False and k == wrong_at:
+                    wrong = next(v for v in p['values'] if v != answer)
+                    self.choose('pass1', wrong)
+                    p = self.panel('pass1')
+                    self.assertEqual(p['state'], 'wrong')
+                    self.assertEqual(self.step(), i, 'a wrong answer keeps the step')
+                    self.check_pass1_why(data, i, name, wrong, p['why'], symbols)
+                    seen.add(name)
+                    clean = False
+                self.choose('pass1', answer)
+            self.assertEqual(self.step(), i + 1, 'a right answer shows the step')
+            tried, right = tried + 1, right + clean
+            p = self.panel('pass1')
+            self.assertEqual((p['state'], p['tried'], p['right']), ('right' if clean else 'revealed', tried, right))
+        self.assertTrue({'relation', 'rule'} <= seen, seen)
+        # Stepping back and forth again asks nothing more; the trace shows the steps so far only.
+        self.click('#step-back')
+        self.click('#step-forward')
+        self.assertEqual(self.panel('pass1')['state'], 'idle')
+        cur = self.step()
+        self.assertEqual(self.js("""return [...document.querySelectorAll('.vlist[data-list="trace"] .row[data-index]')]
+            .filter(r => Number(r.dataset.index) >= arguments[0] && r.children[5].textContent !== '').length""", cur), 0)
+        # The score survives a reload, kept by the source text.
+        self.open('plain', '#predict')
+        p = self.panel('pass1')
+        self.assertEqual((p['tried'], p['right']), (tried, right))
+        stored = json.loads(self.js("return localStorage.getItem('ctrans.predict.scores')"))
+        self.assertEqual(len(stored['sources']), 1)
+        # Without #predict the stepper steps as it always did, and says it never asked.
+        self.open('plain')
+        self.assertEqual(self.js("return document.getElementById('predict-pass1').getAttribute('aria-pressed')"), 'false')
+        self.click('#step-forward')
+        self.click('#step-forward')
+        self.assertEqual(self.step(), 3)
+
+    def check_pass1_why(self, data, i, part, wrong, why, symbols):
+        a, top = data['trace']['actions'][i], data['facts']['steps'][i][0]
+        if part == 'relation':
+            # The cell read and each of its reasons' rules.
+            self.assertIn('(%s, %s)' % (symbols[top], symbols[a[1]]), why)
+            r = next(k for k, s in enumerate(data['symbols']) if s['code'] == top)
+            c = next(k for k, s in enumerate(data['symbols']) if s['code'] == a[1])
+            for w in next((x[2] for x in data['why'] if x[0] == r and x[1] == c), []):
+                if 'rule' in w:
+                    self.assertIn('rule %d' % w['rule'], why)
+        elif part == 'rule':
+            rule = next(r for r in data['grammar']['rules'] if r['number'] == int(wrong))
+            self.assertIn('rule %s' % wrong, why)
+            self.assertIn(' '.join(symbols.get(c, str(c)) for c in rule['rhs']), why)
+        elif part == 'handle':
+            self.assertTrue(why)
+        else:
+            self.assertTrue(why)
+
+    # Pass 1 at an error: the action to predict is the error, and the stepper then shows it.
+    def test_pass1_predicts_an_error(self):
+        data = self.open('error', '#predict')
+        acts = data['trace']['actions']
+        at = next(i for i, a in enumerate(acts) if a[3].startswith('Error'))
+        self.assertEqual(self.step(), 1, 'in predict mode the stepper opens at its start, not at the error')
+        self.js('document.querySelector("#step-input").value = arguments[0]', str(at))
+        self.click('#step-go')
+        self.assertEqual(self.step(), at)
+        self.click('#step-forward')
+        for name, answer in pass1_answers(data, at):
+            self.assertEqual(self.panel('pass1')['part'], name)
+            self.choose('pass1', answer)
+        self.assertEqual(self.step(), at + 1)
+        self.assertIn('is-error', self.d.find_element(By.ID, 'stepper').get_attribute('class'))
+
+    # Pass 2: the stream entry by entry, then the triads of each line; the rows not predicted
+    # are blank; a wrong entry says where it really stands, a swapped triad the operand order.
+    def test_pass2_entries_and_triads(self):
+        data = self.open('plain', '#predict')
+        P, TR = data['postfix']['entries'], data['triads']
+        self.assertEqual(self.blank_rows('postfix'), len(P))
+        entries = triads = 0
+        checked_entry = checked_triad = False
+        while triads < min(2, len(TR)):
+            self.click('#pass2-next')
+            p = self.panel('pass2')
+            self.assertEqual(p['state'], 'asking')
+            if p['part'] == 'entry':
+                answer = ref_name(data, *P[entries][:2])
+                if not checked_entry and any(v != answer for v in p['values']):
+                    wrong = next(v for v in p['values'] if v != answer)
+                    self.choose('pass2', wrong)
+                    where = next((k for k in range(entries + 1, len(P)) if ref_name(data, *P[k][:2]) == wrong), None)
+                    if where is None:
+                        where = next(k for k in range(entries) if ref_name(data, *P[k][:2]) == wrong)
+                    self.assertIn('entry %d' % (where + 1), self.panel('pass2')['why'])
+                    self.assertEqual(self.blank_rows('postfix'), len(P) - entries)
+                    checked_entry = True
+                self.choose('pass2', answer)
+                entries += 1
+                self.assertEqual(self.blank_rows('postfix'), len(P) - entries)
+            else:
+                t = TR[triads]
+                swapped = triad_text(data, t, True)
+                if not checked_triad and swapped in p['values'] and swapped != triad_text(data, t):
+                    self.choose('pass2', swapped)
+                    why = self.panel('pass2')['why']
+                    self.assertIn('%s is the left operand of %s' % (stream_text(data, t[1]), stream_text(data, t[2])), why)
+                    checked_triad = True
+                self.choose('pass2', triad_text(data, t))
+                triads += 1
+                self.assertEqual(self.blank_rows('triads'), len(TR) - triads)
+        self.assertTrue(checked_entry and checked_triad)
+        p = self.panel('pass2')
+        self.assertEqual(p['tried'], entries + triads)
+
+    def blank_rows(self, name):
+        return self.js("""return [...document.querySelectorAll('.vlist[data-list="' + arguments[0] + '"] .row[data-index]')]
+            .filter(r => r.children[1].textContent.trim() === '').length""", name)
+
+    # Assembly: the asm lines of each source line picked from a shuffled set.
+    def test_assembly_picks_each_lines_asm(self):
+        data = self.open('plain', '#predict')
+        lines = data['asm']['lines']
+        groups = []
+        for k, (text, line) in enumerate(lines):
+            if line and groups and groups[-1][0] == line and groups[-1][2] == k:
+                groups[-1][1].append(text)
+                groups[-1][2] = k + 1
+            elif line:
+                groups.append([line, [text], k + 1])
+        shown = lambda: self.js("""return [...document.querySelectorAll('.vlist[data-list="asm"] .row[data-index]')]
+            .filter(r => r.children[1].textContent.trim() !== '').map(r => r.children[1].textContent)""")
+        self.assertEqual(shown(), [t for t, l in lines if not l])
+        for n, (line, own, _) in enumerate(groups[:3]):
+            self.click('#asm-next')
+            p = self.panel('assembly')
+            self.assertTrue(set(own) <= set(p['values']))
+            other = [v for v in p['values'] if v not in own]
+            if n == 0:
+                self.assertTrue(other)
+                self.choose('assembly', other[0])
+                self.choose('assembly', own[0])
+                self.click('#predict-assembly-panel .predict-check')
+                p = self.panel('assembly')
+                self.assertEqual(p['state'], 'wrong')
+                src = next(l for t, l in lines if t == other[0] and l != line)
+                self.assertIn('comes from line %d' % src, p['why'])
+                self.choose('assembly', other[0])  # unpicked again
+            for t in (own if n else own[1:]):
+                self.choose('assembly', t)
+            self.click('#predict-assembly-panel .predict-check')
+            self.assertEqual(self.panel('assembly')['state'], 'right' if n else 'revealed')
+            for t in own:
+                self.assertIn(t, shown())
+
+    # The execution on the exercise page: the value a step gives and what a step prints.
+    def test_execution_asks_values_and_output(self):
+        data = self.open('exercise')
+        X = data['execution']
+        self.assertEqual(self.step('#exec-stepper'), 0)
+        for k, s in enumerate(X['steps']):
+            self.click('#exec-step')
+            if s[3] < 0 and s[7] == 0:
+                self.assertEqual(self.step('#exec-stepper'), k + 1)
+                continue
+            self.assertEqual(self.step('#exec-stepper'), k)
+            answer = str(s[5]) if s[3] >= 0 else X['output'][s[6]:s[6] + s[7]].strip()
+            field = self.d.find_element(By.CSS_SELECTOR, '#predict-execution-panel .predict-field')
+            self.assertEqual(self.js('return document.activeElement'), field)
+            if k < 3:
+                field.send_keys((answer + '1') + Keys.ENTER)
+                p = self.panel('execution')
+                self.assertEqual(p['state'], 'wrong')
+                self.assertEqual(self.step('#exec-stepper'), k)
+                self.assertIn('Step %d is' % (k + 1), p['why'])
+                self.click('#predict-execution-panel .predict-again')
+                field = self.d.find_element(By.CSS_SELECTOR, '#predict-execution-panel .predict-field')
+            field.send_keys(answer + Keys.ENTER)
+            self.assertEqual(self.step('#exec-stepper'), k + 1)
+            self.assertEqual(self.js("return document.getElementById('exec-output').textContent"),
+                             X['output'][:s[6] + s[7]])
+
+    # The exercise page: predict mode everywhere, every answer list blank until asked, and on
+    # paper a sheet with blank cells, then the answer key last with the run's answers.
+    def test_exercise_page_hides_answers_and_prints_a_sheet(self):
+        data = self.open('exercise')
+        self.assertTrue(data['exercise'])
+        self.assertEqual(self.js("return [...document.querySelectorAll('.predict-toggle')].map(b => b.getAttribute('aria-pressed'))"),
+                         ['true'] * 4)
+        self.assertTrue(self.d.find_element(By.ID, 'exercise-note').is_displayed())
+        self.assertEqual(self.blank_rows('postfix'), len(data['postfix']['entries']))
+        self.assertEqual(self.blank_rows('triads'), len(data['triads']))
+        self.assertEqual(self.js("return document.getElementById('exec-output').textContent"), '')
+        text = self.js('return document.body.innerText')
+        for t, line in data['asm']['lines']:
+            if line and len(t) > 6:
+                self.assertNotIn(t, text)
+        acts = data['trace']['actions']
+        self.assertEqual(self.js("""return [...document.querySelectorAll('.vlist[data-list="trace"] .row[data-index]')]
+            .filter(r => Number(r.dataset.index) >= 1 && r.children[5].textContent !== '').length"""), 0)
+        # Switched off, a section shows its answers.
+        self.click('#predict-pass2')
+        self.assertEqual(self.blank_rows('postfix'), 0)
+        self.click('#predict-pass2')
+        # Paper.
+        self.d.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': 'print'})
+        self.js("window.dispatchEvent(new Event('beforeprint'))")
+        try:
+            shown = self.js("return [...document.querySelectorAll('main > section')].filter(s => s.offsetHeight > 0).map(s => s.id)")
+            self.assertEqual(shown[-2:], ['exercise-sheet', 'answer-key'])
+            for hidden in ('outcome', 'pass1', 'pass2', 'assembly', 'execution'):
+                self.assertNotIn(hidden, shown)
+            self.assertEqual(self.js("return getComputedStyle(document.getElementById('answer-key')).breakBefore"), 'page')
+            sheet = self.tables('exercise-sheet')
+            key = self.tables('answer-key')
+            n = len(acts)
+            self.assertEqual(len(sheet['pass1']), min(n, 400))
+            self.assertTrue(all(r[2:] == ['', '', ''] for r in sheet['pass1']))
+            for i, r in enumerate(key['pass1']):
+                a = acts[i]
+                self.assertEqual(r[3], 'rule %d' % a[4] if a[3] == 'reduce' else a[3])
+                if a[2] is not None:
+                    self.assertTrue(r[2].startswith(relation_kind(data, a[2]).replace('conflict', 'a conflict')), (i, r))
+            P = data['postfix']['entries']
+            self.assertEqual([r[2] for r in sheet['postfix']], [''] * len(P))
+            self.assertEqual([r[2] for r in key['postfix']], [ref_name(data, e[0], e[1]) for e in P])
+            self.assertEqual([r[2] for r in key['triads']], [triad_text(data, t) for t in data['triads']])
+            self.assertEqual([r[2] for r in key['asm']], [t.strip() for t, l in data['asm']['lines'] if l])
+            steps = data['execution']['steps']
+            self.assertEqual([r[3] for r in key['execution']], [str(s[5]) if s[3] >= 0 else '' for s in steps])
+            self.assertEqual([r[3] for r in sheet['execution']], [''] * len(steps))
+        finally:
+            self.d.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': ''})
+            self.js("window.dispatchEvent(new Event('afterprint'))")
+        self.assertEqual(self.js("return document.querySelectorAll('.sheet').length"), 0)
+
+    def tables(self, section):
+        return self.js("""const out = {};
+            for (const t of document.querySelectorAll('#' + arguments[0] + ' table.sheet-table'))
+              out[t.dataset.table] = [...t.querySelectorAll('tr')].slice(1).map(r => [...r.children].map(c => c.textContent.trim()));
+            return out;""", section)
+
+    # Keyboard only: Tab reaches the mode's switch; Enter steps, a digit picks, Enter tries again.
+    def test_keyboard_only(self):
+        data = self.open('plain')
+        self.clear_scores()
+        keys = lambda *k: ActionChains(self.d).send_keys(*k).perform()
+        self.js("document.getElementById('step-play').focus()")
+        for _ in range(8):
+            keys(Keys.TAB)
+            if self.js('return document.activeElement.id') == 'predict-pass1':
+                break
+        self.assertEqual(self.js('return document.activeElement.id'), 'predict-pass1')
+        keys(Keys.ENTER)
+        self.assertEqual(self.js("return document.getElementById('predict-pass1').getAttribute('aria-pressed')"), 'true')
+        i = next(k for k in range(1, len(data['trace']['actions'])) if pass1_answers(data, k))
+        self.js("document.getElementById('step-input').value = arguments[0]", str(i))
+        self.js("document.getElementById('step-go').focus()")
+        keys(Keys.ENTER)
+        self.assertEqual(self.step(), i)
+        keys(Keys.ARROW_RIGHT)  # the stepper's own key asks too
+        parts = pass1_answers(data, i)
+        for k, (name, answer) in enumerate(parts):
+            values = self.panel('pass1')['values']
+            if k == 0:
+                wrong = next(v for v in values if v != answer)
+                keys(str(values.index(wrong) + 1))
+                self.assertEqual(self.panel('pass1')['state'], 'wrong')
+                self.assertEqual(self.js('return document.activeElement.className'), 'predict-again')
+                keys(Keys.ENTER)
+                self.assertEqual(self.panel('pass1')['state'], 'asking')
+            keys(str(values.index(answer) + 1))
+        self.assertEqual(self.step(), i + 1)
+        p = self.panel('pass1')
+        self.assertEqual((p['tried'], p['right']), (1, 0))
+
+
+if __name__ == '__main__':
+    args = [a for a in sys.argv[1:] if not a.startswith('-')]
+    if len(args) != 3:
+        raise SystemExit('usage: test_predict.py PLAIN.html EXERCISE.html ERROR.html')
+    PAGES.update(zip(('plain', 'exercise', 'error'), map(os.path.abspath, args)))
+    unittest.main(argv=[sys.argv[0]] + [a for a in sys.argv[1:] if a.startswith('-')], verbosity=2)
