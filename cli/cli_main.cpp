@@ -20,6 +20,7 @@
 #include "cli/batch.h"
 #include "cli/exercisesource.h"
 #include "cli/failure.h"
+#include "cli/helplang.h"
 #include "cli/interpret.h"
 #include "cli/nativebuild.h"
 #include "cli/programinput.h"
@@ -384,6 +385,8 @@ int parseandrun(int argc, char** argv) {
         "  ctrans -C out -- -dash.cpp\n\n"
         "Exit status: 0 translated without error, 1 the source has errors, 2 usage or file error;\n"
         "with several SOURCEs the highest of theirs; with --run the program's.");
+    std::string lang = helplanguage(argc, argv);
+    translatehelp(app, lang, Catalog(lang));
     if (std::string option = emptyassignment(argc, argv); !option.empty())
         return usage(option + ": the name is empty");
     try {

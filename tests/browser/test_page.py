@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 # Browser tests of the stage page in headless Chromium: test_page.py PAGE.html ... (pages that
 # ctrans --html wrote). Every expected value is read from the page's own embedded data.
-import functools, json, os, re, sys, unittest
+import functools, glob, json, os, re, sys, unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -144,11 +144,13 @@ class StagePage(unittest.TestCase):
             self.assertEqual(self.js(r"""return (document.body.innerText.match(/\[[a-z0-9]+(\.[a-z0-9]+)+\]|\{[a-z]+\}/g) || [])"""), [], name)
 
     def test_catalog_keys_once(self):
-        # A key given twice in the catalog would silently take the later sentence.
-        with open(os.path.join(HERE, '..', '..', 'report', 'js', 'catalog.js'), encoding='utf-8') as f:
-            keys = re.findall(r"'([a-zA-Z0-9.]+)': '", f.read())
-        self.assertGreater(len(keys), 100)
-        self.assertEqual(sorted(k for k in set(keys) if keys.count(k) > 1), [])
+        # A key given twice in a catalog would silently take the later sentence.
+        for path in glob.glob(os.path.join(HERE, '..', '..', 'report', 'lang', '*.json')):
+            keys = []
+            with open(path, encoding='utf-8') as f:
+                json.load(f, object_pairs_hook=lambda pairs: keys.extend(k for k, _ in pairs) or dict(pairs))
+            self.assertGreater(len(keys), 100, path)
+            self.assertEqual(sorted(k for k in set(keys) if keys.count(k) > 1), [], path)
 
     # ---- what holds on every page: checked on one ----
     def check_sections_and_self_contained(self, data, text):

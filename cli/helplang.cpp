@@ -1,0 +1,54 @@
+#include "cli/helplang.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+std::string fromenvironment() {
+    // As setlocale does: LC_ALL over LC_MESSAGES over LANG, the first one set and not empty.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return localelanguage(value);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string helplanguage(int argc, char** argv) {
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view a = argv[k];
+        if (a == "--") break;
+        if (a == "--lang" && k + 1 < argc) return localelanguage(argv[k + 1]);
+        if (a.starts_with("--lang=")) return localelanguage(a.substr(7));
+    }
+    const std::string code = fromenvironment();
+    return code.empty() ? "en" : code;
+}
+
+void translatehelp(CLI::App& app, std::string& lang, const Catalog& catalog) {
+    std::string codes;
+    for (const std::string& c : catalogs()) codes += (codes.empty() ? "" : ", ") + c;
+    app.add_option("--lang", lang,
+                   "The language of this help: " + codes +
+                       " (default: from LC_ALL, LC_MESSAGES or LANG, else en);\n"
+                       "what other programs read (the batch's lines, --summary, 'ctrans:'\n"
+                       "messages) and the run's own messages and files stay as they are")
+        ->type_name("LANG")
+        ->check(CLI::IsMember(catalogs()));
+    const auto text = [&catalog](const std::string& key, const std::string& english) {
+        return catalog.say("help." + key, english);
+    };
+    app.description(text("about", app.get_description()));
+    app.footer(text("footer", app.get_footer()));
+    for (CLI::Option* opt : app.get_options()) {
+        opt->description(text("option." + opt->get_name(), opt->get_description()));
+        if (!opt->get_positional()) opt->group(text("label.Options", opt->get_group()));
+    }
+    auto formatter = app.get_formatter();
+    // The names of values (FILE, N) stay: the help's columns are counted in bytes.
+    for (const char* label : {"Usage", "OPTIONS", "Positionals", "REQUIRED"})
+        if (catalog.has(std::string("help.label.") + label))
+            formatter->label(label, catalog.say(std::string("help.label.") + label, label));
+}
