@@ -380,6 +380,44 @@ class PredictTest(unittest.TestCase):
               out[t.dataset.table] = [...t.querySelectorAll('tr')].slice(1).map(r => [...r.children].map(c => c.textContent.trim()));
             return out;""", section)
 
+    def answer_one_pass1_step(self, data):
+        i = next(k for k in range(1, len(data['trace']['actions'])) if pass1_answers(data, k))
+        self.js("document.getElementById('step-input').value = arguments[0]", str(i))
+        self.click('#step-go')
+        self.click('#step-forward')
+        for _, answer in pass1_answers(data, i):
+            self.choose('pass1', answer)
+        self.assertEqual(self.step(), i + 1)
+
+    # The scores stay small: at most 40 source texts, the one used longest ago dropped first; on a
+    # full storage the scores give way, and the playground's saved text is never touched.
+    def test_scores_are_bounded_and_yield_the_storage(self):
+        data = self.open('plain', '#predict')
+        old = {'%x' % k: {'at': 1000 + k, 's': {'pass1': [3, 2]}} for k in range(45)}
+        self.js("localStorage.setItem('ctrans.predict.scores', JSON.stringify({ v: 1, sources: arguments[0] }))", old)
+        self.answer_one_pass1_step(data)
+        stored = json.loads(self.js("return localStorage.getItem('ctrans.predict.scores')"))['sources']
+        self.assertEqual(len(stored), 40)
+        self.assertTrue(set(stored) - set(old), 'this source is kept')
+        self.assertEqual(sorted(set(old) - set(stored)), sorted(['%x' % k for k in range(6)]), 'the oldest went')
+        # The storage filled up by the playground's text and more: the scores go, the text stays.
+        kept = 'x' * 1000
+        filled = self.js("""localStorage.clear();
+            localStorage.setItem('ctrans.predict.scores', JSON.stringify({ v: 1, sources: arguments[1] }));
+            localStorage.setItem('ctrans.playground.kept', arguments[0]);
+            const block = 'y'.repeat(1 << 16);
+            let n = 0;
+            try { for (;; n++) localStorage.setItem('fill' + n, block); } catch (e) { /* full */ }
+            try { for (let s = 1 << 15; s >= 1; s >>= 1) try { localStorage.setItem('tail' + s, 'z'.repeat(s)); } catch (e) { /* smaller */ } } catch (e) {}
+            return n;""", kept, old)
+        self.assertGreater(filled, 0)
+        self.open('plain', '#predict')
+        self.answer_one_pass1_step(data)
+        self.assertEqual(self.js("return localStorage.getItem('ctrans.playground.kept')"), kept)
+        p = self.panel('pass1')
+        self.assertEqual(p['tried'], 1, 'the score still counts on the page')
+        self.js('localStorage.clear()')
+
     # Keyboard only: Tab reaches the mode's switch; Enter steps, a digit picks, Enter tries again.
     def test_keyboard_only(self):
         data = self.open('plain')

@@ -1,0 +1,58 @@
+#!/usr/bin/python3
+# Writes docs/page-predict.png (pass 1 in predict mode on the worked example: a wrong relation
+# explained) and docs/page-exercise.png (the worked example's exercise page laid out for paper:
+# the sheet's first part). Usage: CTRANS=path/to/ctrans predict_screenshots.py
+import os, subprocess, sys, tempfile, time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+import browser  # noqa: E402
+
+
+def page(tmp, name, *extra):
+    out = os.path.join(tmp, name + '.html')
+    subprocess.run([os.environ['CTRANS'], '-C', tmp, '--html', out, *extra,
+                    os.path.join(ROOT, 'examples', 'worked_example.cpp')], stderr=subprocess.DEVNULL)
+    return 'file://' + out
+
+
+def ready(d):
+    while d.execute_script('return document.body.dataset.ready') != '1':
+        time.sleep(0.05)
+    d.execute_script("document.querySelector('header.top').style.position = 'static'")
+
+
+def main():
+    docs = os.path.join(ROOT, 'docs')
+    d = browser.start(1200, 760)
+    try:
+        with tempfile.TemporaryDirectory() as tmp:
+            d.get(page(tmp, 'we') + '#predict')
+            d.refresh()
+            ready(d)
+            js = d.execute_script
+            panel = "document.querySelector('#predict-pass1-panel')"
+            # Step 3 shifts; step 4 reduces, and the student says "less" for it.
+            for _ in range(3):
+                js("document.getElementById('step-forward').click()")
+            for value in ('less', 'shift'):
+                js(panel + ".querySelector('.predict-choice[data-value=\"%s\"]').click()" % value)
+            js("document.getElementById('step-forward').click()")
+            js(panel + ".querySelector('.predict-choice[data-value=\"less\"]').click()")
+            js("document.getElementById('pass1').scrollIntoView()")
+            d.save_screenshot(os.path.join(docs, 'page-predict.png'))
+            with open(os.path.join(tmp, 'in.txt'), 'w') as f:
+                f.write('5\n')
+            d.get(page(tmp, 'ex', '--exercise', '--input', os.path.join(tmp, 'in.txt')))
+            ready(d)
+            d.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': 'print'})
+            js("window.dispatchEvent(new Event('beforeprint'))")
+            js("document.getElementById('exercise-sheet').scrollIntoView()")
+            d.save_screenshot(os.path.join(docs, 'page-exercise.png'))
+    finally:
+        browser.stop(d)
+
+
+if __name__ == '__main__':
+    main()
