@@ -86,7 +86,10 @@ export function drawPass1() {
     el('button', { id: 'step-go', type: 'button', text: 'Go' }),
     el('button', { id: 'step-play', type: 'button', text: 'Play', 'aria-pressed': 'false' }),
     errorStep >= 0 ? el('button', { id: 'step-error', type: 'button', class: 'err-btn', text: 'Go to the error (step ' + fmt(errorStep + 1) + ')' }) : null);
-  const predict = new Predictor('pass1', () => table.redraw());
+  // In predict mode the trace's later rows are blank, and the error's step is not told.
+  const predict = new Predictor('pass1', () => { table.redraw(); hideError(); });
+  const hideError = () => { const e = ctl.querySelector('#step-error'); if (e) e.hidden = predict.on; };
+  hideError();
   ctl.append(predict.toggle);
   const view = el('div', { id: 'stepper', class: 'stepper', 'data-step': '1' },
     el('div', { class: 'step-facts' },

@@ -4,7 +4,8 @@
 // the matrix cell's reasons, how a conflict was settled and the relations on the stack.
 import { el } from './dom.js';
 import { D, W, sym, RELATION, GLYPH, isConflict, ruleByNumber } from './data.js';
-import { T, stackAfter } from './trace.js';
+import { T, stackAfter, inputMark } from './trace.js';
+import { SM, markText, badAt } from './scan.js';
 import { why, reasonItem } from './relations.js';
 import { relsAfter, stepSearch, settleNote } from './stepsearch.js';
 import { production } from './grammar.js';
@@ -20,6 +21,12 @@ export function relationKind(v) {
 }
 export const actionKind = (a) => (a[3] === 'shift' || a[3] === 'reduce' ? a[3] : /^Error/.test(a[3]) ? 'error' : null);
 const cells = (codes) => code(codes.map(sym).join(' '));
+// The input of step i, with the lexeme's own text where the symbol does not name it already (an
+// identifier, a number); at a bad character the symbol alone (pass 1 takes the one before again).
+function inputWords(i) {
+  const a = T[i], m = inputMark(i), own = m >= 0 && SM[m] && SM[m][0] === a[1] && !badAt.has(m) ? markText(m) : '';
+  return [code(sym(a[1])), ...(own && own !== sym(a[1]) ? [' ', code(own)] : [])];
+}
 
 // The cell's value and its reasons, in words.
 function cellWhy(top, input, v) {
@@ -55,7 +62,7 @@ export function pass1Question(i) {
   const a = T[i], row = D.facts.steps[i];
   if (!a || a[2] === null || a[1] === null || !row || !row[0] || !actionKind(a)) return null;
   const v = a[2], top = row[0], input = a[1], before = stackAfter(i), step = String(i + 1);
-  const pair = { step: step, top: code(sym(top)), input: code(sym(input)) };
+  const pair = { step: step, top: code(sym(top)), input: inputWords(i) };
   const parts = [{
     name: 'relation', prompt: say('predict1.ask.relation', pair),
     choices: RELATIONS.map((k) => ({ value: k, label: sayText('predict1.rel.' + k) + (k === 'conflict' || k === 'none' ? '' : ' ' + GLYPH[W[k]]) })),

@@ -141,6 +141,13 @@ class PredictTest(unittest.TestCase):
             for k, (name, answer) in enumerate(parts):
                 p = self.panel('pass1')
                 self.assertEqual((p['state'], p['part']), ('asking', name), i)
+                if k == 0 and data['trace']['actions'][i][1] == data['codes']['identifier']:
+                    # The input is named with its lexeme's own text.
+                    taken = sum(1 for x in acts[:i] if x[3] in ('push', 'shift'))
+                    m = data['scan']['marks'][taken]
+                    line = data['source']['lines'][m[1] - 1]
+                    self.assertIn('identifier %s.' % line[m[2] - 1:m[2] - 1 + m[3]], p['text'].split('\n')[0])
+                    seen.add('lexeme')
                 self.assertIn(answer, p['values'])
                 if wrong_at is not False and k == wrong_at:
                     wrong = next(v for v in p['values'] if v != answer)
@@ -156,7 +163,7 @@ class PredictTest(unittest.TestCase):
             tried, right = tried + 1, right + clean
             p = self.panel('pass1')
             self.assertEqual((p['state'], p['tried'], p['right']), ('right' if clean else 'revealed', tried, right))
-        self.assertTrue({'relation', 'rule'} <= seen, seen)
+        self.assertTrue({'relation', 'rule', 'lexeme'} <= seen, seen)
         # Stepping back and forth again asks nothing more; the trace shows the steps so far only.
         self.click('#step-back')
         self.click('#step-forward')
@@ -202,6 +209,11 @@ class PredictTest(unittest.TestCase):
         acts = data['trace']['actions']
         at = next(i for i, a in enumerate(acts) if a[3].startswith('Error'))
         self.assertEqual(self.step(), 1, 'in predict mode the stepper opens at its start, not at the error')
+        error_button = self.d.find_element(By.ID, 'step-error')
+        self.assertFalse(error_button.is_displayed(), 'nor does it tell where the error is')
+        self.click('#predict-pass1')
+        self.assertTrue(error_button.is_displayed())
+        self.click('#predict-pass1')
         self.js('document.querySelector("#step-input").value = arguments[0]', str(at))
         self.click('#step-go')
         self.assertEqual(self.step(), at)
