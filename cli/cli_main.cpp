@@ -25,7 +25,10 @@
 #include "cli/nativebuild.h"
 #include "cli/programinput.h"
 #include "cli/signals.h"
+#include "cli/summary.h"
 #include "cli/targets.h"
+#include "cli/testfiles.h"
+#include "cli/testreport.h"
 #include "cli/viewoutput.h"
 #include "platform/encoding.h"
 #include "platform/filestore.h"
@@ -56,7 +59,15 @@ struct Views {
     bool exec = false;
     std::size_t htmllimit = kPageEntries;
     bool exercise = false;  // --exercise: the page as an exercise, its answers hidden until asked
+    std::string tests;  // --tests DIR
+    std::uint64_t steplimit = exec::kTestSteps;
+    std::string summary;
 };
+
+// A single SOURCE has a summary to give only of what it was checked against.
+bool summarizes(const Views& views) {
+    return !views.tests.empty();
+}
 
 // A view may not write over another output of the same command, over the source or over the
 // program's input (`input`, when there is one): of two views naming one file the later is
@@ -64,8 +75,9 @@ struct Views {
 // Gives whether any was refused.
 bool refuseclashes(const std::vector<std::pair<std::string, ViewOutput*>>& named,
                    const std::string& dir, const std::string& source, bool native,
-                   const struct stat* input) {
+                   const struct stat* input, const std::vector<std::string>& testfiles) {
     TakenNames taken;
+    for (const std::string& f : testfiles) taken.add(f, "a file of the --tests");
     for (const char* f : kRunFiles)
         taken.add((std::filesystem::path(dir) / f).string(), "a file the run writes");
     if (native)
@@ -114,6 +126,13 @@ void outputtree(const RunRecord& record, ViewOutput& out) {
     out.finish();
 }
 
+// The summary of a single run, unless its name was refused.
+void writesummary(ViewOutput& out, const std::string& text) {
+    if (out.failure() || !out.open()) return;
+    out.write(text);
+    out.finish();
+}
+
 // Runs the source with the views asked for; gives the exit status.
 int runsingle(const std::string& source, const std::string& dir, const Views& views,
               const native::Request& native) {
@@ -132,6 +151,14 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
         if (auto sentence = hasinput ? streamintoinput(inputfile) : std::nullopt)
             return complain(*sentence);
     }
+    std::shared_ptr<const std::vector<exec::TestCase>> tests;
+    if (!views.tests.empty()) {
+        try {
+            tests = readtests(views.tests);
+        } catch (const platform::IoError& e) {
+            return complain(e.sentence());
+        }
+    }
     platform::MessageHost host(stderr);
     auto run = std::make_unique<Run>();
     run->host = &host;
@@ -147,8 +174,12 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     std::optional<ViewOutput> exectraceout;
     if (!views.exectrace.empty())
         named.emplace_back("--exec-trace", &exectraceout.emplace(views.exectrace));
+    std::optional<ViewOutput> summaryout;
+    if (!views.summary.empty())
+        named.emplace_back("--summary", &summaryout.emplace(views.summary));
     // A clash is known before anything runs: nothing is written.
-    if (refuseclashes(named, dir, source, native.wanted(), hasinput ? &inputfile : nullptr)) {
+    if (refuseclashes(named, dir, source, native.wanted(), hasinput ? &inputfile : nullptr,
+                      tests ? testpaths(views.tests, *tests) : std::vector<std::string>())) {
         for (auto& [option, out] : named)
             if (out->failure()) complain(out->failure()->sentence());
         return 2;
@@ -173,6 +204,10 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     if (treeout) run->want = treerequest(run->want);
     if (listingout) run->want.lines = run->want.asmtext = true;
     if (native.wanted() || views.exec) run->want.lines = true;
+    if (tests) {  // a runtime error names its line
+        run->want.lines = true;
+        run->want.tests = {tests, views.steplimit, htmlout ? views.htmllimit : 0};
+    }
 
     // The old program goes first: whatever ends the run, DIR holds none older than its files.
     if (native.wanted()) native::removestale(dir);
@@ -182,8 +217,10 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     } catch (...) {
         const std::string sentence = failuresentence(source);
         host.flush();
-        for (auto& [option, out] : named) out->drop();
+        for (auto& [option, out] : named)
+            if (out != &*summaryout) out->drop();
         if (native.wanted()) native::removestale(dir);
+        if (summaryout) writesummary(*summaryout, singlesummary(source, nullptr, sentence, true));
         return complain(sentence);
     }
     host.flush();
@@ -209,6 +246,11 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     if (record.errflag() == 0 && views.exec)
         status = interpret(record, input ? input->fd() : STDIN_FILENO,
                            exectraceout ? &*exectraceout : nullptr, views.htmllimit);
+    if (record.tests) {
+        std::cerr << testlines(*record.tests, "");
+        if (!record.tests->allpassed()) status = std::max(status, 1);
+    }
+    if (summaryout) writesummary(*summaryout, singlesummary(source, &record, "", true));
     // A view that could not be written ends the command as a file error, after everything else.
     for (auto& [option, out] : named)
         if (out->failure()) status = complain(out->failure()->sentence());
@@ -356,6 +398,29 @@ int parseandrun(int argc, char** argv) {
                "As --exec, and write every step it executed to FILE ('-': standard output):\n"
                "step, entry, line, depth, the variable changed (old, new), the output; at\n"
                "most --html-limit steps, then only counted");
+    app.add_option("--tests", views.tests,
+               "Run the translated program in the interpreter on every test DIR/NAME.in and\n"
+               "compare its output with DIR/NAME.out (and its exit status with DIR/NAME.status\n"
+               "where there is one, else 0); each result on standard error, in the --summary\n"
+               "and in the --html page; exit status 1 when a test fails")
+        ->type_name("DIR")
+        ->check(kNonEmpty);
+    app.add_option("--step-limit", views.steplimit,
+                   "With --tests: a test fails as 'step limit reached' after N steps")
+        ->type_name("N")
+        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1'000'000'000'000}))
+        ->capture_default_str();
+    std::string checkdir;
+    addcheckoption(app, checkdir);
+    std::string htmldir, report;
+    app.add_option("--html-dir", htmldir,
+                   "With several SOURCEs: write each one's page (as --html) to DIR/NAME.html")
+        ->type_name("DIR")
+        ->check(kNonEmpty);
+    fileoption(app, "--report", report,
+               "With several SOURCEs: write one overview page of them all to FILE: a table of\n"
+               "the sources (translated or not, warnings, the first error in words, tests\n"
+               "passed), sortable and filterable, each linked to its --html-dir page");
     app.set_version_flag("--version", std::string("ctrans ") + kVersion);
     app.footer(
         "FILE names are relative to the current directory; each is written to a temporary file\n"
@@ -420,20 +485,30 @@ int parseandrun(int argc, char** argv) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec))
         return complain("output directory '" + dir + "' does not exist or is not a directory");
-    if (app.count("--html-limit") && views.html.empty() && views.exectrace.empty())
-        return complain("--html-limit has no effect without --html or --exec-trace");
+    if (app.count("--html-limit") && views.html.empty() && views.exectrace.empty() &&
+        htmldir.empty())
+        return complain("--html-limit has no effect without --html, --html-dir or --exec-trace");
     if (views.exercise && views.html.empty()) return complain("--exercise needs --html");
+    if (app.count("--step-limit") && views.tests.empty())
+        return complain("--step-limit has no effect without --tests");
     if (sources.size() > 1) {
         if (!views.trace.empty() || !views.tree.empty() || !views.listing.empty() ||
-            !views.html.empty() || native.wanted() || views.exec || !views.exectrace.empty() ||
-            !views.input.empty())
+            !views.html.empty() || native.wanted() || !views.exectrace.empty())
             return complain(
-                "--trace, --tree, --listing, --html, --native, --run, --exec, --exec-trace and "
-                "--input "
-                "take a single SOURCE");
-        return runbatch({sources, dir, summary, jobs});
+                "--trace, --tree, --listing, --html, --native, --run and --exec-trace take a "
+                "single SOURCE");
+        if (!htmldir.empty() && !std::filesystem::is_directory(htmldir, ec))
+            return complain("--html-dir '" + htmldir + "' does not exist or is not a directory");
+        if (!views.input.empty() && !views.exec && htmldir.empty())
+            return complain("--input is read by --exec and --html-dir only");
+        return runbatch({sources, dir, summary, jobs, htmldir, views.htmllimit, views.input,
+                         views.exec, views.tests, views.steplimit, report});
     }
-    if (!summary.empty()) return complain("--summary needs several SOURCEs");
+    if (!htmldir.empty() || !report.empty())
+        return complain("--html-dir and --report need several SOURCEs");
+    views.summary = summary;
+    if (!summary.empty() && !summarizes(views))
+        return complain("--summary needs several SOURCEs, or --tests");
     if (app.count("-j")) return complain("-j has no effect with a single SOURCE");
     if (!views.exectrace.empty()) views.exec = true;
     if (views.exec && native.wanted())

@@ -16,6 +16,7 @@
 #include "lexer/entries.h"
 #include "lexer/translation.h"
 #include "precedence/trace.h"
+#include "run/testruns.h"
 
 // What the views of a run will read beyond the six files' contents.
 struct RecordRequest {
@@ -26,6 +27,7 @@ struct RecordRequest {
     // The translated program run by the interpreter on this input, up to this many steps kept.
     std::shared_ptr<const std::string> input;
     std::size_t steps = 0;
+    TestRequest tests;  // the program's tests, run after a translation without errors
 };
 
 // The translated program's run in the interpreter, when asked.
@@ -78,6 +80,7 @@ struct RunRecord {
     std::optional<std::vector<ScanMark>> scan;  // when asked
     std::optional<Actions> actions;             // when asked
     std::optional<Execution> execution;         // when asked and asm.asm was written
+    std::optional<TestRuns> tests;              // when asked and the run completed
 
     // Either pass found an error.
     std::int32_t errflag() const { return pass1errflag != 0 || translation.errflag != 0 ? 1 : 0; }

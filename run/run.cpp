@@ -19,6 +19,7 @@
 #include "native/input.h"
 #include "run/pass2files.h"
 #include "run/reports.h"
+#include "run/tests.h"
 #include "translator/pass2.h"
 
 namespace {
@@ -166,6 +167,7 @@ void runpasses(Run& r, platform::FileStore& store) {
     if (recorder) rec.actions = std::move(recorder->actions);
     if (scan.valid()) rec.scan = scan.get();
     if (want.input && rec.asmwritten) execute(rec, want);
+    if (want.tests.cases) rec.tests = runtests(rec, want.tests);
     if (rec.asmwritten && r.host) r.host->showfile(outpath(r, kAsmFile));
     rec.messages.push_back({kFinishBox, 0, 0, true});
     if (r.host) r.host->finishbox(kFinishBox);

@@ -127,6 +127,7 @@ TEST(PageData, KeysAreTheDocumentedOnes) {
     ASSERT_GT(doc.keys.size(), 50u);
     struct Case {
         std::string name, source, input;  // input empty: no run of the program
+        bool tests = false;               // with tests: one passes, one differs, one fails
     };
     const Case cases[] = {
         {"worked example", readfile(sourcetree("examples/worked_example.cpp")), ""},
@@ -137,6 +138,9 @@ TEST(PageData, KeysAreTheDocumentedOnes) {
         {"run on an input", readfile(sourcetree("examples/sum.cpp")), "4 1 2 3 4\n"},
         {"runtime error",
          "#\nvoid main ( ) {\nint a , int b ;\nscan a ;\nprint ( a / b ) ;\n}\n", "1\n"},
+        {"tests",
+         "#\nvoid main ( ) {\nint a , int b ;\nscan a ;\nscan b ;\nprint ( a / b ) ;\n}\n", "",
+         true},
     };
     std::set<std::string> seen;
     for (const Case& c : cases) {
@@ -147,6 +151,15 @@ TEST(PageData, KeysAreTheDocumentedOnes) {
         if (!c.input.empty()) {
             writebytes(dir / "in.txt", c.input);
             args.insert(args.end(), {"--input", (dir / "in.txt").string()});
+        }
+        if (c.tests) {
+            std::filesystem::create_directory(dir / "t");
+            for (const char* t : {"pass", "differs", "fails"}) {
+                const std::string name = t;
+                writebytes(dir / "t" / (name + ".in"), name == "fails" ? "1 0" : "4 2");
+                writebytes(dir / "t" / (name + ".out"), name == "differs" ? "3\n" : "2\n");
+            }
+            args.insert(args.end(), {"--tests", (dir / "t").string()});
         }
         args.push_back((dir / "s.cpp").string());
         runcli(dir, args);

@@ -15,9 +15,11 @@
 #include "platform/version.h"
 #include "views/listing.h"
 #include "views/names.h"
+#include "views/pageexecution.h"
 #include "views/pagefacts.h"
 #include "views/pageforest.h"
 #include "views/pagegrammar.h"
+#include "views/pagetests.h"
 #include "views/piecelist.h"
 #include "views/textout.h"
 
@@ -330,30 +332,12 @@ void assembly(PieceList& ps, const PageState& st) {
     ps.add([](TextOut& o) { o.raw("]}"); });
 }
 
-// The program's run in the interpreter, when the record has one (else null): its input, how it
-// ended, all it printed, and its recorded steps.
+// The program's run in the interpreter, when the record has one (else null).
 void execution(PieceList& ps, const RunRecord& r) {
     if (!r.execution) return ps.add([](TextOut& o) { o.raw("null"); });
-    static constexpr const char* kEndings[] = {"finished", "runtime error", "step bound",
-                                               "refused"};
     const Execution& x = *r.execution;
-    const exec::Record& rec = x.record;
-    ps.add([&x, &rec](TextOut& o) {
-        o.raw("{").key("input").cp1251(x.input ? std::string_view(*x.input) : std::string_view());
-        o.raw(",").key("ending").str(kEndings[static_cast<int>(x.outcome.ending)]);
-        o.raw(",").key("message").str(x.outcome.message);
-        o.raw(",\"status\":").num(x.outcome.status).raw(",\"line\":").num(x.outcome.line);
-        o.raw(",\"entry\":").num(x.outcome.entry).raw(",\"total\":");
-        o.num(static_cast<std::int64_t>(rec.total)).raw(",\"cut\":").boolean(rec.cut());
-        o.raw(",").key("output").str(x.output);
-        o.raw(",").key("steps");
-    });
-    ps.list(rec.steps.size(), [&rec](TextOut& o, std::size_t i) {
-        const exec::StepRecord& t = rec.steps[i];
-        o.tuple(t.entry, t.line, t.depth, t.variable, t.oldvalue, t.newvalue, t.outbegin,
-                t.outlength);
-    });
-    ps.add([](TextOut& o) { o.raw("}"); });
+    executionpieces(ps, x.input ? std::string_view(*x.input) : std::string_view(), x.record,
+                    x.outcome, x.output);
 }
 
 // The limits, the outcome and the sizes.
@@ -418,6 +402,8 @@ void datapieces(PieceList& ps, const PageState& st) {
         o.raw(",").key("execution");
     });
     execution(ps, r);
+    ps.add([](TextOut& o) { o.raw(",").key("tests"); });
+    testpieces(ps, r);
     ps.add([](TextOut& o) { o.raw(",").key("facts"); });
     factpieces(ps, st.facts, r, st.number.size());
     forestpieces(ps, r, shownactions(r, st.limit), st.number.size());

@@ -166,9 +166,9 @@ void addscopes(RunFacts& f, const Translation& t) {
     }
 }
 
-void addfailure(RunFacts& f, const Execution& x, const Namer& n) {
-    const exec::Record& rec = x.record;
-    if (x.outcome.ending != exec::Ending::runtimeerror || rec.cut() || rec.steps.empty()) return;
+void addfailure(RunFacts& f, const exec::Record& rec, const exec::Outcome& outcome,
+                const Namer& n) {
+    if (outcome.ending != exec::Ending::runtimeerror || rec.cut() || rec.steps.empty()) return;
     RunFailure fail;
     fail.step = static_cast<std::int64_t>(rec.steps.size()) - 1;
     const std::int64_t entry = rec.steps.back().entry;
@@ -193,6 +193,11 @@ void addfailure(RunFacts& f, const Execution& x, const Namer& n) {
 
 std::optional<RunFacts> runfacts(const RunRecord& r) {
     if (!r.execution) return std::nullopt;
+    return runfacts(r, r.execution->record, r.execution->outcome);
+}
+
+std::optional<RunFacts> runfacts(const RunRecord& r, const exec::Record& rec,
+                                 const exec::Outcome& outcome) {
     const native::Input in = native::nativeinput(r.translation, r.source());
     native::Program program;
     if (native::makeprogram(in, program)) return std::nullopt;
@@ -204,14 +209,19 @@ std::optional<RunFacts> runfacts(const RunRecord& r) {
     const Namer n{t, program};
     std::vector<std::int32_t> callees;  // pairs: a call step's entry, the function it calls
     addops(f, n, callees);
-    addframes(f, r.execution->record, callees);
+    addframes(f, rec, callees);
     addscopes(f, t);
-    addfailure(f, *r.execution, n);
+    addfailure(f, rec, outcome, n);
     return f;
 }
 
 void putrunfacts(TextOut& o, const std::optional<RunFacts>& f, const RunRecord& r) {
-    if (!f) {
+    putrunfacts(o, f, r, f ? &r.execution->record : nullptr);
+}
+
+void putrunfacts(TextOut& o, const std::optional<RunFacts>& f, const RunRecord& r,
+                 const exec::Record* steps) {
+    if (!f || !steps) {
         o.raw("null");
         return;
     }
@@ -231,7 +241,7 @@ void putrunfacts(TextOut& o, const std::optional<RunFacts>& f, const RunRecord& 
         o.ch('[').cp1251(name(fr.function)).ch(',').num(fr.callstep).ch(',').num(fr.line);
         o.ch(',').num(fr.parent).ch(']');
     });
-    const exec::Record& rec = r.execution->record;
+    const exec::Record& rec = *steps;
     o.raw(",\"steps\":").list(rec.steps.size(), [&](std::size_t i) {
         const exec::StepRecord& s = rec.steps[i];
         o.tuple(f->frameof[i], s.value, s.temps, s.ntemps);

@@ -49,6 +49,12 @@ struct RunFacts {
 
 // None without an execution, or when the translation is no program.
 std::optional<RunFacts> runfacts(const RunRecord& r);
+// The same of another run of the record's program (a test's): its steps and how it ended.
+std::optional<RunFacts> runfacts(const RunRecord& r, const exec::Record& rec,
+                                 const exec::Outcome& outcome);
 
 // As the data's facts.run (null without facts).
 void putrunfacts(TextOut& o, const std::optional<RunFacts>& f, const RunRecord& r);
+// The same with the steps of the run the facts are of.
+void putrunfacts(TextOut& o, const std::optional<RunFacts>& f, const RunRecord& r,
+                 const exec::Record* steps);

@@ -17,6 +17,7 @@ import { drawPass1 } from './pass1.js';
 import { drawPass2 } from './pass2.js';
 import { drawAssembly } from './assembly.js';
 import { drawExecution } from './execution.js';
+import { drawTests } from './tests.js';
 import { drawFinder } from './search.js';
 import { state } from './state.js';
 import { listenToPrint } from './print.js';
@@ -27,7 +28,7 @@ listenToKeys();
 listenToPrint();
 document.getElementById('run-name').textContent = D.source.name;
 document.getElementById('footer').textContent = sayText('footer', { tool: D.tool, name: D.source.name });
-drawOutcome(); drawSource(); drawLexemes(); drawGrammar(); drawRelations(); drawPass1(); drawPass2(); drawAssembly(); drawExecution();
+drawOutcome(); drawSource(); drawLexemes(); drawGrammar(); drawRelations(); drawPass1(); drawPass2(); drawAssembly(); drawExecution(); drawTests();
 drawFinder();
 drawExercise();
 // Every list is a stop for Tab, named for a screen reader.

@@ -25,10 +25,26 @@ const STACK_TOP = 12;  // the answer key gives this many cells of a stack, from 
 const stackText = (s) => (s.length > STACK_TOP ? '\u2026 ' : '') + s.slice(-STACK_TOP).map(sym).join(' ');
 const actionText = (a) => (a[3] === 'reduce' ? sayText('predict1.rule', { rule: a[4] }) : a[3]);
 const relText = (a) => (a[2] === null ? '\u2014' : sayText('predict1.rel.' + relationKind(a[2])) + (GLYPH[a[2]] ? ' ' + GLYPH[a[2]] : ''));
+// The grammar's tables, for the key: the matrix (its blank form is the Relations section itself,
+// covered while its exercise is on) and the LU and RU sets.
+function tableParts(part) {
+  const n = D.symbols.length;
+  const m = el('table', { class: 'sheet-table sheet-matrix', 'data-table': 'matrix' },
+    el('tr', {}, el('th'), ...D.symbols.map((s) => el('th', { class: 'col', text: s.name }))));
+  for (let r = 0; r < n; r++) {
+    m.append(el('tr', {}, el('th', { text: D.symbols[r].name }), ...D.matrix[r].map((v) => el('td', { text: GLYPH[v] || '' }))));
+  }
+  part('matrix', m);
+  part('sets', ...table('sets', ['nonterminal', 'lu', 'ru'], D.grammar.sets.length, (k) => {
+    const s = D.grammar.sets[k];
+    return [sym(s.nt), s.lu.map(sym).join(' '), s.ru.map(sym).join(' ')];
+  }));
+}
 // The sheet's parts, blank (answers false) or filled in (answers true).
 function parts(answers) {
   const out = [];
   const part = (key, ...kids) => out.push(el('div', { class: 'sheet-part', 'data-part': key }, el('h3', { text: sayText('sheet.' + key) }), ...kids));
+  if (answers) tableParts(part);
   if (T.length) {
     let stack = null;
     part('pass1', ...table('pass1', ['step', 'input', 'relation', 'action', 'stack'], T.length, (i) => {

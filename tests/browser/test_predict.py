@@ -378,6 +378,16 @@ class PredictTest(unittest.TestCase):
             self.assertEqual([r[2] for r in key['postfix']], [ref_name(data, e[0], e[1]) for e in P])
             self.assertEqual([r[2] for r in key['triads']], [triad_text(data, t) for t in data['triads']])
             self.assertEqual([r[2] for r in key['asm']], [t.strip() for t, l in data['asm']['lines'] if l])
+            # The key's grammar tables: the matrix's glyphs and the sets, from the data.
+            names = {x['code']: x['name'] for x in data['symbols']}
+            glyphs = {}
+            for x in data['relations']['values']:
+                glyphs[x['value']] = ''.join(g for n, g in (('equal', '\u2250'), ('less', '\u22D6'), ('greater', '\u22D7')) if n in x['name'])
+            self.assertEqual(key['matrix'],
+                             [[glyphs[v] for v in row] for row in data['matrix']])
+            self.assertEqual(key['sets'], [[names[x['nt']], ' '.join(names.get(c, str(c)) for c in x['lu']),
+                                            ' '.join(names.get(c, str(c)) for c in x['ru'])] for x in data['grammar']['sets']])
+            self.assertNotIn('matrix', sheet)
             steps = data['execution']['steps']
             self.assertEqual([r[3] for r in key['execution']], [str(s[5]) if s[3] >= 0 else '' for s in steps])
             self.assertEqual([r[3] for r in sheet['execution']], [''] * len(steps))
@@ -389,7 +399,7 @@ class PredictTest(unittest.TestCase):
     def tables(self, section):
         return self.js("""const out = {};
             for (const t of document.querySelectorAll('#' + arguments[0] + ' table.sheet-table'))
-              out[t.dataset.table] = [...t.querySelectorAll('tr')].slice(1).map(r => [...r.children].map(c => c.textContent.trim()));
+              out[t.dataset.table] = [...t.querySelectorAll('tr')].slice(1).map(r => [...r.querySelectorAll('td')].map(c => c.textContent.trim()));
             return out;""", section)
 
     def answer_one_pass1_step(self, data):
