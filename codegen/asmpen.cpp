@@ -14,7 +14,8 @@ std::int32_t AsmPen::lineof(std::int64_t pos) const {
 }
 
 void AsmPen::note() {
-    asmlines_->insert(asmlines_->end(), ends_ - noted_, line_);
+    if (asmlines_) asmlines_->insert(asmlines_->end(), ends_ - noted_, line_);
+    if (origins_) origins_->insert(origins_->end(), ends_ - noted_, origin_);
     noted_ = ends_;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codegen/asmorigin.h"
 #include "lexer/idname.h"
 #include "platform/textsink.h"
 
@@ -19,10 +20,15 @@ class AsmPen {
     static constexpr std::size_t kTemplateRoom = 256;
     // A name this long or shorter is copied with one fixed-size move.
     static constexpr std::size_t kShortName = 15;
-    // `postfixlines`: the source line of each postfix entry, or null when no line is noted.
+    // `postfixlines`: the source line of each postfix entry, or null when no line is noted;
+    // `origins`: where each line's template and entry go, or null.
     AsmPen(platform::TextSink& sink, std::vector<std::int32_t>* asmlines,
-           const std::vector<std::int32_t>* postfixlines)
-        : sink_(sink), asmlines_(postfixlines ? asmlines : nullptr), postfixlines_(postfixlines) {}
+           const std::vector<std::int32_t>* postfixlines,
+           std::vector<AsmOrigin>* origins = nullptr)
+        : sink_(sink),
+          asmlines_(postfixlines ? asmlines : nullptr),
+          postfixlines_(postfixlines),
+          origins_(origins) {}
     AsmPen(const AsmPen&) = delete;
     AsmPen& operator=(const AsmPen&) = delete;
 
@@ -36,7 +42,7 @@ class AsmPen {
     void close(char* q) { at_ = q; }
     // Hands what is rendered on to the sink.
     void finish() {
-        if (asmlines_) note();
+        if (asmlines_ || origins_) note();
         commit();
         start_ = at_ = end_ = nullptr;
     }
@@ -90,14 +96,30 @@ class AsmPen {
 
     // The lines that follow come from postfix entry `pos` (none when outside).
     void from(std::int64_t pos) {
-        if (!asmlines_) return;
+        if (!asmlines_ && !origins_) return;
         note();
-        line_ = pos >= 0 ? lineof(pos) : 0;
+        if (asmlines_) line_ = pos >= 0 ? lineof(pos) : 0;
+        origin_.at = static_cast<std::int32_t>(pos);
     }
     void nowhere() {
-        if (!asmlines_) return;
+        if (!asmlines_ && !origins_) return;
         note();
         line_ = 0;
+        origin_.at = -1;
+    }
+    // The lines that follow are written by template `form` for `at` (see AsmForm); their source
+    // line stays the one of the entry the cursor is on.
+    void as(AsmForm form, std::int64_t at) {
+        if (!origins_) [[likely]]
+            return;
+        note();
+        origin_ = {static_cast<std::int32_t>(at), form};
+    }
+    void as(AsmForm form) {
+        if (!origins_) [[likely]]
+            return;
+        note();
+        origin_.form = form;
     }
 
   private:
@@ -119,7 +141,9 @@ class AsmPen {
     platform::TextSink& sink_;
     std::vector<std::int32_t>* asmlines_;
     const std::vector<std::int32_t>* postfixlines_;
+    std::vector<AsmOrigin>* origins_;
     std::int32_t line_ = 0;
+    AsmOrigin origin_;
     std::size_t ends_ = 0;   // line ends written
     std::size_t noted_ = 0;  // of them, those whose line is noted
     char* start_ = nullptr;  // what is rendered since the last commit begins here

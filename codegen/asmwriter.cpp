@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codegen/asmorigin.h"
 #include "codegen/expansions.h"
 #include "codegen/operands.h"
 
@@ -29,6 +30,15 @@ constexpr char kArgs[][8] = {"mov al,", "mov bl,", "mov cl,", "mov dl,"};
 
 }  // namespace
 
+std::string_view codegen::jumptext(std::int32_t row) {
+    if (row < ROW_MEN || row > ROW_BR) return {};
+    return {kJumps[row - ROW_MEN], kJumpLengths[row - ROW_MEN] - 1u};
+}
+
+std::string_view codegen::passregister(std::size_t i) {
+    return i < std::size(kParams) ? std::string_view(kParams[i] + 2, 2) : std::string_view();
+}
+
 // One walk from the first to the last entry. The cursor only moves forward, so every entry is
 // handled at most once and each label line is written at most once.
 class AsmWalk {
@@ -38,12 +48,14 @@ class AsmWalk {
     bool atend() const { return w_.past(cur_); }
     void stepone() {
         pen_.from(cur_);
+        pen_.as(AsmForm::label);
         putlabel(cur_ + 1);
         cur_ = step(cur_);
     }
     // An if that closes the main function jumps just past the last entry.
     void finish() {
         pen_.nowhere();
+        pen_.as(AsmForm::label, w_.length());
         putlabel(w_.length() + 1);
     }
 
@@ -71,6 +83,7 @@ class AsmWalk {
     std::int64_t step(std::int64_t cur) {
         lexref e = entry(cur);
         if (e.table != 2) return cur + 1;
+        pen_.as(formof(e.index, cur), cur);
         switch (e.index) {
             case ROW_PRI:
                 return assign(cur);
@@ -111,11 +124,36 @@ class AsmWalk {
         }
     }
 
+    // The template an operation entry writes (a "Fun" after "!" ends a function).
+    AsmForm formof(std::int32_t row, std::int64_t cur) const {
+        switch (row) {
+            case ROW_SCAN:
+                return AsmForm::scan;
+            case ROW_RET:
+                return AsmForm::ret;
+            case ROW_IF:
+                return AsmForm::compare;
+            case ROW_PRINT:
+                return AsmForm::print;
+            case ROW_FUN:
+                return isrow(entry(cur - 1), ROW_JUMP) ? AsmForm::funend : AsmForm::fun;
+            case ROW_PER:
+                return AsmForm::call;
+            case ROW_MAINF:
+                return AsmForm::start;
+            case ROW_JUMP:
+                return AsmForm::jump;
+            default:
+                return AsmForm::assign;
+        }
+    }
+
     std::int64_t assign(std::int64_t cur) {
         auto [dest, self, source, next] = w_.around<1, 2>(cur);
         (void)self;
         if (isrow(next, ROW_PER)) return cur + 1;  // a call writes only its own lines
         std::int32_t r = genarith(w_, pos32(cur + 1));
+        pen_.as(AsmForm::assign, cur);
         char* q = pen_.open();
         q = pen_.nl(w_.operand(AsmPen::put(q, "mov al, "), source));
         q = pen_.nl(AsmPen::put(w_.name(AsmPen::put(q, "mov "), dest), ", al"));
@@ -138,6 +176,7 @@ class AsmWalk {
         (void)self;
         if (isrow(after, ROW_FUN)) return;  // the end of a function body
         pen_.from(cur);                     // the jump line is completed here
+        pen_.as(AsmForm::jump, cur);
         std::int32_t n = before.index;
         char* q = pen_.open();
         *q = 'a';
@@ -161,12 +200,14 @@ class AsmWalk {
     // print and return: first the code of the operand's triads, then the statement's lines.
     std::int64_t ret(std::int64_t cur) {
         std::int32_t r = genarith(w_, pos32(cur + 1));
+        pen_.as(AsmForm::ret, cur);
         putline("mov dl,", entry(cur + 1));
         return std::int64_t{r} + 1;
     }
 
     std::int64_t print(std::int64_t cur) {
         std::int32_t r = genarith(w_, pos32(cur + 1));
+        pen_.as(AsmForm::print, cur);
         char* q = pen_.open();
         q = pen_.lines(q, "mov ah,9\r\n", 1);
         q = pen_.nl(w_.operand(AsmPen::put(q, "mov dl,"), entry(cur + 1)));
@@ -176,6 +217,7 @@ class AsmWalk {
 
     void ifhead(std::int64_t cur) {
         gencond(w_, pos32(cur + 3));
+        pen_.as(AsmForm::compare, cur);
         auto [self, left, cmp, right] = w_.around<0, 3>(cur);
         (void)self, (void)cmp;
         char* q = pen_.open();
@@ -236,9 +278,11 @@ void writehead(Writer& w, const Translation& t) {
     AsmPen& pen = w.pen;
     char* q = pen.open();
     q = pen.lines(q, ".386\r\n.model flat, stdcall\r\n.data\r\nbuff db '  '\r\n", 4);
-    for (const idd& id : t.tab3) {
+    for (std::size_t i = 0; i < t.tab3.size(); ++i) {
+        const idd& id = t.tab3[i];
         if (id.isfunc == 1) continue;
         pen.close(q);
+        pen.as(AsmForm::data, static_cast<std::int64_t>(i));
         q = pen.open();
         q = pen.nl(AsmPen::put(pen.name(q, id.name), " db   0"));
     }
@@ -246,14 +290,16 @@ void writehead(Writer& w, const Translation& t) {
 }
 
 void writetail(AsmPen& pen) {
+    pen.as(AsmForm::tail, -1);
     char* q = pen.open();
     pen.close(pen.lines(q, "mov ah,4h\r\nint 21h\r\nend start\r\n", 3));
 }
 
 }  // namespace
 
-void genasm(const Translation& t, platform::TextSink& file, std::vector<std::int32_t>* asmlines) {
-    Writer w(t, file, asmlines);
+void genasm(const Translation& t, platform::TextSink& file, std::vector<std::int32_t>* asmlines,
+            std::vector<AsmOrigin>* origins) {
+    Writer w(t, file, asmlines, origins);
     writehead(w, t);
     AsmWalk walk(w);
     while (!walk.atend()) walk.stepone();

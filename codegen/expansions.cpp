@@ -33,6 +33,10 @@ constexpr OperatorForm kForms[] = {
 static_assert(ROW_DLV - ROW_PLU + 1 == std::size(kForms));
 constexpr std::size_t kStoreLength = 5;
 
+bool swaps(const OperatorForm& form, lexref a, lexref b) {
+    return form.varfirst && a.table == 4 && b.table == 3;
+}
+
 bool isvalue(lexref e) {
     return e.table == 3 || e.table == 4;
 }
@@ -45,9 +49,10 @@ bool isvalue(lexref e) {
     if (!isarithop(op)) return;
     const OperatorForm& form = kForms[op.index - ROW_PLU];
     lexref a = w.at(q + 2), b = w.at(q + 4);
-    if (form.varfirst && a.table == 4 && b.table == 3) std::swap(a, b);
+    if (swaps(form, a, b)) std::swap(a, b);
     const bool bynumber = op.index == ROW_DLV && a.table == 3 && b.table == 4;
     AsmPen& pen = w.pen;
+    pen.as(AsmForm::triad, q);
     char* p = pen.open();
     std::memcpy(p, form.first, 8);
     p = pen.nl(w.operand(p + 8, a));
@@ -80,6 +85,16 @@ bool samename(const Writer& w, lexref x, lexref y) {
 }
 
 }  // namespace
+
+std::string_view codegen::triadregister(std::int32_t oprow, bool second) {
+    if (oprow < ROW_PLU || oprow > ROW_DLV) return {};
+    const OperatorForm& form = kForms[oprow - ROW_PLU];
+    return std::string_view(second ? form.second : form.first).substr(4, 2);
+}
+
+bool codegen::triadswaps(std::int32_t oprow, lexref left, lexref right) {
+    return oprow >= ROW_PLU && oprow <= ROW_DLV && swaps(kForms[oprow - ROW_PLU], left, right);
+}
 
 std::int32_t genarith(Writer& w, std::int32_t p) {
     const lexref source = w.entry(p);

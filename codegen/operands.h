@@ -37,10 +37,12 @@ inline std::int32_t pos32(std::int64_t pos) {
 // What the writer reads, and the pen it writes asm.asm's text with.
 class Writer {
   public:
-    // With `asmlines` (and the translation's lines), notes the source line of every line.
+    // With `asmlines` (and the translation's lines), notes the source line of every line; with
+    // `origins`, what wrote it.
     Writer(const Translation& t, platform::TextSink& out,
-           std::vector<std::int32_t>* asmlines = nullptr)
-        : pen(out, asmlines, t.lines ? &t.lines->postfix : nullptr),
+           std::vector<std::int32_t>* asmlines = nullptr,
+           std::vector<AsmOrigin>* origins = nullptr)
+        : pen(out, asmlines, t.lines ? &t.lines->postfix : nullptr, origins),
           stream_(t.postfix.data()),
           length_(std::ssize(t.postfix)),
           tab3_(t.tab3.data()),

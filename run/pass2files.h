@@ -40,8 +40,9 @@ struct Pass2Files {
 
     // `asmtext`: keep asm.asm's text (and its lines, when the translation has lines), with room
     // for it by the source's size.
+    // `origins`: with the text, what wrote each of its lines.
     void make(const Translation& t, platform::FileStore& store, bool asmtext,
-              std::size_t sourcebytes, bool onethread) {
+              std::size_t sourcebytes, bool onethread, bool origins = false) {
         const unsigned threads = onethread ? 1 : 0;
         auto inparallel = [onethread](auto work) {
             return std::async(onethread ? std::launch::deferred : std::launch::async, work);
@@ -53,7 +54,9 @@ struct Pass2Files {
         // Pass 1 may yet find an error; then this one is dropped.
         if (t.errflag == 0)
             asmfile.make(store, kAsmFile,
-                         [&](platform::OutputFile& f) { writeasm(t, f, asmtext, sourcebytes); });
+                         [&](platform::OutputFile& f) {
+                             writeasm(t, f, asmtext, sourcebytes, origins);
+                         });
         a.get();
         x.get();
     }
@@ -62,12 +65,12 @@ struct Pass2Files {
     static std::size_t asmroom(std::size_t sourcebytes) { return 6 * sourcebytes + 4096; }
 
     void writeasm(const Translation& t, platform::OutputFile& f, bool keeptext,
-                  std::size_t sourcebytes) {
+                  std::size_t sourcebytes, bool origins) {
         if (!keeptext) return genasm(t, f);
         AsmOutput& out = asmout.emplace();
         platform::StringSink text;
         text.text.reserve(asmroom(sourcebytes));
-        genasm(t, text, t.lines ? &out.lines : nullptr);
+        genasm(t, text, t.lines ? &out.lines : nullptr, origins ? &out.origins : nullptr);
         out.text = std::move(text.take());
         f.write(out.text);
     }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codegen/asmorigin.h"
 #include "exec/exec.h"
 #include "grammar/grammar.h"
 #include "lexer/entries.h"
@@ -22,6 +23,7 @@
 struct RecordRequest {
     bool lines = false;    // the source line of every lexeme, postfix entry and triad
     bool asmtext = false;  // asm.asm's text, and with `lines` the source line of each of its lines
+    bool asmorigins = false;  // with `asmtext`: what wrote each line of asm.asm, for which entry
     bool scan = false;     // the whole text scanned: every lexeme's place
     std::size_t actions = 0;  // up to this many pass-1 actions (0: none kept)
     // The translated program run by the interpreter on this input, up to this many steps kept.
@@ -51,6 +53,7 @@ struct Delivered {
 struct AsmOutput {
     std::string text;
     std::vector<std::int32_t> lines;
+    std::vector<AsmOrigin> origins;  // one per line, when asked
 };
 
 // Pass 1's actions, the first `kept` of them, and how many there were.

@@ -79,7 +79,8 @@ SecondPass pass2(Run& r, platform::FileStore& store,
     // The judged text is shared, which both passes only read, so that a large source is not
     // held twice while pass 2 runs.
     SecondPass p = secondpass(judged, r.srcname, r.want.lines);
-    files.make(p.translation, store, r.want.asmtext, judged->size(), r.onethread);
+    files.make(p.translation, store, r.want.asmtext, judged->size(), r.onethread,
+               r.want.asmorigins);
     return p;
 }
 

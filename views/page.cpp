@@ -13,6 +13,7 @@
 
 #include "platform/sourcelines.h"
 #include "platform/version.h"
+#include "views/linenotes.h"
 #include "views/listing.h"
 #include "views/names.h"
 #include "views/pageexecution.h"
@@ -96,6 +97,7 @@ struct PageState {
     std::size_t asmlines = 0;
     std::vector<std::pair<std::size_t, std::int32_t>> comments;  // asm line, source line
     PageFacts facts;
+    LineNotes notes{r};
     bool exercise = false;  // the page opens as an exercise
 };
 
@@ -407,6 +409,9 @@ void datapieces(PieceList& ps, const PageState& st) {
     ps.add([](TextOut& o) { o.raw(",").key("facts"); });
     factpieces(ps, st.facts, r, st.number.size());
     forestpieces(ps, r, shownactions(r, st.limit), st.number.size());
+    ps.add([](TextOut& o) { o.raw(",").key("notes"); });
+    notepieces(ps, st.notes, std::min(r.translation.postfix.size(), st.limit),
+               std::min(st.asmlines, st.limit));
     ps.add([](TextOut& o) { o.raw("}"); });
 }
 
@@ -414,7 +419,7 @@ void datapieces(PieceList& ps, const PageState& st) {
 
 RecordRequest pagerequest(std::size_t limit) {
     RecordRequest want;
-    want.lines = want.asmtext = want.scan = true;
+    want.lines = want.asmtext = want.scan = want.asmorigins = true;
     want.actions = limit;
     return want;
 }

@@ -6,6 +6,7 @@ import { List, ROW } from './list.js';
 import { pickLine } from './select.js';
 import { state } from './state.js';
 import { sayText } from './catalog.js';
+import { notePanel } from './notes.js';
 import { asmPredict } from './predictasm.js';
 
 // The listing as ctrans writes it (--listing): asm.asm's lines with the record's comment lines
@@ -56,7 +57,8 @@ export function drawAssembly() {
   b.append(el('div', { class: 'controls toggle', role: 'group', 'aria-label': 'Assembly view' },
     el('button', { id: 'asm-plain', type: 'button', 'aria-pressed': 'true', text: 'asm.asm', onclick: () => setMode('plain') }),
     el('button', { id: 'asm-interleaved', type: 'button', 'aria-pressed': 'false', text: 'Interleaved with the source', onclick: () => setMode('interleaved') })),
-  predict.bar, predict.panel, list.box);
+  predict.bar, predict.panel, list.box, notePanel(list, 'asm', (i) => (rows[i].comment ? -1 : rows[i].number - 1),
+    (i) => !rows[i].comment && predict.hidden(rows[i].number - 1)));
   list.box.dataset.mode = 'plain';
 }
 

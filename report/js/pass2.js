@@ -8,6 +8,7 @@ import { List, listNamed } from './list.js';
 import { pickLine } from './select.js';
 import { showMark } from './lexemes.js';
 import { say, sayText } from './catalog.js';
+import { notePanel } from './notes.js';
 import { pass2Predict } from './predict2.js';
 
 // Pass 2's messages where they arose: the lexeme it had read, and where its stream stops.
@@ -57,7 +58,8 @@ export function drawPass2() {
     pickLine(postfix)(i);
   };
   const left = el('div', {}, el('h3', { text: 'Postfix stream (' + plural(D.postfix.total, 'entry', 'entries') + ')' }),
-    el('p', { class: 'hint', text: sayText('postfix.hint') }), postfix.box);
+    el('p', { class: 'hint', text: sayText('postfix.hint') }), postfix.box,
+    notePanel(postfix, 'postfix', undefined, (i) => predict.hidden('postfix', i)));
   const tri = D.triads;
   const triads = new List({
     name: 'triads', count: tri.length, columns: '3em minmax(10em, 1fr) 11em 4em',
@@ -80,6 +82,8 @@ export function drawPass2() {
       height: '12em', cells: (i) => [fmt(i + 1), el('code', { text: D.temps[i] })] }).box);
   const right = el('div', {}, el('h3', { text: 'Triads (' + tri.length + ')' }),
     el('p', { class: 'hint', text: 'result = left op right; each names lexemes of the stream by number.' }), triads.box,
+    notePanel(triads, 'triads'),
+    notePanel(triads, 'triads', undefined, (i) => predict.hidden('triads', i)),
     el('h3', { text: 'Temporaries (' + D.temps.length + ')' }), temps);
   if (P.length) b.append(predict.bar, predict.panel);
   b.append(el('div', { class: 'two wide-left' }, left, right));

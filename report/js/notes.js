@@ -1,0 +1,58 @@
+// The note of every postfix entry, triad and asm line (D.notes, report/DATA.md): worded from its
+// catalog key and parameters, and shown under its list for the row the pointer is on, else for
+// the row last picked.
+import { el } from './dom.js';
+import { D } from './data.js';
+import { say, code } from './catalog.js';
+
+const N = D.notes || { keys: [], postfix: [], triads: [], asm: [] };
+
+// A note's words: its key's sentence, each parameter a number, code, or a note of its own.
+function word(note) {
+  const [key, names] = N.keys[note[0]] || ['', []];
+  const params = {};
+  names.forEach((name, k) => {
+    const v = note[k + 1];
+    params[name] = Array.isArray(v) ? word(v) : typeof v === 'string' ? code(v) : v;
+  });
+  return say(key, params);
+}
+// The note of entry i of a list ('postfix', 'triads', 'asm') as strings and nodes; null when
+// the page has none.
+export function noteOf(list, i) {
+  const n = N[list] && N[list][i];
+  return n ? word(n) : null;
+}
+export function noteText(list, i) {
+  const w = noteOf(list, i);
+  return w ? w.map((x) => (x instanceof Node ? x.textContent : x)).join('') : '';
+}
+
+// The line under a List that says the note of the row pointed at or picked. `index(i)` gives
+// the note's entry of row i (-1: none), `hidden(i)` whether the row's answer is not shown yet.
+export function notePanel(list, name, index = (i) => i, hidden = () => false) {
+  const panel = el('p', { class: 'line-note', 'data-notes': name, 'aria-live': 'polite' });
+  let picked = -1;
+  const show = (row) => {
+    const k = row >= 0 && !hidden(row) ? index(row) : -1;
+    const words = k >= 0 ? noteOf(name, k) : null;
+    panel.dataset.entry = words ? String(k) : '';
+    panel.replaceChildren(...(words || []));
+  };
+  const rowOf = (ev) => {
+    const r = ev.target.closest('.row[data-index]');
+    return r ? Number(r.dataset.index) : -1;
+  };
+  list.box.addEventListener('mouseover', (ev) => { const i = rowOf(ev); if (i >= 0) show(i); });
+  list.box.addEventListener('mouseleave', () => show(picked));
+  const base = list.rowClass;
+  list.rowClass = (i) => base(i) + (i === picked ? ' noted' : '');
+  list.box.addEventListener('click', (ev) => {
+    const i = rowOf(ev);
+    if (i < 0) return;
+    picked = i;
+    show(i);
+    list.redraw();
+  });
+  return panel;
+}

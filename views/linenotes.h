@@ -1,0 +1,51 @@
+// A note in words for every postfix entry, triad and line of asm.asm, made from the record: what
+// pass 2 made the entry for (views/streamroles.h) and which of the writer's templates wrote the
+// line for which entry (AsmOrigin). A note is a catalog key with its parameters, for the page to
+// word (report/DATA.md, "notes").
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "run/record.h"
+#include "views/piecelist.h"
+#include "views/streamroles.h"
+
+// The catalog keys of the notes, each with the names of its parameters in order.
+struct NoteKey {
+    std::string_view key, params;  // params: names separated by blanks
+};
+std::span<const NoteKey> notekeys();
+
+// Where a note's words go: its key (by its place in notekeys()), then each parameter, a number,
+// a piece of code or a note of its own (opened and closed inside).
+class NoteSink {
+  public:
+    virtual ~NoteSink() = default;
+    virtual void open(std::size_t key) = 0;
+    virtual void num(std::int64_t n) = 0;
+    virtual void code(std::string_view text) = 0;
+    virtual void close() = 0;
+};
+
+class LineNotes {
+  public:
+    explicit LineNotes(const RunRecord& r);
+    const StreamRoles& roles() const { return roles_; }
+    void postfix(std::size_t i, NoteSink& out) const;
+    void triad(std::size_t k, NoteSink& out) const;
+    // Line j of asm.asm; needs the record's origins (a page's record has them).
+    void asmline(std::size_t j, NoteSink& out) const;
+    std::size_t asmlines() const { return origins_.size(); }
+
+  private:
+    struct Writer;
+    const std::vector<AsmOrigin>& origins_;
+    StreamRoles roles_;
+};
+
+// The page data's "notes": the keys, then a note per postfix entry, triad and asm line shown.
+void notepieces(PieceList& ps, const LineNotes& notes, std::size_t postfixshown,
+                std::size_t asmshown);
