@@ -82,7 +82,6 @@ export function drawPass2() {
       height: '12em', cells: (i) => [fmt(i + 1), el('code', { text: D.temps[i] })] }).box);
   const right = el('div', {}, el('h3', { text: 'Triads (' + tri.length + ')' }),
     el('p', { class: 'hint', text: 'result = left op right; each names lexemes of the stream by number.' }), triads.box,
-    notePanel(triads, 'triads'),
     notePanel(triads, 'triads', undefined, (i) => predict.hidden('triads', i)),
     el('h3', { text: 'Temporaries (' + D.temps.length + ')' }), temps);
   if (P.length) b.append(predict.bar, predict.panel);
