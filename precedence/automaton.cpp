@@ -47,9 +47,12 @@ std::int32_t addstate(Automaton& a, std::uint64_t key) {
     return id;
 }
 
-// Forgets everything learned, for the grammar `g`.
-void startautomaton(Automaton& a, const Grammar& g) {
+// Forgets everything learned, for the grammar `g` and a pass that tells its actions or not.
+void startautomaton(Automaton& a, const Grammar& g, bool telling) {
     a.grammar = &g;
+    a.telling = telling;
+    a.told.assign(1, {});
+    a.toldids.clear();
     a.width = g.lastsym + 2;
     a.cellstate.clear();
     a.synced = 0;
@@ -111,13 +114,20 @@ bool cellsof(const Grammar& g, std::uint64_t key, std::vector<std::int32_t>& cel
 // cell k read no lower than k - 2 (the search's last relation and triple, matchrule's test for
 // a call below the handle); an error, no lower than the handle's start - 2 or the cell under
 // the top. A restore and a shift write above the last reduction or the top before the step.
+// Each action is handed on to `next`, when there is one, and kept in `told` (with its keep
+// counted from `top`), when it is asked for.
 class Reach : public TraceSink {
   public:
     void step(const Pass1& p, const TraceStep& t) override {
         if (t.action == TraceAction::reduce) low = std::min(low, t.keep - 2);
         if (t.action == TraceAction::error) low = std::min({low, p.hp - 2, p.sp - 1});
+        if (next) next->step(p, t);
+        if (told) told->push_back({t.action, t.relation, t.rule, t.keep - top, t.pushed});
     }
     std::int32_t low = INT32_MAX;
+    TraceSink* next = nullptr;
+    std::vector<ToldAction>* told = nullptr;
+    std::int32_t top = 0;
 };
 
 // The probe's stack: `cells`, at the place where they stand in the pass when they are the whole
@@ -153,10 +163,22 @@ bool effectof(const std::vector<std::int32_t>& before, const Pass1& p, std::int3
     return true;
 }
 
+// The index of a step's told actions, kept once; -1 when there are too many.
+std::int32_t toldid(Automaton& a, const std::vector<ToldAction>& actions) {
+    if (actions.empty()) return 0;
+    const auto found = a.toldids.find(actions);
+    if (found != a.toldids.end()) return found->second;
+    if (a.told.size() >= INT16_MAX) return -1;
+    const auto id = static_cast<std::int32_t>(a.told.size());
+    a.told.push_back(actions);
+    a.toldids.emplace(actions, id);
+    return id;
+}
+
 // The index of effect e, kept once; -1 when there are too many.
 std::int32_t effectid(Automaton& a, const StepEffect& e) {
-    const std::array<std::int32_t, 7> key{e.pop,     e.npush,   e.rel,    e.decided,
-                                          e.push[0], e.push[1], e.push[2]};
+    const std::array<std::int32_t, 8> key{e.pop,     e.npush,   e.rel,     e.decided,
+                                          e.push[0], e.push[1], e.push[2], e.told};
     const auto found = a.effectids.find(key);
     if (found != a.effectids.end()) return found->second;
     if (a.effects.size() >= INT16_MAX) return -1;
@@ -176,6 +198,11 @@ std::int32_t learnon(Automaton& a, const Grammar& g, const std::vector<std::int3
     const std::int32_t top = setprobe(p, cells, whole);
     const std::vector<std::int32_t> before = p.stack;
     Reach reach;
+    std::vector<ToldAction> told;
+    if (a.telling) {
+        reach.told = &told;
+        reach.top = top;
+    }
     p.trace = &reach;
     p.cursym = code;
     const bool shifts = precreduce(p, g);
@@ -184,7 +211,8 @@ std::int32_t learnon(Automaton& a, const Grammar& g, const std::vector<std::int3
     if (!whole && reach.low < kFloor) return Automaton::kDeeper;  // it may have failed there
     if (!shifts) return -1;
     StepEffect e;
-    return effectof(before, p, top, e) ? effectid(a, e) : -1;
+    if (!effectof(before, p, top, e) || (e.told = toldid(a, told)) < 0) return -1;
+    return effectid(a, e);
 }
 
 // What the step of state q on the input `code` does (an index in effects), learned now; -1
@@ -236,9 +264,10 @@ void sync(Pass1& s, const Grammar& g) {
 // changed are made again.
 void plainstep(Pass1& s, const Grammar& g) {
     Reach reach;
+    reach.next = s.trace;
     s.trace = &reach;
     precstep(s, g);
-    s.trace = nullptr;
+    s.trace = reach.next;
     s.automaton.synced = std::min(s.automaton.synced, std::max(reach.low, 0));
 }
 
@@ -269,11 +298,40 @@ struct HeldStack {
     }
 };
 
+// Tells the trace the actions of learned step e before its shift, the stack's top at `top`.
+void tellreductions(Pass1& s, const Automaton& a, const StepEffect& e, std::int32_t top) {
+    TraceStep t;
+    t.line = s.curline;
+    t.input = s.cursym;
+    for (const ToldAction& told : a.told[static_cast<std::size_t>(e.told)]) {
+        t.action = told.action;
+        t.relation = told.relation;
+        t.rule = told.rule;
+        t.keep = top + told.keep;
+        t.pushed = told.pushed;
+        s.trace->step(s, t);
+    }
+}
+
+// Tells the trace the shift that ends learned step e, onto the top at `top`.
+void tellshift(Pass1& s, const StepEffect& e, std::int32_t top) {
+    TraceStep t;
+    t.action = TraceAction::shift;
+    t.line = s.curline;
+    t.input = s.cursym;
+    t.relation = e.decided;
+    t.keep = top;
+    t.pushed = {s.cursym, 0};
+    s.trace->step(s, t);
+}
+
 }  // namespace
 
 void learnedsteps(Pass1& s, const Grammar& g) {
     Automaton& a = s.automaton;
-    if (s.inpos == 1 || a.grammar != &g) startautomaton(a, g);  // a new pass
+    const bool telling = s.trace != nullptr;
+    if (s.inpos == 1 || a.grammar != &g || a.telling != telling)
+        startautomaton(a, g, telling);  // a new pass
     sync(s, g);
     HeldStack h;
     h.hold(s);
@@ -290,6 +348,7 @@ void learnedsteps(Pass1& s, const Grammar& g) {
         ++s.inpos;
         const StepEffect& e = a.effects[static_cast<std::size_t>(k)];
         last = k;
+        if (telling) tellreductions(s, a, e, h.sp);
         if ((e.pop | e.npush) != 0) {
             const std::int32_t c = h.sp + 1 - e.pop;
             h.cells[c] = e.push[0];  // zeros past npush
@@ -302,6 +361,7 @@ void learnedsteps(Pass1& s, const Grammar& g) {
         ++h.sp;  // the shift
         h.cells[h.sp] = s.cursym;
         h.states[h.sp] = stepstate(a, h.states[h.sp - 1], in);
+        if (telling) tellshift(s, e, h.sp);
         h.keepmargin(s);
         nextlex(s);
         s.inbuf = s.lex;

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "precedence/trace.h"
+
 struct Grammar;
 struct Pass1;
 
@@ -28,6 +30,16 @@ struct StepEffect {
     std::uint8_t pop = 0, npush = 0;
     std::int32_t rel = 0, decided = 0;  // as the step left them
     std::array<std::int32_t, 3> push{};
+    std::int32_t told = 0;  // for a pass that tells its actions: its actions in Automaton::told
+};
+
+// An action of a learned step before its shift, as a trace is told it: `keep` counted from the
+// top before the step. The line and the input are the step's own.
+struct ToldAction {
+    TraceAction action = TraceAction::reduce;
+    std::int32_t relation = 0, rule = -1, keep = 0;
+    std::array<std::int32_t, 2> pushed{};
+    auto operator<=>(const ToldAction&) const = default;
 };
 
 struct Automaton {
@@ -56,15 +68,22 @@ struct Automaton {
     // same, and each effect is kept once.
     std::vector<std::int16_t> steps;
     std::vector<StepEffect> effects;
-    std::map<std::array<std::int32_t, 7>, std::int16_t> effectids;
+    std::map<std::array<std::int32_t, 8>, std::int16_t> effectids;
     // The kDeeper steps by the state kWindow cells lower, the state and the input: -1 or k.
     std::unordered_map<std::uint64_t, std::int16_t> deepsteps;
 
     // Where steps are learned: a pass of its own on a copy of a state's cells.
     std::unique_ptr<Pass1> probe;
+
+    // A pass with a trace that reads only the actions learns the actions of each step too, so
+    // that it can tell them: by index, each list kept once (index 0: none).
+    bool telling = false;
+    std::vector<std::vector<ToldAction>> told;
+    std::map<std::vector<ToldAction>, std::int32_t> toldids;
 };
 
 // Takes one or more steps of pass 1, each as precstep would take it: the learned ones by one
 // lookup each, up to the end of the source or a step it cannot learn, which it takes by precstep
-// (an error among them). For a pass without a trace (a trace sees every action on its own).
+// (an error among them). For a pass without a trace, or with one that reads only the actions
+// (TraceSink::readspass), which it tells every action of the steps as precstep would.
 void learnedsteps(Pass1& s, const Grammar& g);

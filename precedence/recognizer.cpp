@@ -2,8 +2,8 @@
 // symbols by the precedence matrix and the conflict triples, and gives `errflag` with at most one
 // message ("Error1" .. "Error4"). It stops at the end of the source without reducing what is left.
 //
-// The routines below are the whole recognizer. Without a trace the pass takes most steps by
-// what it learned of them (see automaton.h), which comes to the same stacks and messages.
+// The routines below are the whole recognizer. The pass takes most steps by what it learned of
+// them (see automaton.h), which comes to the same stacks, messages and told actions.
 #include "precedence/recognizer.h"
 
 #include <algorithm>
@@ -174,7 +174,7 @@ void precparse(Pass1& s, const Grammar& g) {
     s.inpos = 1;
     s.errflag = 0;
     while (s.lex != LEX_END) {
-        if (s.plain || s.trace)
+        if (s.plain || (s.trace && s.trace->readspass()))
             precstep(s, g);
         else
             learnedsteps(s, g);  // one or more steps, each as precstep would take it

@@ -36,4 +36,7 @@ class TraceSink {
   public:
     virtual ~TraceSink() = default;
     virtual void step(const Pass1& p, const TraceStep& t) = 0;
+    // Whether `step` reads the pass. A sink that reads only the action is told the steps the
+    // pass has learned too, action by action, without the pass's state in between.
+    virtual bool readspass() const { return true; }
 };

@@ -61,6 +61,7 @@ class ActionRecorder : public TraceSink {
         if (actions.steps.size() < limit_) actions.steps.push_back(t);
         if (next_) next_->step(p, t);
     }
+    bool readspass() const override { return next_ && next_->readspass(); }
     Actions actions;
 
   private:

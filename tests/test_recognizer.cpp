@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <random>
+#include <tuple>
 
 #include "grammar/grammar.h"
 #include "lexer/scanner.h"
@@ -45,16 +46,33 @@ std::string show(const Stack& st) {
     return out;
 }
 
+// Every action told, as a trace that reads only the actions takes it (so the pass tells it
+// the steps it has learned too).
+class Told : public TraceSink {
+  public:
+    using Action = std::tuple<TraceAction, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                              std::string, std::int32_t, std::int32_t, std::int32_t>;
+    void step(const ::Pass1&, const TraceStep& t) override {
+        actions.emplace_back(t.action, t.line, t.input, t.relation, t.rule,
+                             t.error ? t.error : "", t.keep, t.pushed[0], t.pushed[1]);
+    }
+    bool readspass() const override { return false; }
+    std::vector<Action> actions;
+};
+
 // A copy of the built grammar tables, which a test may change; every check runs pass 1 over a
-// new source twice, step by step as precstep takes them and by the steps it learns, which
-// must come to the same.
+// new source, step by step as precstep takes them and by the steps it learns, untraced and
+// telling every action to a trace, which must all come to the same, the actions told included.
 class Checker {
   public:
     Outcome check(const std::string& text) {
-        const Outcome plain = run(text, true);
+        Told plaintold, learnedtold;
+        const Outcome plain = run(text, true, &plaintold);
         const Outcome learned = run(text, false);
         EXPECT_EQ(learned, plain) << text << "\n  learned: " << show(learned.stack)
                                   << "\n  plain:   " << show(plain.stack);
+        EXPECT_EQ(run(text, false, &learnedtold), plain) << text;
+        EXPECT_TRUE(learnedtold.actions == plaintold.actions) << text;
         return learned;
     }
 
@@ -63,9 +81,10 @@ class Checker {
     Grammar& grammar() { return g_; }
 
   private:
-    Outcome run(const std::string& text, bool plain) {
+    Outcome run(const std::string& text, bool plain, TraceSink* trace = nullptr) {
         p_ = ::Pass1{};
         p_.plain = plain;
+        p_.trace = trace;
         p_.errflag = 7;  // the pass must set it
         startsource(p_, text);
         precparse(p_, g_);

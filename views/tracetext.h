@@ -23,6 +23,7 @@ class TraceText : public TraceSink {
     explicit TraceText(std::function<void(std::string_view)> out);
     ~TraceText() override;
     void step(const Pass1& p, const TraceStep& t) override;
+    bool readspass() const override { return false; }
     // Hands on what is gathered.
     void flush();
 
