@@ -4,6 +4,7 @@
 #include "cli/batch.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <exception>
@@ -18,43 +19,26 @@
 #include <thread>
 
 #include "cli/batchschedule.h"
+#include "cli/batchviews.h"
 #include "cli/failure.h"
+#include "cli/summary.h"
 #include "cli/targets.h"
+#include "cli/testfiles.h"
+#include "cli/testreport.h"
 #include "cli/viewoutput.h"
 #include "platform/cpus.h"
 #include "platform/encoding.h"
+#include "platform/filestore.h"
 #include "platform/messagehost.h"
 #include "platform/textwriter.h"
+#include "platform/version.h"
 #include "run/run.h"
+#include "views/overview.h"
+#include "views/overviewrow.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// What a run left for the report.
-struct Outcome {
-    std::string name, source;
-    int exit = 0;                   // 0 ok, 1 errors, 2 file error
-    std::vector<Message> errors;    // the log lines of both passes, in UTF-8 (without a summary
-                                    // only the first)
-    std::size_t errorcount = 0;     // how many log lines there were
-    std::string error;              // the file error's sentence
-    std::vector<Warning> warnings;  // what makes the text no whole program
-    bool outofmemory = false;       // the file error was memory
-};
-
-// The file name without ".cpp"; a name that would point at DIR or above it keeps its ending.
-std::string dirnameof(const std::string& source) {
-    fs::path p = fs::path(source).lexically_normal();
-    std::string name =
-        p.has_filename() ? p.filename().string() : p.parent_path().filename().string();
-    const std::string ext = ".cpp";
-    if (name.size() > ext.size() && name.ends_with(ext)) {
-        std::string stem = name.substr(0, name.size() - ext.size());
-        if (stem != "." && stem != "..") name = stem;
-    }
-    return name;
-}
 
 void makedirectory(const fs::path& dir) {
     std::error_code ec;
@@ -64,22 +48,21 @@ void makedirectory(const fs::path& dir) {
             dir.string(), "cannot make the directory: " + (ec ? ec.message() : "not a directory"));
 }
 
-// The log lines of a run (`all`: every one, else the first and the count).
-void keeperrors(Outcome& o, const std::vector<Delivered>& messages, bool all) {
-    for (const Delivered& m : messages) {
-        if (m.box) continue;
-        if (all || o.errors.empty())
-            o.errors.push_back({platform::cp1251_to_utf8(m.text), m.line, false});
-        ++o.errorcount;
-    }
-}
+// What every run of the batch shares.
+struct Shared {
+    fs::path dir;
+    bool allerrors = false;  // every log line kept, for the summary
+    bool overview = false;   // each row of the overview made
+    BatchViews views;
+};
 
 // One run. The source is read before its directory is made, so a source that cannot be read
 // leaves nothing behind. A failure is told once the run's memory is given back, so that even
 // out of memory it can be said.
-Outcome runone(const std::string& source, const fs::path& dir, bool allerrors) {
-    Outcome o;
-    o.name = dirnameof(source);
+SourceOutcome runone(const std::string& source, const Shared& shared) {
+    const fs::path& dir = shared.dir;
+    SourceOutcome o;
+    o.name = outcomename(source);
     o.source = source;
     const fs::path messagesfile = dir / o.name / "messages.txt";
     std::exception_ptr failure;
@@ -91,19 +74,23 @@ Outcome runone(const std::string& source, const fs::path& dir, bool allerrors) {
         run->host = &host;
         run->outdir = dir / o.name;
         run->onethread = true;  // the batch runs sources side by side, each on one thread
+        askviews(*run, shared.views);
+        if (shared.overview) overviewrequest(run->want, kPageEntries);
         try {
             opensource(*run, source);
             makedirectory(run->outdir);
             made = true;
             translaterun(*run);
-            platform::writefile(messagesfile, host.text);
             o.exit = run->record.errflag() != 0 ? 1 : 0;
-            o.warnings = run->record.translation.warnings;
+            const std::string said = writeviews(run->record, shared.views, run->outdir, o);
+            platform::writefile(messagesfile, host.text + said);
+            keepoutcome(o, run->record);
+            if (shared.overview) o.row = overviewrow(run->record);
         } catch (...) {
             failure = std::current_exception();
         }
         try {
-            keeperrors(o, run->record.messages, allerrors);
+            keeperrors(o, run->record.messages, shared.allerrors);
         } catch (...) {
             if (!failure) failure = std::current_exception();
         }
@@ -139,9 +126,9 @@ Outcome runone(const std::string& source, const fs::path& dir, bool allerrors) {
 }
 
 // A source whose run could not even keep its outcome: memory was short.
-Outcome outofmemory(const std::string& source) {
-    Outcome o;
-    o.name = dirnameof(source);
+SourceOutcome outofmemory(const std::string& source) {
+    SourceOutcome o;
+    o.name = outcomename(source);
     o.source = source;
     o.exit = 2;
     o.error = "'" + source + "': out of memory";
@@ -150,16 +137,15 @@ Outcome outofmemory(const std::string& source) {
 }
 
 // runone, which never throws: nothing when not even the outcome could be kept.
-std::optional<Outcome> attempt(const std::string& source, const fs::path& dir,
-                               bool allerrors) noexcept {
+std::optional<SourceOutcome> attempt(const std::string& source, const Shared& shared) noexcept {
     try {
-        return runone(source, dir, allerrors);
+        return runone(source, shared);
     } catch (...) {
         return std::nullopt;
     }
 }
 
-std::string reportline(const Outcome& o) {
+std::string reportline(const SourceOutcome& o) {
     switch (o.exit) {
         case 0:
             return o.name + ": ok";
@@ -194,42 +180,11 @@ std::string oneline(const std::string& line) {
     return out;
 }
 
-// One outcome as an element of the summary's array, indented as a dump of the whole array
-// indents it, so that the outcomes need not be kept until the end.
-std::string summaryentry(const Outcome& o) {
-    using json = nlohmann::ordered_json;  // keys in the order a reader expects
-    static const char* const kStatus[] = {"ok", "errors", "file error"};
-    json messages = json::array();
-    for (const Message& m : o.errors) messages.push_back({{"text", m.text}, {"line", m.line}});
-    json warnings = json::array();
-    for (const Warning& w : o.warnings) {
-        json one = {{"kind", warningname(w.kind)}, {"line", w.line}};
-        if (!w.name.empty()) one["name"] = platform::cp1251_to_utf8(w.name);
-        if (w.kind == WarningKind::definedtwice) one["firstline"] = w.firstline;
-        warnings.push_back(std::move(one));
-    }
-    json entry = {{"name", o.name},
-                  {"source", o.source},
-                  {"status", kStatus[o.exit]},
-                  {"exit", o.exit},
-                  {"messages", messages},
-                  {"warnings", warnings}};
-    if (o.exit == 2) entry["error"] = o.error;
-    // A path need not be UTF-8: its odd bytes are replaced rather than failing the summary.
-    const std::string text = entry.dump(2, ' ', false, json::error_handler_t::replace);
-    std::string indented = "  ";
-    for (char c : text) {
-        indented += c;
-        if (c == '\n') indented += "  ";
-    }
-    return indented;
-}
-
 // Two sources of one name would write into one directory.
 bool namesdiffer(const std::vector<std::string>& sources) {
     std::map<std::string, const std::string*> seen;
     for (const std::string& s : sources) {
-        auto [at, fresh] = seen.emplace(dirnameof(s), &s);
+        auto [at, fresh] = seen.emplace(outcomename(s), &s);
         if (!fresh) {
             std::cerr << "ctrans: '" << *at->second << "' and '" << s << "' would both write into '"
                       << at->first << "'; translate them in separate commands\n";
@@ -246,11 +201,11 @@ std::optional<std::string> sourceclash(const TargetName& summary, const std::str
     const auto is = [&summary](const fs::path& p) { return summary.is(p.string()); };
     const std::string written = "not written: it is ";
     if (summary.is(source)) return written + "a source of the batch";
-    const fs::path own = fs::path(dir) / dirnameof(source);
+    const fs::path own = fs::path(dir) / outcomename(source);
     if (is(own)) return written + "a directory the batch writes";
     for (const char* f : kRunFiles)
         if (is(own / f)) return written + "a file the batch writes";
-    if (is(own / "messages.txt")) return written + "a file the batch writes";
+    if (is(own / "messages.txt") || is(own / kOutputFile)) return written + "a file the batch writes";
     return std::nullopt;
 }
 
@@ -279,6 +234,67 @@ std::size_t workersunder(std::size_t wanted) {
     return std::clamp<std::size_t>(space.rlim_cur / 2 / std::max<rlim_t>(each, 1), 1, wanted);
 }
 
+// The pages and the overview may not write over a source, a file the batch writes or reads, the
+// summary or one another.
+bool pagesfree(const Batch& batch, const std::vector<std::string>& testfiles) {
+    if (batch.htmldir.empty() && batch.report.empty()) return true;
+    TakenNames taken;
+    for (const std::string& source : batch.sources) {
+        taken.add(source, "a source of the batch");
+        const fs::path own = fs::path(batch.dir) / outcomename(source);
+        taken.add(own.string(), "a directory the batch writes");
+        for (const char* f : kRunFiles) taken.add((own / f).string(), "a file the batch writes");
+        for (const char* f : {"messages.txt", kOutputFile})
+            taken.add((own / f).string(), "a file the batch writes");
+    }
+    if (!batch.input.empty()) taken.add(batch.input, "the --input file");
+    for (const std::string& f : testfiles) taken.add(f, "a file of the --tests");
+    if (!batch.summary.empty()) taken.add(batch.summary, "the --summary file");
+    std::vector<std::string> pages;
+    if (!batch.report.empty()) pages.push_back(batch.report);
+    if (!batch.htmldir.empty())
+        for (const std::string& source : batch.sources)
+            pages.push_back((fs::path(batch.htmldir) / (outcomename(source) + ".html")).string());
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const bool report = k == 0 && !batch.report.empty();
+        if (auto clash = taken.take(pages[k], report ? "the --report page" : "a page of --html-dir")) {
+            std::cerr << "ctrans: " << platform::IoError(pages[k], *clash).sentence() << '\n';
+            return false;
+        }
+    }
+    return true;
+}
+
+// The batch's input, read once: a regular file, so that every program reads it from its start.
+std::shared_ptr<const std::string> readinput(const std::string& name) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw platform::IoError(name, "not a regular file: every program of a batch reads it whole");
+    return platform::DiskStore(".").read(name);
+}
+
+// Where the overview links a source's page: relative to the overview's own directory.
+std::string pagelink(const Batch& batch, const std::string& name) {
+    if (batch.htmldir.empty()) return "";
+    std::error_code ec;
+    const fs::path page = fs::absolute(fs::path(batch.htmldir) / (name + ".html"), ec);
+    const fs::path from = fs::absolute(batch.report, ec).parent_path();
+    return page.lexically_normal().lexically_relative(from.lexically_normal()).generic_string();
+}
+
+// The overview's data: the batch as a whole, then a row per source.
+nlohmann::ordered_json overviewentry(const SourceOutcome& o) {
+    static const char* const kStatus[] = {"ok", "errors", "file error"};
+    // A run that did not complete has no record to tell of.
+    nlohmann::ordered_json row = o.row;
+    if (row.is_null())
+        row = {{"translated", false}, {"warnings", nlohmann::ordered_json::array()},
+               {"firstlexeme", ""}, {"first", nullptr}, {"tests", nullptr}};
+    return {{"name", o.name},       {"source", o.source},       {"status", kStatus[o.exit]},
+            {"error", o.error},     {"messages", o.errorcount}, {"page", o.page},
+            {"row", std::move(row)}};
+}
+
 int failed(const ViewOutput& out) {
     std::cerr << "ctrans: " << out.failure()->sentence() << '\n';
     return 2;
@@ -288,16 +304,40 @@ int failed(const ViewOutput& out) {
 
 int runbatch(const Batch& batch) {
     if (!namesdiffer(batch.sources)) return 2;
+    Shared shared;
+    shared.dir = batch.dir;
+    shared.allerrors = !batch.summary.empty();
+    BatchViews& views = shared.views;
+    views.htmldir = batch.htmldir;
+    views.htmllimit = batch.htmllimit;
+    views.exec = batch.exec;
+    std::vector<std::string> testfiles;
+    try {
+        if (!batch.input.empty()) views.input = readinput(batch.input);
+        if (!batch.tests.empty()) {
+            views.tests = {readtests(batch.tests), batch.steplimit,
+                           batch.htmldir.empty() ? 0 : batch.htmllimit};
+            testfiles = testpaths(batch.tests, *views.tests.cases);
+        }
+    } catch (const platform::IoError& e) {
+        std::cerr << "ctrans: " << e.sentence() << '\n';
+        return 2;
+    }
     if (!batch.summary.empty() && !summaryfree(batch)) return 2;
+    if (!pagesfree(batch, testfiles)) return 2;
+    shared.overview = !batch.report.empty();
+    nlohmann::ordered_json overview = {{"tool", std::string("ctrans ") + kVersion},
+                                       {"pages", !batch.htmldir.empty()},
+                                       {"sources", nlohmann::ordered_json::array()}};
     const std::size_t n = batch.sources.size();
-    const bool allerrors = !batch.summary.empty();
+    const bool allerrors = shared.allerrors;
     const unsigned jobs = batch.jobs ? batch.jobs : platform::usablecpus();
-    BatchSchedule<Outcome> schedule(n, 2 * std::size_t{jobs} + 64);
+    BatchSchedule<SourceOutcome> schedule(n, 2 * std::size_t{jobs} + 64);
     const bool besideothers = std::min<std::size_t>(jobs, n) > 1;
     auto work = [&] {
         for (std::size_t i; (i = schedule.take()) < n;) {
-            auto once = [&] { return attempt(batch.sources[i], batch.dir, allerrors); };
-            std::optional<Outcome> o = once();
+            auto once = [&] { return attempt(batch.sources[i], shared); };
+            std::optional<SourceOutcome> o = once();
             // Memory was short while other runs went on beside it: once more, alone.
             if (besideothers && (!o || o->outofmemory)) o = schedule.alone(once);
             schedule.put(i, std::move(o));
@@ -315,7 +355,7 @@ int runbatch(const Batch& batch) {
     }
     // However the report ends, the workers start nothing more and are joined.
     struct Stop {
-        BatchSchedule<Outcome>& schedule;
+        BatchSchedule<SourceOutcome>& schedule;
         ~Stop() { schedule.stop(); }
     } stop{schedule};
 
@@ -330,13 +370,24 @@ int runbatch(const Batch& batch) {
     int status = 0;
     for (std::size_t i = 0; i < n; ++i) {
         // With no worker, the report runs each source itself.
-        std::optional<Outcome> o =
-            pool.empty() ? attempt(batch.sources[i], batch.dir, allerrors) : schedule.get(i);
+        std::optional<SourceOutcome> o =
+            pool.empty() ? attempt(batch.sources[i], shared) : schedule.get(i);
         if (!o) o = outofmemory(batch.sources[i]);  // said once the run gave its memory back
+        if (shared.overview) {
+            o->page = pagelink(batch, o->name);
+            overview["sources"].push_back(overviewentry(*o));
+        }
         lines->write(oneline(reportline(*o)) + "\n");
         lines->push();  // each line as soon as it is known
-        status = std::max(status, o->exit);
-        if (allerrors) summarytext += summaryentry(*o) + (i + 1 < n ? ",\n" : "\n]\n");
+        status = std::max({status, o->exit, o->program ? o->program->status : 0,
+                           o->failing() ? 1 : 0});
+        if (views.tests.cases && o->tests) std::cerr << testlines(*o->tests, oneline(o->name) + ": ");
+        if (!o->viewfailure.empty()) {
+            std::cerr << "ctrans: " << o->viewfailure << '\n';
+            status = std::max(status, 2);
+        }
+        if (allerrors)
+            summarytext += summaryentry(*o, views.tests.cases != nullptr) + (i + 1 < n ? ",\n" : "\n]\n");
     }
     lines->finish();
     if (lines->failure()) status = failed(*lines);
@@ -347,6 +398,14 @@ int runbatch(const Batch& batch) {
             summary.finish();
         }
         if (summary.failure()) status = failed(summary);
+    }
+    if (shared.overview) {
+        ViewOutput report(batch.report);
+        if (report.open()) {
+            report.write(renderoverview(overview));
+            report.finish();
+        }
+        if (report.failure()) status = failed(report);
     }
     return status;
 }

@@ -1,0 +1,15 @@
+// What the class overview says of one source, from its record: translated or not, its warnings,
+// its first error with its line and the page's own sentence for it where the record's facts give
+// that sentence's parts (pass 2's expectations; pass 1's Error1, the top compared and the
+// input), and its tests. JSON, read by the overview's script (report/OVERVIEW.md).
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "run/record.h"
+
+// What a run must record for its row (the pass-1 actions up to `limit` and the lines).
+void overviewrequest(RecordRequest& want, std::size_t limit);
+
+// The row's facts of a completed run.
+nlohmann::ordered_json overviewrow(const RunRecord& r);
