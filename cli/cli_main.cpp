@@ -17,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/againstrun.h"
 #include "cli/batch.h"
 #include "cli/exercisesource.h"
 #include "cli/failure.h"
@@ -59,6 +60,7 @@ struct Views {
     bool exec = false;
     std::size_t htmllimit = kPageEntries;
     bool exercise = false;  // --exercise: the page as an exercise, its answers hidden until asked
+    std::string against;    // --against OLD: the page marks what changed from OLD's run
     std::string tests;  // --tests DIR
     std::uint64_t steplimit = exec::kTestSteps;
     std::string summary;
@@ -201,6 +203,15 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
             run->want.steps = views.htmllimit;
         }
     }
+    std::optional<OldRun> old;  // read and run before anything is written
+    if (htmlout && !views.against.empty()) {
+        if (auto clash = againstclash(views.against, named)) return complain(*clash);
+        try {
+            old.emplace(views.against, run->want);
+        } catch (const platform::IoError& e) {
+            return complain(e.sentence());
+        }
+    }
     if (treeout) run->want = treerequest(run->want);
     if (listingout) run->want.lines = run->want.asmtext = true;
     if (native.wanted() || views.exec) run->want.lines = true;
@@ -233,7 +244,10 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     if (listingout && !listingout->failure()) outputlisting(record, *listingout);
     if (htmlout && !htmlout->failure() && htmlout->open()) {
         ViewSink sink(*htmlout);
-        writepage(record, sink, views.htmllimit, viewworkers(), views.exercise);
+        const std::optional<Comparison> against =
+            old ? std::optional(old->compare(record)) : std::nullopt;
+        writepage(record, sink, views.htmllimit, viewworkers(), views.exercise,
+                  against ? &*against : nullptr);
         htmlout->finish();
     }
     int status = record.errflag() == 0 ? 0 : 1;
@@ -358,6 +372,9 @@ int parseandrun(int argc, char** argv) {
     app.add_flag("--exercise", views.exercise,
                  "With --html: the page is an exercise: it opens in predict mode with every answer\n"
                  "hidden until asked, and prints as a sheet to fill in with the answer key last");
+    fileoption(app, "--against", views.against,
+               "With --html: the page also shows what changed from the older text FILE in every\n"
+               "stage, line by line (FILE is translated in memory; nothing of it is written)");
     app.add_option("SOURCE", sources,
                    "Source file to translate; several: each into DIR/NAME/ (NAME the file name\n"
                    "without .cpp), its messages into DIR/NAME/messages.txt, one line each on\n"
@@ -489,6 +506,7 @@ int parseandrun(int argc, char** argv) {
         htmldir.empty())
         return complain("--html-limit has no effect without --html, --html-dir or --exec-trace");
     if (views.exercise && views.html.empty()) return complain("--exercise needs --html");
+    if (!views.against.empty() && views.html.empty()) return complain("--against needs --html");
     if (app.count("--step-limit") && views.tests.empty())
         return complain("--step-limit has no effect without --tests");
     if (sources.size() > 1) {

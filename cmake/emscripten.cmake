@@ -8,7 +8,7 @@
 # The root stops after web/: no front end of the host, no tests.
 set(sysinc ${CMAKE_BINARY_DIR}/sysinc)
 file(MAKE_DIRECTORY ${sysinc})
-foreach(lib fmt nlohmann)
+foreach(lib fmt nlohmann dtl)
   if(NOT EXISTS ${sysinc}/${lib})
     file(CREATE_LINK /usr/include/${lib} ${sysinc}/${lib} SYMBOLIC)
   endif()

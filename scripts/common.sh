@@ -6,7 +6,7 @@ JOBS=$(nproc 2>/dev/null || echo 2)
 
 PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
           libfmt-dev libcli11-dev qt6-base-dev qt6-webengine-dev libgl-dev xvfb xauth tcc time
-          lua5.4 scdoc librsvg2-bin dpkg-dev man-db desktop-file-utils nlohmann-json3-dev binutils
+          lua5.4 scdoc librsvg2-bin dpkg-dev man-db desktop-file-utils nlohmann-json3-dev libdtl-dev binutils
           chromium chromium-driver python3-selenium emscripten esbuild)
 
 # install_missing [PACKAGE...]: the packages named, or all the project needs.

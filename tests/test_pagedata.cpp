@@ -171,6 +171,22 @@ TEST(PageData, KeysAreTheDocumentedOnes) {
             EXPECT_TRUE(doc.keys.count(k)) << c.name << ": " << k << " is not in DATA.md";
         seen.insert(keys.begin(), keys.end());
     }
+    {  // a page that compares its run with an older text's, both run on the input
+        ScratchDir dir;
+        writebytes(dir / "old.cpp", "#\nvoid main ( ) {\nint a ;\nscan a ;\nprint ( a ) ;\n}\n");
+        writebytes(dir / "s.cpp", "#\nvoid main ( ) {\nint a ;\na = 5 ;\nprint ( a ) ;\n}\n");
+        writebytes(dir / "in.txt", "3\n");
+        runcli(dir, {"-C", dir.path().string(), "--html", (dir / "p.html").string(), "--input",
+                     (dir / "in.txt").string(), "--against", (dir / "old.cpp").string(),
+                     (dir / "s.cpp").string()});
+        const nlohmann::json data = pagedata(readfile(dir / "p.html"));
+        ASSERT_TRUE(data.is_object() && data.contains("against"));
+        std::set<std::string> keys;
+        collect(data, "", doc.maps, keys);
+        for (const std::string& k : keys)
+            EXPECT_TRUE(doc.keys.count(k)) << "against: " << k << " is not in DATA.md";
+        seen.insert(keys.begin(), keys.end());
+    }
     for (const std::string& k : doc.keys)
         EXPECT_TRUE(seen.count(k)) << k << " is in DATA.md but in no data";
 }

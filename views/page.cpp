@@ -14,6 +14,7 @@
 #include "platform/sourcelines.h"
 #include "platform/version.h"
 #include "views/linenotes.h"
+#include "views/against.h"
 #include "views/listing.h"
 #include "views/names.h"
 #include "views/pageexecution.h"
@@ -99,6 +100,7 @@ struct PageState {
     PageFacts facts;
     LineNotes notes{r};
     bool exercise = false;  // the page opens as an exercise
+    const Comparison* against = nullptr;
 };
 
 void lexemes(PieceList& ps, const PageState& st) {
@@ -412,6 +414,8 @@ void datapieces(PieceList& ps, const PageState& st) {
     ps.add([](TextOut& o) { o.raw(",").key("notes"); });
     notepieces(ps, st.notes, std::min(r.translation.postfix.size(), st.limit),
                std::min(st.asmlines, st.limit));
+    if (st.against)
+        ps.add([&st](TextOut& o) { putcomparison(o.raw(",").key("against"), *st.against); });
     ps.add([](TextOut& o) { o.raw("}"); });
 }
 
@@ -425,9 +429,10 @@ RecordRequest pagerequest(std::size_t limit) {
 }
 
 void writepage(const RunRecord& record, platform::TextSink& out, std::size_t limit,
-               unsigned workers, bool exercise) {
+               unsigned workers, bool exercise, const Comparison* against) {
     PageState st(record, limit);
     st.exercise = exercise;
+    st.against = against;
     numberscan(st);
     cutasm(st);
     st.facts = pagefacts(record, limit);

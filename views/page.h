@@ -17,7 +17,9 @@ RecordRequest pagerequest(std::size_t limit = kPageEntries);
 
 // The page of a run, into `out` (made by up to `workers` at the same time) or as a string; lists
 // of more than `limit` entries are cut. An `exercise` page opens in predict mode with its answers
-// hidden until asked, and prints as a sheet to fill in.
+// hidden until asked, and prints as a sheet to fill in. With `against`, the page marks what
+// changed from an older run.
+struct Comparison;
 void writepage(const RunRecord& record, platform::TextSink& out, std::size_t limit = kPageEntries,
-               unsigned workers = 1, bool exercise = false);
+               unsigned workers = 1, bool exercise = false, const Comparison* against = nullptr);
 std::string renderpage(const RunRecord& record, std::size_t limit = kPageEntries);

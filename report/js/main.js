@@ -19,6 +19,7 @@ import { drawAssembly } from './assembly.js';
 import { drawExecution } from './execution.js';
 import { drawTests } from './tests.js';
 import { drawFinder } from './search.js';
+import { drawAgainst } from './against.js';
 import { state } from './state.js';
 import { listenToPrint } from './print.js';
 import { drawExercise } from './predictsheet.js';
@@ -30,6 +31,7 @@ document.getElementById('run-name').textContent = D.source.name;
 document.getElementById('footer').textContent = sayText('footer', { tool: D.tool, name: D.source.name });
 drawOutcome(); drawSource(); drawLexemes(); drawGrammar(); drawRelations(); drawPass1(); drawPass2(); drawAssembly(); drawExecution(); drawTests();
 drawFinder();
+drawAgainst();
 drawExercise();
 // Every list is a stop for Tab, named for a screen reader.
 for (const list of state.lists) {
