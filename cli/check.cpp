@@ -53,13 +53,11 @@ std::vector<HandText> readhand(const std::string& dir) {
 }
 
 // The summary: an array of the source's one outcome, as a batch's summary has one per source.
-std::string summarytext(const std::string& source, const std::string& dir,
-                        const CheckResult& result) {
+std::string summarytext(const std::string& source, const CheckResult& result) {
     using json = nlohmann::ordered_json;
     json entry = {{"name", fs::path(source).stem().string()},
                   {"source", source},
                   {"check", json::parse(checkjson(result, false).dump())}};
-    entry["check"]["dir"] = dir;
     return json::array({entry}).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
@@ -127,17 +125,18 @@ int runcheck(const CLI::App& app, const CheckCommand& c, const std::vector<std::
         return complain(failuresentence(source));
     }
     host.flush();
-    const CheckResult result = checkhand(run->record, given);
+    CheckResult result = checkhand(run->record, given);
+    result.dir = c.dir;
     std::cerr << checklist(result);
     int status = result.status();
     if (!c.html.empty())
         status = std::max(status, writeto(c.html, [&](ViewOutput& out) {
                               ViewSink sink(out);
-                              writepage(run->record, sink, c.htmllimit, viewworkers());
+                              writepage(run->record, result, sink, c.htmllimit, viewworkers());
                           }));
     if (!c.summary.empty())
         status = std::max(status, writeto(c.summary, [&](ViewOutput& out) {
-                              out.write(summarytext(source, c.dir, result));
+                              out.write(summarytext(source, result));
                           }));
     return status;
 }

@@ -19,6 +19,7 @@
 
 #include "cli/againstrun.h"
 #include "cli/batch.h"
+#include "cli/check.h"
 #include "cli/exercisesource.h"
 #include "cli/failure.h"
 #include "cli/helplang.h"
@@ -509,6 +510,8 @@ int parseandrun(int argc, char** argv) {
     if (!views.against.empty() && views.html.empty()) return complain("--against needs --html");
     if (app.count("--step-limit") && views.tests.empty())
         return complain("--step-limit has no effect without --tests");
+    if (!checkdir.empty())
+        return runcheck(app, {checkdir, views.html, summary, views.htmllimit}, sources);
     if (sources.size() > 1) {
         if (!views.trace.empty() || !views.tree.empty() || !views.listing.empty() ||
             !views.html.empty() || native.wanted() || !views.exectrace.empty())

@@ -187,6 +187,21 @@ TEST(PageData, KeysAreTheDocumentedOnes) {
             EXPECT_TRUE(doc.keys.count(k)) << "against: " << k << " is not in DATA.md";
         seen.insert(keys.begin(), keys.end());
     }
+    {  // a page of a check of hand-made files: a matrix with a wrong cell, a file not read
+        ScratchDir dir;
+        writebytes(dir / "s.cpp", readfile(sourcetree("examples/worked_example.cpp")));
+        std::filesystem::create_directories(dir / "hand" / "tab.txt");
+        writebytes(dir / "hand" / "mp.txt", "0 100\n");
+        runcli(dir, {"--check", (dir / "hand").string(), "--html", (dir / "p.html").string(),
+                     (dir / "s.cpp").string()});
+        const nlohmann::json data = pagedata(readfile(dir / "p.html"));
+        ASSERT_TRUE(data.is_object() && data.contains("check"));
+        std::set<std::string> keys;
+        collect(data, "", doc.maps, keys);
+        for (const std::string& k : keys)
+            EXPECT_TRUE(doc.keys.count(k)) << "check: " << k << " is not in DATA.md";
+        seen.insert(keys.begin(), keys.end());
+    }
     for (const std::string& k : doc.keys)
         EXPECT_TRUE(seen.count(k)) << k << " is in DATA.md but in no data";
 }

@@ -71,6 +71,7 @@ struct FileCheck {
 };
 
 struct CheckResult {
+    std::string dir;               // where the hand-made files were found
     std::vector<FileCheck> files;  // in the order of kHandFiles
     // 0: every file agrees, 1: some differ, 2: some could not be read.
     int status() const;

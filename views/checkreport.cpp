@@ -193,7 +193,8 @@ json checkjson(const CheckResult& c, bool lists) {
         }
         files.push_back(std::move(one));
     }
-    return {{"status", kStatus[c.status()]},
+    return {{"dir", c.dir},
+            {"status", kStatus[c.status()]},
             {"exit", c.status()},
             {"differences", c.differences()},
             {"files", std::move(files)}};

@@ -11,6 +11,6 @@
 std::string checklist(const CheckResult& c, std::size_t most = 12);
 // One difference's line, without the file's name.
 std::string differenceline(const Difference& d);
-// {"status", "exit", "differences", "files": [{"file", "status", "rows", "differences",
+// {"dir", "status", "exit", "differences", "files": [{"file", "status", "rows", "differences",
 // "changed", "missing", "extra", "moved", "error"?, "list"?}]}; the lists with `lists`.
 nlohmann::json checkjson(const CheckResult& c, bool lists);

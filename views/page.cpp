@@ -15,6 +15,7 @@
 #include "platform/version.h"
 #include "views/linenotes.h"
 #include "views/against.h"
+#include "views/checkreport.h"
 #include "views/listing.h"
 #include "views/names.h"
 #include "views/pageexecution.h"
@@ -98,6 +99,7 @@ struct PageState {
     std::size_t asmlines = 0;
     std::vector<std::pair<std::size_t, std::int32_t>> comments;  // asm line, source line
     PageFacts facts;
+    const CheckResult* check = nullptr;  // a check of hand-made files
     LineNotes notes{r};
     bool exercise = false;  // the page opens as an exercise
     const Comparison* against = nullptr;
@@ -411,6 +413,8 @@ void datapieces(PieceList& ps, const PageState& st) {
     ps.add([](TextOut& o) { o.raw(",").key("facts"); });
     factpieces(ps, st.facts, r, st.number.size());
     forestpieces(ps, r, shownactions(r, st.limit), st.number.size());
+    if (st.check)
+        ps.add([&st](TextOut& o) { o.raw(",").key("check").value(checkjson(*st.check, true)); });
     ps.add([](TextOut& o) { o.raw(",").key("notes"); });
     notepieces(ps, st.notes, std::min(r.translation.postfix.size(), st.limit),
                std::min(st.asmlines, st.limit));
@@ -429,8 +433,10 @@ RecordRequest pagerequest(std::size_t limit) {
 }
 
 void writepage(const RunRecord& record, platform::TextSink& out, std::size_t limit,
-               unsigned workers, bool exercise, const Comparison* against) {
+               unsigned workers, bool exercise, const Comparison* against,
+               const CheckResult* check) {
     PageState st(record, limit);
+    st.check = check;
     st.exercise = exercise;
     st.against = against;
     numberscan(st);
@@ -454,6 +460,11 @@ void writepage(const RunRecord& record, platform::TextSink& out, std::size_t lim
     }
     ps.add([rest = html.substr(from)](TextOut& o) { o.raw(rest); });
     ps.write(out, workers);
+}
+
+void writepage(const RunRecord& record, const CheckResult& check, platform::TextSink& out,
+               std::size_t limit, unsigned workers) {
+    writepage(record, out, limit, workers, false, nullptr, &check);
 }
 
 std::string renderpage(const RunRecord& record, std::size_t limit) {

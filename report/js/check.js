@@ -1,0 +1,87 @@
+// The Check section: the hand-made files a student compared with this run (ctrans --check DIR),
+// each difference as C++ found it (D.check): where, what was written, what is right and why,
+// with a link to the place in the stage that shows it (the matrix's cell, the stepper's step).
+import { el, body, fmt } from './dom.js';
+import { D } from './data.js';
+import { say, sayText, code } from './catalog.js';
+import { state } from './state.js';
+
+// A sentence's parameters as the catalog's {names}: a symbol gives NAME, NAMEindex, NAMEcode; a
+// rule NAME (its number) and NAMEtext; a triple its codes in brackets.
+function flat(params) {
+  const out = {};
+  for (const [k, v] of Object.entries(params || {})) {
+    if (Array.isArray(v)) out[k] = code('(' + v.join(' ') + ')');
+    else if (v && typeof v === 'object' && 'name' in v) {
+      out[k] = code(v.name);
+      out[k + 'index'] = v.index;
+      out[k + 'code'] = v.code;
+    } else if (v && typeof v === 'object' && 'number' in v) {
+      out[k] = fmt(v.number);
+      out[k + 'text'] = code(v.text);
+    } else if (typeof v === 'string') out[k] = k === 'field' ? sayText('check.field.' + v) : code(v);
+    else out[k] = String(v);
+  }
+  return out;
+}
+
+const sentence = (s) => say(s.key, flat(s.params));
+const shown = (text) => (text === '' ? el('span', { class: 'check-none', text: '\u2014' }) : code(text));
+
+// Where the stage shows the right value, as a link.
+function link(file, d) {
+  const w = d.where.params || {};
+  const a = (text, onclick, href) => el('a', { href: href, class: 'check-link', text: text, onclick: onclick });
+  if (file === 'mp.txt' && w.col) {
+    return a(sayText('check.show.cell'), (ev) => { ev.preventDefault(); state.showCell(w.row.code, w.col.code); }, '#relations');
+  }
+  if (file === 'trace.txt' && d.row > 0) {
+    return a(sayText('check.show.step'), (ev) => { ev.preventDefault(); state.stepper.open(d.row - 1); }, '#pass1');
+  }
+  const section = { 'tab.txt': 'grammar', 'tr.txt': 'grammar', 'all.txt': 'pass2', 'tablex.txt': 'lexemes' }[file];
+  return section && d.row >= 0 ? a(sayText('check.show.' + section), null, '#' + section) : null;
+}
+
+function differenceRow(file, d) {
+  return el('tr', { class: 'check-diff ' + d.kind, 'data-kind': d.kind, 'data-row': String(d.row),
+    'data-column': String(d.column), 'data-line': String(d.line) },
+  el('td', { class: 'check-where' }, ...sentence(d.where)),
+  el('td', { class: 'num' }, d.line > 0 ? fmt(d.line) : '\u2014'),
+  el('td', { class: 'check-kind', text: sayText('check.kind.' + d.kind) }),
+  el('td', {}, shown(d.written)),
+  el('td', {}, shown(d.right)),
+  el('td', { class: 'check-why' }, d.why.length ? el('ul', {}, ...d.why.map((s) =>
+    el('li', { 'data-key': s.key }, ...sentence(s)))) : null),
+  el('td', {}, link(file, d)));
+}
+
+function fileBlock(f) {
+  const box = el('div', { class: 'check-file', 'data-file': f.file, 'data-status': f.status });
+  const head = f.status === 'unreadable' ? say('check.file.unreadable', { file: code(f.file), error: f.error })
+    : f.status === 'agrees' ? say('check.file.agrees', { file: code(f.file), rows: fmt(f.rows) })
+      : say('check.file.differs', { file: code(f.file), count: fmt(f.differences), rows: fmt(f.rows) });
+  box.append(el('h3', { class: f.status === 'differs' ? 'bad' : f.status === 'agrees' ? 'good' : 'bad' }, ...head));
+  if (!f.list || !f.list.length) return box;
+  const heads = ['where', 'line', 'what', 'written', 'right', 'why', 'show'];
+  box.append(el('table', { class: 'check-table' },
+    el('tr', {}, ...heads.map((h) => el('th', { text: sayText('check.col.' + h) }))),
+    ...f.list.map((d) => differenceRow(f.file, d))));
+  return box;
+}
+
+export function drawCheck() {
+  const C = D.check;
+  if (!C) return;
+  const section = el('section', { id: 'check' }, el('h2', { text: sayText('check.head') }),
+    el('p', { class: 'what', text: sayText('check.what', { dir: C.dir }) }), el('div', { class: 'body' }));
+  document.getElementById('main').prepend(section);
+  document.getElementById('nav').prepend(el('a', { href: '#check', text: sayText('check.head') }));
+  const count = (s) => C.files.filter((f) => f.status === s).length;
+  const b = body('check');
+  b.append(el('p', { id: 'check-summary', class: C.exit === 0 ? 'good' : 'bad',
+    'data-differences': String(C.differences), 'data-exit': String(C.exit) },
+  ...say(C.exit === 0 ? 'check.summary.agree' : 'check.summary', { files: fmt(C.files.length),
+    agree: fmt(count('agrees')), differ: fmt(count('differs')), unreadable: fmt(count('unreadable')),
+    count: fmt(C.differences) })));
+  for (const f of C.files) b.append(fileBlock(f));
+}
