@@ -20,6 +20,7 @@
 #include "platform/host.h"
 #include "platform/messagehost.h"
 #include "run/run.h"
+#include "views/against.h"
 #include "views/listing.h"
 #include "views/page.h"
 #include "views/tracetext.h"
@@ -39,6 +40,9 @@ int status = 0;
 // scan's input for the program's run in the interpreter, shown in the page (none: no run).
 std::shared_ptr<const std::string> input;
 bool wanttrace = false;  // the text trace too (the comparison with the command line asks)
+// The older text the pages are compared with, and its name (none: no comparison).
+std::shared_ptr<const std::string> against;
+std::string againstname;
 
 #ifdef __EMSCRIPTEN__
 std::size_t memorymost() {
@@ -75,6 +79,26 @@ std::string marks(const RunRecord& record) {
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The page of `record`, with what changed from the older text's run when there is one (run in
+// memory as the page's was, nothing of it kept).
+std::string pageof(const RunRecord& record, const RecordRequest& want) {
+    if (!against) return renderpage(record);
+    platform::MemoryStore store;
+    store.sources[againstname] = against;
+    platform::MessageHost host;
+    auto old = std::make_unique<Run>();
+    old->host = &host;
+    old->store = &store;
+    old->onethread = true;
+    old->want = want;
+    opensource(*old, againstname);
+    translaterun(*old);
+    const Comparison c = comparerecords(record, old->record);
+    platform::StringSink out;
+    writepage(record, out, kPageEntries, 1, false, &c);
+    return std::move(out.take());
+}
+
 void playrun(const std::string& name, std::shared_ptr<const std::string> source) {
     products.clear();
     platform::MemoryStore store;
@@ -102,7 +126,7 @@ void playrun(const std::string& name, std::shared_ptr<const std::string> source)
             products.push_back({file, std::move(it->second)});
     products.push_back({"messages", std::move(host.text)});
     if (tracetext) products.push_back({"trace", std::move(trace)});
-    products.push_back({"page", renderpage(record)});
+    products.push_back({"page", pageof(record, run->want)});
     products.push_back({"marks", marks(record)});
     status = record.errflag() == 0 ? 0 : 1;
     if (!record.asmwritten) return;
@@ -152,6 +176,12 @@ void ctrans_trace(int wanted) {
 // The input of the program's run in the page from the next run on (`given` 0: no run).
 void ctrans_input(const char* text, std::size_t size, int given) {
     input = given ? std::make_shared<const std::string>(text, size) : nullptr;
+}
+
+// The older text the pages of the next runs are compared with, as source `name` (`given` 0: none).
+void ctrans_against(const char* name, const char* text, std::size_t size, int given) {
+    against = given ? std::make_shared<const std::string>(text, size) : nullptr;
+    againstname = given ? name : "";
 }
 
 // The last run's exit status as the command line's: 0 translated, 1 errors, 2 failure.

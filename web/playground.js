@@ -168,6 +168,24 @@
     document.execCommand('insertText', false, '    ');
   });
 
+  // ---------- Compare with...: the page marks what changed from the text translated last (before
+  // the one now) or from a version the student pinned ----------
+  let translated = null, before = null, pinned = null;
+  function compareWith(text) {
+    if (text !== translated) { before = translated; translated = text; }
+    const mode = $('against').value;
+    const old = mode === 'last' ? before : mode === 'pinned' ? pinned : null;
+    return old === null ? null : { name: (mode === 'last' ? 'last-' : 'pinned-') + srcname, text: old };
+  }
+  $('against').addEventListener('change', () => request());
+  $('pin').addEventListener('click', () => {
+    pinned = editor.value;
+    const option = $('against').querySelector('option[value=pinned]');
+    option.disabled = false;
+    $('against').value = 'pinned';
+    request();
+  });
+
   // ---------- runs: one at a time in the worker; the latest text waits for the one running ----------
   const worker = new Worker(URL.createObjectURL(new Blob([$('worker-source').textContent],
     { type: 'text/javascript' })));
@@ -183,7 +201,8 @@
     waiting = null;
     // The program runs in the page on the scan box's input (none while the box is empty).
     const input = $('scan').value;
-    worker.postMessage({ id: running.id, name: running.name, text: running.text, input: input.length ? input : null });
+    worker.postMessage({ id: running.id, name: running.name, text: running.text, input: input.length ? input : null,
+      against: compareWith(running.text) });
   }
   worker.onmessage = (event) => {
     const done = running;

@@ -18,13 +18,20 @@ const ready = ctransCore();
 
 self.onmessage = async (event) => {
   const core = await ready;
-  const { id, name, text, input } = event.data;
+  const { id, name, text, input, against } = event.data;
   const started = performance.now();
   const scan = windows1251(input || '');
   const inputAt = core._malloc(scan.length + 1);
   core.HEAPU8.set(scan, inputAt);
   core._ctrans_input(inputAt, scan.length, input === undefined || input === null ? 0 : 1);
   core._free(inputAt);
+  // The older text the page compares with (none: no comparison).
+  const old = windows1251(against ? against.text : '');
+  const oldAt = core._malloc(old.length + 1);
+  core.HEAPU8.set(old, oldAt);
+  core.ccall('ctrans_against', null, ['string', 'number', 'number', 'number'],
+    [against ? against.name : '', oldAt, old.length, against ? 1 : 0]);
+  core._free(oldAt);
   const bytes = windows1251(text);
   const at = core._malloc(bytes.length + 1);
   if (at) core.HEAPU8.set(bytes, at);
