@@ -1,12 +1,14 @@
 // Predict mode in pass 2: the postfix stream entry by entry in its final order (as all.txt lists
 // it), and after the last entry of a line the triads that line makes. Entries and triads not
 // yet predicted are blank in their lists. The answers are D.postfix.entries and D.triads; the
-// reasons of a wrong one are where the picked entry really stands and the triad's operand order.
+// reasons of a wrong one are where the picked entry really stands (with its note) and the triad's
+// operand order.
 import { el } from './dom.js';
 import { D, refName, streamText, TABLE_KIND } from './data.js';
 import { say, sayText, code } from './catalog.js';
 import { Predictor, shuffled } from './predict.js';
 import { listNamed } from './list.js';
+import { noteOf } from './notes.js';
 
 const P = D.postfix.entries, TR = D.triads;
 const entryText = (i) => refName(P[i][0], P[i][1]);
@@ -29,6 +31,8 @@ function entryWhy(i, text) {
   if (j >= 0) out.push(...say('predict2.later', { entry: code(text), number: j + 1 }));
   else if ((j = P.findIndex((e, k) => k < i && entryText(k) === text)) >= 0) out.push(...say('predict2.earlier', { entry: code(text), number: j + 1 }));
   if (j >= 0 && isOperation(j) && isOperand(i)) out.push(' ', ...say('predict2.opafter', { entry: code(text) }));
+  const note = j >= 0 ? noteOf('postfix', j) : null;
+  if (note) out.push(' ', ...say('predict.note', { note: note }));
   return out;
 }
 function entryQuestion(i) {
@@ -44,8 +48,9 @@ function triadQuestion(k) {
     choices: shuffled(texts, k + 7).map((x) => ({ value: x, label: code(x) })), right: (x) => x === right,
     why: (x) => {
       if (x === swapped) return say('predict2.triad.order', { left: code(streamText(t[1])), right: code(streamText(t[3])), op: code(streamText(t[2])) });
-      const m = TR.findIndex((u) => triadText(u, false) === x);
-      return say('predict2.triad.other', { number: m, line: TR[m] ? TR[m][4] : '\u2014' });
+      const m = TR.findIndex((u) => triadText(u, false) === x), note = m >= 0 ? noteOf('triads', m) : null;
+      return say('predict2.triad.other', { number: m, line: TR[m] ? TR[m][4] : '\u2014' })
+        .concat(note ? [' ', ...say('predict.note', { note: note })] : []);
     }, shown: right }];
 }
 

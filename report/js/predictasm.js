@@ -6,6 +6,7 @@ import { D } from './data.js';
 import { say, sayText, code } from './catalog.js';
 import { Predictor, shuffled } from './predict.js';
 import { listNamed } from './list.js';
+import { noteOf } from './notes.js';
 
 const A = D.asm.lines;
 // The runs of asm lines of one source line: { line, from, to } (asm lines from..to-1).
@@ -38,7 +39,9 @@ function question(n) {
       for (const t of set) {
         if (own.includes(t)) continue;
         const k = A.findIndex((x, j) => x[0] === t && groupOfLine[j] >= 0 && groupOfLine[j] !== n);
-        out.push(...say('predict3.other', { text: code(t), line: k >= 0 ? A[k][1] : '\u2014' }), ' ');
+        const note = k >= 0 ? noteOf('asm', k) : null;
+        out.push(...say('predict3.other', { text: code(t), line: k >= 0 ? A[k][1] : '\u2014' }), ' ',
+          ...(note ? [...say('predict.note', { note: note }), ' '] : []));
       }
       const missing = own.filter((t) => !set.has(t)).length;
       if (missing) out.push(...say('predict3.missing', { count: missing, line: g.line }));

@@ -245,6 +245,8 @@ class PredictTest(unittest.TestCase):
                     if where is None:
                         where = next(k for k in range(entries) if ref_name(data, *P[k][:2]) == wrong)
                     self.assertIn('entry %d' % (where + 1), self.panel('pass2')['why'])
+                    if data.get('notes'):  # and what the entry there is, in its note's words
+                        self.assertIn('Its note there: ', self.panel('pass2')['why'])
                     self.assertEqual(self.blank_rows('postfix'), len(P) - entries)
                     checked_entry = True
                 self.choose('pass2', answer)
@@ -297,6 +299,8 @@ class PredictTest(unittest.TestCase):
                 self.assertEqual(p['state'], 'wrong')
                 src = next(l for t, l in lines if t == other[0] and l != line)
                 self.assertIn('comes from line %d' % src, p['why'])
+                if data.get('notes'):
+                    self.assertIn('Its note there: ', p['why'])
                 self.choose('assembly', other[0])  # unpicked again
             for t in (own if n else own[1:]):
                 self.choose('assembly', t)
@@ -337,8 +341,8 @@ class PredictTest(unittest.TestCase):
     def test_exercise_page_hides_answers_and_prints_a_sheet(self):
         data = self.open('exercise')
         self.assertTrue(data['exercise'])
-        self.assertEqual(self.js("return [...document.querySelectorAll('.predict-toggle')].map(b => b.getAttribute('aria-pressed'))"),
-                         ['true'] * 4)
+        self.assertEqual(self.js("""return ['pass1', 'pass2', 'assembly', 'execution']
+            .map(s => document.getElementById('predict-' + s).getAttribute('aria-pressed'))"""), ['true'] * 4)
         self.assertTrue(self.d.find_element(By.ID, 'exercise-note').is_displayed())
         self.assertEqual(self.blank_rows('postfix'), len(data['postfix']['entries']))
         self.assertEqual(self.blank_rows('triads'), len(data['triads']))
