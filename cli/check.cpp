@@ -52,13 +52,25 @@ std::vector<HandText> readhand(const std::string& dir) {
     return given;
 }
 
-// The summary: an array of the source's one outcome, as a batch's summary has one per source.
+// The summary: an array of the source's one outcome, as a batch's summary has one per source,
+// the keys in the order a reader expects.
 std::string summarytext(const std::string& source, const CheckResult& result) {
-    using json = nlohmann::ordered_json;
-    json entry = {{"name", fs::path(source).stem().string()},
-                  {"source", source},
-                  {"check", json::parse(checkjson(result, false).dump())}};
-    return json::array({entry}).dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    using ordered = nlohmann::ordered_json;
+    const auto inorder = [](const nlohmann::json& j, std::initializer_list<const char*> keys) {
+        ordered out = ordered::object();
+        for (const char* k : keys)
+            if (j.contains(k)) out[k] = ordered::parse(j[k].dump());
+        return out;
+    };
+    const nlohmann::json check = checkjson(result, false);
+    ordered c = inorder(check, {"dir", "status", "exit", "differences"});
+    c["files"] = ordered::array();
+    for (const auto& f : check["files"])
+        c["files"].push_back(inorder(f, {"file", "status", "error", "rows", "differences",
+                                         "changed", "missing", "extra", "moved"}));
+    const ordered entry = {
+        {"name", fs::path(source).stem().string()}, {"source", source}, {"check", c}};
+    return ordered::array({entry}).dump(2, ' ', false, ordered::error_handler_t::replace) + "\n";
 }
 
 int writeto(const std::string& name, const std::function<void(ViewOutput&)>& write) {
