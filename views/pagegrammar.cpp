@@ -10,6 +10,7 @@
 #include "lexer/entries.h"
 #include "platform/textsink.h"
 #include "views/names.h"
+#include "views/setwhy.h"
 
 namespace {
 
@@ -18,6 +19,16 @@ using nlohmann::json;
 // A count or position that may be negative, as an index: 0 then.
 std::size_t nonneg(std::int32_t i) {
     return static_cast<std::size_t>(std::max(i, 0));
+}
+
+// Why each member of a set is in it, in the set's order: [rule, via].
+json setreasons(const Grammar& g, std::int32_t k, bool left) {
+    json out = json::array();
+    for (std::int32_t member : lrset(g, k, left)) {
+        const SetReason why = whyinset(g, k, left, member).value_or(SetReason{});
+        out.push_back({why.rule, why.via});
+    }
+    return out;
 }
 
 json grammar(const Grammar& g) {
@@ -33,7 +44,9 @@ json grammar(const Grammar& g) {
         const auto lu = lrset(g, k, true), ru = lrset(g, k, false);
         sets.push_back({{"nt", n.sym},
                         {"lu", std::vector<std::int32_t>(lu.begin(), lu.end())},
-                        {"ru", std::vector<std::int32_t>(ru.begin(), ru.end())}});
+                        {"ru", std::vector<std::int32_t>(ru.begin(), ru.end())},
+                        {"luwhy", setreasons(g, k, true)},
+                        {"ruwhy", setreasons(g, k, false)}});
     }
     for (std::int32_t t = 0; t < g.nltr; ++t)
         ltr.push_back({g.ltr[nonneg(t)].first, g.ltr[nonneg(t)].second, g.ltr[nonneg(t)].third});

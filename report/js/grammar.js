@@ -2,6 +2,7 @@
 import { el, body } from './dom.js';
 import { D, sym, isNonterminal } from './data.js';
 import { sayText } from './catalog.js';
+import { quizSets } from './tablequiz.js';
 
 export function symChip(code) {
   return el('span', { class: isNonterminal(code) ? 'sym nt' : 'sym t', 'data-code': String(code), text: sym(code) });
@@ -35,5 +36,6 @@ export function drawGrammar() {
       el('div', { class: 'two' },
         triples('LTR triples (' + D.grammar.ltr.length + ')', D.grammar.ltr, sayText('grammar.ltr')),
         triples('RTR triples (' + D.grammar.rtr.length + ')', D.grammar.rtr, sayText('grammar.rtr'))))));
+  quizSets(b, sets);
 }
 

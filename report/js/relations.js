@@ -5,6 +5,7 @@ import { D, W, RELATION, GLYPH, REL_CLASS, isConflict, relName, sym, ruleText, s
 import { T } from './trace.js';
 import { state } from './state.js';
 import { say, sayText } from './catalog.js';
+import { quizCells } from './tablequiz.js';
 
 export const why = new Map(D.why.map(([r, c, reasons]) => [r + ',' + c, reasons]));
 export function cellClass(v, reasons) {
@@ -33,6 +34,7 @@ function showWhy(r, c) {
   const v = D.matrix[r][c], reasons = why.get(r + ',' + c) || [];
   const rowCode = D.symbols[r].code, colCode = D.symbols[c].code;
   const panel = document.getElementById('cell-why');
+  if (quiz && quiz.covers(r, c, panel)) return;
   panel.dataset.row = String(r); panel.dataset.col = String(c); panel.dataset.value = String(v);
   const head = el('p', { class: 'why-head' }, el('span', { class: 'swatch ' + cellClass(v, reasons), text: GLYPH[v] || '' }), ' ',
     el('b', { text: sym(rowCode) }), ' followed by ', el('b', { text: sym(colCode) }),
@@ -51,6 +53,7 @@ function showWhy(r, c) {
   if (steps.length > 8) read.append('\u2026');
   panel.replaceChildren(...[head, none, ul, rule, read].filter(Boolean));
 }
+let quiz = null;  // the matrix as an exercise
 // How the recognizer reads a cell that holds more than one relation.
 const CONFLICT_RULE = {
   'equal and less': 'conflict.el',
@@ -122,6 +125,7 @@ export function drawRelations() {
     pinned = toggle && pinned === td ? null : td;
     if (pinned) pinned.classList.add('picked');
     point(td);
+    if (quiz && toggle) quiz.pick(td);
   };
   // One cell is the matrix's stop for Tab; the arrow keys move it, and focus explains it.
   const focusCell = (td) => {
@@ -169,5 +173,6 @@ export function drawRelations() {
   const panel = el('div', { id: 'cell-why', class: 'cell-why', 'aria-live': 'polite' },
     el('p', { class: 'hint', text: sayText('cell.hint') }));
   b.append(legend, el('div', { class: 'matrix-wrap' }, el('div', { class: 'matrix-scroll' }, table), panel));
+  quiz = quizCells(b, table, showWhy, why);
 }
 
