@@ -31,10 +31,9 @@ void translatehelp(CLI::App& app, std::string& lang, const Catalog& catalog) {
     std::string codes;
     for (const std::string& c : catalogs()) codes += (codes.empty() ? "" : ", ") + c;
     app.add_option("--lang", lang,
-                   "The language of this help: " + codes +
-                       " (default: from LC_ALL, LC_MESSAGES or LANG, else en);\n"
-                       "what other programs read (the batch's lines, --summary, 'ctrans:'\n"
-                       "messages) and the run's own messages and files stay as they are")
+                   "The language of this help ({codes}); by default from LC_ALL, LC_MESSAGES or\n"
+                   "LANG, else en. What other programs read (the batch's lines, --summary,\n"
+                   "'ctrans:' messages) and the run's own messages and files stay as they are")
         ->type_name("LANG")
         ->check(CLI::IsMember(catalogs()));
     const auto text = [&catalog](const std::string& key, const std::string& english) {
@@ -43,7 +42,10 @@ void translatehelp(CLI::App& app, std::string& lang, const Catalog& catalog) {
     app.description(text("about", app.get_description()));
     app.footer(text("footer", app.get_footer()));
     for (CLI::Option* opt : app.get_options()) {
-        opt->description(text("option." + opt->get_name(), opt->get_description()));
+        std::string said = text("option." + opt->get_name(), opt->get_description());
+        if (const std::size_t at = said.find("{codes}"); at != std::string::npos)
+            said.replace(at, 7, codes);
+        opt->description(said);
         if (!opt->get_positional()) opt->group(text("label.Options", opt->get_group()));
     }
     auto formatter = app.get_formatter();

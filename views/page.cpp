@@ -19,6 +19,7 @@
 #include "views/listing.h"
 #include "views/names.h"
 #include "views/pageexecution.h"
+#include "views/messagereading.h"
 #include "views/pagefacts.h"
 #include "views/pageforest.h"
 #include "views/pagegrammar.h"
@@ -48,7 +49,9 @@ void messages(TextOut& o, const RunRecord& r) {
     o.list(r.messages.size(), [&](std::size_t i) {
         const Delivered& m = r.messages[i];
         o.raw("{\"box\":").boolean(m.box).raw(",\"line\":").num(m.line);
-        o.raw(",\"pass\":").num(m.pass).raw(",\"text\":").cp1251(m.text).ch('}');
+        o.raw(",\"pass\":").num(m.pass).raw(",\"text\":").cp1251(m.text);
+        writereading(o, m.text);
+        o.ch('}');
     });
 }
 

@@ -24,7 +24,7 @@ function interleaved() {
 }
 export function drawAssembly() {
   const b = body('assembly');
-  const note = cutNote(D.asm, 'assembly lines');
+  const note = cutNote(D.asm, sayText('cut.asm'));
   if (note) b.append(note);
   if (!D.asm.lines.length) {
     b.append(el('p', { id: 'no-asm', class: 'hint', text: sayText(D.outcome.translated ? 'asm.empty' : 'asm.none') }));
@@ -54,9 +54,9 @@ export function drawAssembly() {
     const first = state.line ? list.firstOfLine(state.line) : -1;
     if (first >= 0) list.reveal(first); else list.redraw();
   };
-  b.append(el('div', { class: 'controls toggle', role: 'group', 'aria-label': 'Assembly view' },
+  b.append(el('div', { class: 'controls toggle', role: 'group', 'aria-label': sayText('asm.view') },
     el('button', { id: 'asm-plain', type: 'button', 'aria-pressed': 'true', text: 'asm.asm', onclick: () => setMode('plain') }),
-    el('button', { id: 'asm-interleaved', type: 'button', 'aria-pressed': 'false', text: 'Interleaved with the source', onclick: () => setMode('interleaved') })),
+    el('button', { id: 'asm-interleaved', type: 'button', 'aria-pressed': 'false', text: sayText('asm.interleaved'), onclick: () => setMode('interleaved') })),
   predict.bar, predict.panel, list.box, notePanel(list, 'asm', (i) => (rows[i].comment ? -1 : rows[i].number - 1),
     (i) => !rows[i].comment && predict.hidden(rows[i].number - 1)));
   list.box.dataset.mode = 'plain';

@@ -1,7 +1,7 @@
 // The page's sentences, in one place and by key: each a text with {name} parameters that the
 // page fills in (with words, numbers or marked-up nodes). Each language's table is a file of
 // report/lang/ (lang.js); the English one is what a key missing elsewhere falls back to.
-import { el } from './dom.js';
+import { el, fmt } from './dom.js';
 import { CATALOGS, LANG } from './lang.js';
 
 export const EN = CATALOGS.en || {};
@@ -32,6 +32,20 @@ export function say(key, params) {
 // The same as plain text.
 export function sayText(key, params) {
   return say(key, params).map((x) => (x instanceof Node ? x.textContent : x)).join('');
+}
+// The form of `key` for the number n, as the language counts ("KEY.one", "KEY.few", ...: the
+// plural categories of Intl.PluralRules; "KEY.other" where the catalog has no such form), with
+// {n} the number as the page writes it.
+const plurals = new Intl.PluralRules(LANG);
+export function pluralKey(key, n) {
+  const form = key + '.' + plurals.select(Number(n));
+  return table[form] !== undefined || EN[form] !== undefined ? form : key + '.other';
+}
+export function sayCount(key, n, params) {
+  return say(pluralKey(key, n), Object.assign({ n: fmt(n) }, params));
+}
+export function sayCountText(key, n, params) {
+  return sayText(pluralKey(key, n), Object.assign({ n: fmt(n) }, params));
 }
 // Code as the page shows it.
 export const code = (text) => el('code', { text: String(text) });

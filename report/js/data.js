@@ -1,5 +1,7 @@
 // The run's data (report/DATA.md), read once from <script id="ctrans-data">, and what names its
 // codes and references in words: symbols, rules, relations, table rows.
+import { sayText } from './catalog.js';
+
 export const D = JSON.parse(document.getElementById('ctrans-data').textContent);
 export const C = D.codes;
 const symbolName = new Map(D.symbols.map((s) => [s.code, s.name]));
@@ -12,7 +14,7 @@ export const isKeyword = (code) => code >= C.keywords[0] && code <= C.keywords[1
 export const ruleByNumber = new Map(D.grammar.rules.map((r) => [r.number, r]));
 export function ruleText(number) {
   const r = ruleByNumber.get(number);
-  return r ? sym(r.lhs) + ' \u2192 ' + r.rhs.map(sym).join(' ') : 'rule ' + number;
+  return r ? sym(r.lhs) + ' \u2192 ' + r.rhs.map(sym).join(' ') : sayText('rule.n', { rule: number });
 }
 // A cell's value is the sum of its relations' weights; each relation has its own glyph,
 // none of them a token of the language.
@@ -27,7 +29,8 @@ for (const { value, name } of D.relations.values) {
     : parts.length === 3 ? 'v-all' : 'v-' + parts.map((x) => x[2]).join('');
 }
 export const isConflict = (v) => GLYPH[v] !== undefined && GLYPH[v].length > 1;
-export const relName = (v) => (v === null || v === undefined ? '' : (RELATION[v] || String(v)));
+// A relation's name in the page's language ("equal and less" -> relation.equal-and-less).
+export const relName = (v) => (v === null || v === undefined ? '' : RELATION[v] ? sayText('relation.' + RELATION[v].replace(/[ ,]+/g, '-')) : String(v));
 
 // What one lexeme reference (table, index) names, in words.
 export const L = D.lexemes;
@@ -43,12 +46,12 @@ export function delimiterText(index) {
 export const ident = (index) => (L.identifiers[index] ? L.identifiers[index].name : '?' + index);
 export function refName(table, index) {
   switch (table) {
-    case 0: return 'jump target ' + index;
+    case 0: return sayText('ref.jump', { entry: index });
     case 1: return keyword(index);
     case 2: return delimiterText(index);
     case 3: return ident(index);
     case 4: return index < L.numbers.length ? String(L.numbers[index]) : '?' + index;
-    case 5: return 'receives ' + ident(index);
+    case 5: return sayText('ref.receives', { name: ident(index) });
     default: return table + ':' + index;
   }
 }

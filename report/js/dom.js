@@ -1,4 +1,6 @@
 // Small helpers for making the page's elements and numbers.
+import { LANG } from './lang.js';
+
 export function el(tag, attrs, ...kids) {
   const e = document.createElement(tag);
   for (const k in attrs || {}) {
@@ -17,6 +19,6 @@ export function fill(parent, items) {
   parent.replaceChildren(frag);
   return parent;
 }
-export const fmt = (n) => Number(n).toLocaleString('en-US');
+export const fmt = (n) => Number(n).toLocaleString(LANG === 'en' ? 'en-US' : LANG);
 export const body = (id) => document.querySelector('#' + id + ' > .body');
 export const plural = (n, one, many) => fmt(n) + ' ' + (n === 1 ? one : many);

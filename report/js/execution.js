@@ -158,6 +158,7 @@ export function drawExecution() {
       onclick: () => go(S.length - 1) })), ctl);
   }
   state.exec.open = (k) => { go(k); document.getElementById('execution').scrollIntoView({ block: 'start' }); };
+  state.exec.at = () => at;
   // A run that failed opens at the failing step; any other before its first step, without taking
   // the source selection from what the page chose.
   const line0 = state.line;

@@ -30,8 +30,10 @@ export function formatFragment(params) {
   return parts.length ? '#' + parts.join('&') : '';
 }
 
-// The parameters of this page's own address.
+// The parameters of this page's own address; a page a host draws from a string (the playground's
+// frame, which has no address of its own) gets the host's as window.ctransFragment.
 export function pageParams() {
+  if (typeof window !== 'undefined' && typeof window.ctransFragment === 'string') return parseFragment(window.ctransFragment);
   return parseFragment(typeof location === 'undefined' ? '' : location.hash);
 }
 

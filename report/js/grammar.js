@@ -14,14 +14,14 @@ export function production(r) {
 export function drawGrammar() {
   const b = body('grammar');
   const rules = el('table', { class: 'rules', id: 'rules' },
-    el('tr', {}, el('th', { text: 'Rule' }), el('th', { text: 'Production' })));
+    el('tr', {}, el('th', { text: sayText('grammar.rule') }), el('th', { text: sayText('grammar.production') })));
   for (const r of D.grammar.rules) {
     rules.append(el('tr', { id: 'rule-' + r.number, 'data-rule': String(r.number) },
       el('td', { class: 'num', text: String(r.number) }), el('td', {}, production(r))));
   }
   const sets = el('table', { class: 'sets', id: 'sets' },
-    el('tr', {}, el('th', { text: 'Nonterminal' }), el('th', { text: 'LU: can stand first' }),
-      el('th', { text: 'RU: can stand last' })));
+    el('tr', {}, el('th', { text: sayText('grammar.nonterminal') }), el('th', { text: sayText('grammar.lu') }),
+      el('th', { text: sayText('grammar.ru') })));
   const chips = (codes) => el('span', { class: 'chips' }, ...codes.flatMap((c) => [symChip(c), ' ']));
   for (const s of D.grammar.sets) {
     sets.append(el('tr', { 'data-nt': String(s.nt) }, el('td', {}, symChip(s.nt)),
@@ -31,11 +31,11 @@ export function drawGrammar() {
     el('p', { class: 'hint', text: note }),
     el('ol', {}, ...list.map((t) => el('li', {}, ...t.flatMap((c, k) => (k ? [' ', symChip(c)] : [symChip(c)]))))));
   b.append(el('div', { class: 'two' },
-    el('div', {}, el('h3', { text: 'Rules' }), rules),
-    el('div', {}, el('h3', { text: 'Leftmost and rightmost symbols' }), sets,
+    el('div', {}, el('h3', { text: sayText('grammar.rules') }), rules),
+    el('div', {}, el('h3', { text: sayText('grammar.sets') }), sets,
       el('div', { class: 'two' },
-        triples('LTR triples (' + D.grammar.ltr.length + ')', D.grammar.ltr, sayText('grammar.ltr')),
-        triples('RTR triples (' + D.grammar.rtr.length + ')', D.grammar.rtr, sayText('grammar.rtr'))))));
+        triples(sayText('grammar.ltr.head', { count: D.grammar.ltr.length }), D.grammar.ltr, sayText('grammar.ltr')),
+        triples(sayText('grammar.rtr.head', { count: D.grammar.rtr.length }), D.grammar.rtr, sayText('grammar.rtr'))))));
   quizSets(b, sets);
 }
 

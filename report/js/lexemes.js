@@ -2,7 +2,7 @@
 import { el, body, fmt, plural } from './dom.js';
 import { D, C, L, delimiterText, refName, sym } from './data.js';
 import { S, SM, pass2Last, markText, badAt } from './scan.js';
-import { say, sayText } from './catalog.js';
+import { say, sayText, sayCountText } from './catalog.js';
 import { cutNote } from './cut.js';
 import { List, listNamed } from './list.js';
 import { selectLine, pickLine } from './select.js';
@@ -13,23 +13,23 @@ export function drawLexemes() {
   const grid = el('div', { class: 'tables4' });
   const card = (title, list) => el('div', { class: 'card' }, el('h3', { text: title }), list.box);
   grid.append(
-    card('Table 1: keywords', new List({ name: 'tab1', follows: true, rowClass: (i) => usesRow(1, i), count: L.keywords.length, columns: '3em 4em 1fr',
-      heads: ['Row', 'Code', 'Word'], height: '16em',
+    card(sayText('tab1.head'), new List({ name: 'tab1', follows: true, rowClass: (i) => usesRow(1, i), count: L.keywords.length, columns: '3em 4em 1fr',
+      heads: [sayText('col.row'), sayText('col.code'), sayText('col.word')], height: '16em',
       cells: (i) => [String(i), String(C.keywords[0] + i), L.keywords[i]] })),
-    card('Table 2: delimiters and operations', new List({ name: 'tab2', follows: true, rowClass: (i) => usesRow(2, i), count: L.delimiters.length,
-      columns: '3em 5em 1fr', heads: ['Row', 'Name', 'Stands for'], height: '16em',
+    card(sayText('tab2.head'), new List({ name: 'tab2', follows: true, rowClass: (i) => usesRow(2, i), count: L.delimiters.length,
+      columns: '3em 5em 1fr', heads: [sayText('col.row'), sayText('col.name'), sayText('col.standsfor')], height: '16em',
       cells: (i) => [String(i), L.delimiters[i].name, delimiterText(i)] })),
-    card('Table 3: identifiers and temporaries', new List({ name: 'tab3', follows: true, rowClass: (i) => usesRow(3, i), count: L.identifiers.length,
-      columns: '3em minmax(3em, 1fr) 3.5em 5em', heads: ['Row', 'Name', 'Value', 'Function'], height: '16em',
+    card(sayText('tab3.head'), new List({ name: 'tab3', follows: true, rowClass: (i) => usesRow(3, i), count: L.identifiers.length,
+      columns: '3em minmax(3em, 1fr) 3.5em 5em', heads: [sayText('col.row'), sayText('col.name'), sayText('col.value'), sayText('col.function')], height: '16em',
       cells: (i) => [String(i), L.identifiers[i].name, String(L.identifiers[i].value),
-        L.identifiers[i].isfunc === 1 ? 'yes' : ''] })),
-    card('Table 4: numbers', new List({ name: 'tab4', follows: true, rowClass: (i) => usesRow(4, i), count: L.numbers.length, columns: '3em 1fr',
-      heads: ['Row', 'Value'], height: '16em', cells: (i) => [String(i), String(L.numbers[i])] })));
+        L.identifiers[i].isfunc === 1 ? sayText('tab3.isfunc') : ''] })),
+    card(sayText('tab4.head'), new List({ name: 'tab4', follows: true, rowClass: (i) => usesRow(4, i), count: L.numbers.length, columns: '3em 1fr',
+      heads: [sayText('col.row'), sayText('col.value')], height: '16em', cells: (i) => [String(i), String(L.numbers[i])] })));
   b.append(grid);
   const stopped = S.stop < S.total;
   const stream = new List({
     name: 'stream', count: SM.length, columns: '5em 8em 5em 1fr 4em',
-    heads: ['No.', 'Table', 'Index', 'Text', 'Line'], height: '24em',
+    heads: [sayText('col.number'), sayText('col.table'), sayText('col.index'), sayText('col.text'), sayText('col.line')], height: '24em',
     line: (i) => SM[i][1],
     rowClass: (i) => {
       const m = SM[i];
@@ -46,15 +46,15 @@ export function drawLexemes() {
         return ['', el('span', { class: 'what-mark', text: what, title: title }), '', el('code', { text: markText(i) || ' ' }), String(m[1])];
       }
       return [el('span', { text: String(n), 'data-lexeme': String(n) }),
-        D.tables.stream[e[0]] ? e[0] + ' ' + D.tables.stream[e[0]] : String(e[0]), String(e[1]),
+        D.tables.stream[e[0]] ? e[0] + ' ' + sayText('table.stream.' + D.tables.stream[e[0]]) : String(e[0]), String(e[1]),
         el('code', { text: e[0] === 2 ? L.streamtext[e[1]] || '?' + e[1] : refName(e[0], e[1]) }),
         String(e[2])];
     },
   });
   stream.onPick = pickLine(stream);
-  const streamNote = cutNote(S, 'lexemes');
+  const streamNote = cutNote(S, sayText('cut.lexemes'));
   if (streamNote) b.append(streamNote);
-  b.append(el('h3', { text: 'The lexeme stream (' + plural(S.total, 'lexeme', 'lexemes') + ' scanned)' }),
+  b.append(el('h3', { text: sayCountText('stream.head', S.total) }),
     el('p', { class: 'hint', text: sayText('stream.hint') }));
   if (stopped) {
     const m = SM[pass2Last];

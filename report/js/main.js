@@ -25,7 +25,10 @@ import { state } from './state.js';
 import { listenToPrint } from './print.js';
 import { drawExercise } from './predictsheet.js';
 import { sayText } from './catalog.js';
+import { fillStatic } from './statictext.js';
+import { openAsAsked } from './opening.js';
 
+fillStatic();
 listenToKeys();
 listenToPrint();
 document.getElementById('run-name').textContent = D.source.name;
@@ -53,4 +56,5 @@ if (firstError) selectLine(firstError.line);
 // editor): its line, its column (from 1) and its length, by the message's place.
 window.ctransTokens = explanations().map((x, k) => (x && x.mark >= 0 && SM[x.mark] ?
   { message: k, line: SM[x.mark][1], column: SM[x.mark][2], length: SM[x.mark][3] } : null)).filter(Boolean);
+openAsAsked();
 document.body.dataset.ready = '1';

@@ -2,7 +2,7 @@
 import { el, body, fmt, plural } from './dom.js';
 import { D, L } from './data.js';
 import { SM, markText } from './scan.js';
-import { say, sayText } from './catalog.js';
+import { say, sayText, sayCountText } from './catalog.js';
 import { runtimeError, failed } from './runtime.js';
 import { operationWords } from './operation.js';
 import { shownOf, cutNote } from './cut.js';
@@ -11,7 +11,7 @@ import { selectLine } from './select.js';
 import { showMark } from './lexemes.js';
 import { state } from './state.js';
 
-const lineLink = (n) => el('a', { href: '#source', class: 'line-link', text: 'line ' + n,
+const lineLink = (n) => el('a', { href: '#source', class: 'line-link', text: sayText('link.line', { line: n }),
   onclick: (ev) => { ev.preventDefault(); selectLine(n); document.getElementById('source').scrollIntoView({ block: 'start' }); } });
 // The program-level warnings, each with its reason and its line: one list for every place that
 // shows them (the outcome, and the playground's bar through ctransWarnings).
@@ -41,7 +41,7 @@ window.ctransStatus = () => {
     const k = o.messages.findIndex((m, i) => said[i] && m.line > 0);
     const m = k >= 0 ? o.messages[k] : o.messages.find((x) => !x.box) || o.messages[0];
     const count = o.messages.filter((x) => !x.box).length;
-    return { kind: 'errors', line: m ? m.line : 0, text: sayText('status.errors', { count: plural(count, 'message', 'messages'),
+    return { kind: 'errors', line: m ? m.line : 0, text: sayText('status.errors', { count: sayCountText('count.message', count),
       line: m ? m.line : '?', what: k >= 0 ? plain(said[k].words) : m ? m.text : '' }) };
   }
   if (failed()) {
@@ -57,13 +57,19 @@ window.ctransStatus = () => {
   return { kind: 'translated', line: 0, text: sayText('verdict.translated') };
 };
 
+// A message of the run's own, in words: its reading (from the data) in the page's language.
+function readingOf(m) {
+  if (!m.reading) return null;
+  return el('span', { class: 'reading', text: sayText('messages.reading', { words: sayText(m.reading.key, m.reading) }) });
+}
+
 export function drawOutcome() {
   const o = D.outcome, b = body('outcome');
   const warned = o.translated && o.warnings.length > 0;
   let verdict, cls;
   if (!o.completed) { verdict = say('verdict.failed', { failure: o.failure }); cls = 'bad'; }
   else if (warned) {
-    verdict = say('verdict.warned', { count: plural(o.warnings.length, 'warning', 'warnings'), says: o.warnings.length === 1 ? 'says' : 'say' });
+    verdict = say(o.warnings.length === 1 ? 'verdict.warned.one' : 'verdict.warned', { count: sayCountText('count.warning', o.warnings.length) });
     cls = 'warn';
   } else if (o.translated) { verdict = say('verdict.translated'); cls = 'good'; }
   else { verdict = say('verdict.errors'); cls = 'bad'; }
@@ -73,17 +79,17 @@ export function drawOutcome() {
   if (o.warnings.length) b.append(el('h3', { text: sayText('warnings.head') }), warningList('warnings'));
   const runtime = runtimeError();
   if (runtime) b.append(runtime);
-  const PASS = { 0: 'run', 1: 'pass 1', 2: 'pass 2' };
+  const PASS = { 0: sayText('messages.run'), 1: sayText('messages.pass', { pass: 1 }), 2: sayText('messages.pass', { pass: 2 }) };
   const ol = el('ol', { id: 'messages', class: 'messages' });
   const said = explanations();
   let first = true;
   o.messages.forEach((m, k) => {
     const li = el('li', { class: m.box ? 'box' : 'log', 'data-line': String(m.line || 0) },
-      el('span', { class: 'pass', text: PASS[m.pass] || 'pass ' + m.pass }),
-      el('span', { class: 'kind', text: m.box ? 'box' : 'log' }),
-      el('span', { class: 'text', text: m.text }));
+      el('span', { class: 'pass', text: PASS[m.pass] || sayText('messages.pass', { pass: m.pass }) }),
+      el('span', { class: 'kind', text: sayText(m.box ? 'messages.box' : 'messages.log') }),
+      el('span', { class: 'text', text: m.text }), readingOf(m));
     if (m.line > 0) {
-      li.append(el('a', { href: '#source', class: 'line-link', text: 'line ' + m.line,
+      li.append(el('a', { href: '#source', class: 'line-link', text: sayText('link.line', { line: m.line }),
         onclick: (ev) => { ev.preventDefault(); selectLine(m.line);
           document.getElementById('source').scrollIntoView({ block: 'start' }); } }));
     }
@@ -117,9 +123,9 @@ export function drawOutcome() {
   if (!o.messages.length) ol.append(el('li', { class: 'none', text: sayText('messages.none') }));
   b.append(el('h3', { text: sayText('messages.head') }), ol);
   const s = o.sizes;
-  const rows = [['Source lines', s.lines, null], ['Lexemes', s.lexemes, null],
-    ['Pass-1 actions', s.actions, D.trace], ['Postfix entries', s.postfix, D.postfix],
-    ['Triads', s.triads, null], ['Assembly lines', s.asm, D.asm]];
+  const rows = [[sayText('sizes.lines'), s.lines, null], [sayText('sizes.lexemes'), s.lexemes, null],
+    [sayText('sizes.actions'), s.actions, D.trace], [sayText('sizes.postfix'), s.postfix, D.postfix],
+    [sayText('sizes.triads'), s.triads, null], [sayText('sizes.asm'), s.asm, D.asm]];
   const t = el('table', { id: 'sizes', class: 'sizes' });
   for (const [name, n, part] of rows) {
     const shown = part && part.cut ? shownOf(part) : null;
@@ -127,8 +133,8 @@ export function drawOutcome() {
       el('td', { class: 'note', text: shown !== null ? sayText('sizes.cut', { shown: fmt(shown) }) : '' })));
   }
   b.append(el('h3', { text: sayText('sizes.head') }), t);
-  const cuts = [cutNote(L, 'lexemes'), cutNote(D.trace, 'pass-1 actions'), cutNote(D.postfix, 'postfix entries'),
-    cutNote(D.asm, 'assembly lines')].filter(Boolean);
+  const cuts = [cutNote(L, sayText('cut.lexemes')), cutNote(D.trace, sayText('cut.actions')), cutNote(D.postfix, sayText('cut.postfix')),
+    cutNote(D.asm, sayText('cut.asm'))].filter(Boolean);
   for (const c of cuts) b.append(c);
 }
 

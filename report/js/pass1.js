@@ -67,25 +67,25 @@ function actionNote(i) {
   return EN[key] ? sayText(key) : '';
 }
 export function actionText(a) {
-  if (a[3] === 'reduce') return 'reduce by rule ' + a[4];
-  return a[3];
+  if (a[3] === 'reduce') return sayText('act.reduce', { rule: a[4] });
+  return ['push', 'shift', 'restore', 'end'].includes(a[3]) ? sayText('act.' + a[3]) : a[3];
 }
 
 export function drawPass1() {
   const b = body('pass1');
-  const note = cutNote(D.trace, 'pass-1 actions');
+  const note = cutNote(D.trace, sayText('cut.actions'));
   if (note) b.append(note);
-  if (!T.length) { b.append(el('p', { class: 'hint', text: 'Pass 1 took no action.' })); return; }
+  if (!T.length) { b.append(el('p', { class: 'hint', text: sayText('pass1.none') })); return; }
   const ctl = el('div', { class: 'controls' },
-    el('button', { id: 'step-first', type: 'button', title: 'First step (Home)', text: '\u00AB First' }),
-    el('button', { id: 'step-back', type: 'button', title: 'Step back (\u2190)', text: '\u25C0 Back' }),
-    el('button', { id: 'step-forward', type: 'button', title: 'Step forward (\u2192)', text: 'Forward \u25B6' }),
-    el('button', { id: 'step-last', type: 'button', title: 'Last step (End)', text: 'Last \u00BB' }),
-    el('label', { class: 'jump' }, 'Step ', el('input', { id: 'step-input', type: 'number', min: '1', max: String(T.length), value: '1' }),
-      ' of ' + fmt(T.length) + ' '),
-    el('button', { id: 'step-go', type: 'button', text: 'Go' }),
-    el('button', { id: 'step-play', type: 'button', text: 'Play', 'aria-pressed': 'false' }),
-    errorStep >= 0 ? el('button', { id: 'step-error', type: 'button', class: 'err-btn', text: 'Go to the error (step ' + fmt(errorStep + 1) + ')' }) : null);
+    el('button', { id: 'step-first', type: 'button', title: sayText('pass1.first.title'), text: sayText('pass1.first') }),
+    el('button', { id: 'step-back', type: 'button', title: sayText('pass1.back.title'), text: sayText('pass1.back') }),
+    el('button', { id: 'step-forward', type: 'button', title: sayText('pass1.forward.title'), text: sayText('pass1.forward') }),
+    el('button', { id: 'step-last', type: 'button', title: sayText('pass1.last.title'), text: sayText('pass1.last') }),
+    el('label', { class: 'jump' }, ...say('pass1.jump', { input: el('input', { id: 'step-input', type: 'number', min: '1', max: String(T.length), value: '1' }),
+      steps: fmt(T.length) }), ' '),
+    el('button', { id: 'step-go', type: 'button', text: sayText('pass1.go') }),
+    el('button', { id: 'step-play', type: 'button', text: sayText('pass1.play'), 'aria-pressed': 'false' }),
+    errorStep >= 0 ? el('button', { id: 'step-error', type: 'button', class: 'err-btn', text: sayText('pass1.toerror', { step: fmt(errorStep + 1) }) }) : null);
   // In predict mode the trace's later rows are blank, and the error's step is not told.
   const predict = new Predictor('pass1', () => { table.redraw(); hideError(); });
   const hideError = () => { const e = ctl.querySelector('#step-error'); if (e) e.hidden = predict.on; };
@@ -93,8 +93,8 @@ export function drawPass1() {
   ctl.append(predict.toggle);
   const view = el('div', { id: 'stepper', class: 'stepper', 'data-step': '1' },
     el('div', { class: 'step-facts' },
-      fact('Step', 'step-now'), fact('Line', 'step-line'), fact('Input', 'step-in'),
-      fact('Relation', 'step-rel'), fact('Action', 'step-action')),
+      fact(sayText('col.step'), 'step-now'), fact(sayText('col.line'), 'step-line'), fact(sayText('col.input'), 'step-in'),
+      fact(sayText('col.relation'), 'step-rel'), fact(sayText('col.action'), 'step-action')),
     el('div', { id: 'step-why', class: 'step-why' }),
     el('div', { class: 'stack-label', text: say('stack.after').join('') }),
     el('div', { id: 'stepper-stack', class: 'stack' }),
@@ -108,7 +108,7 @@ export function drawPass1() {
   let prevDrawnFrom = -1, prevStack = null;
   const table = new List({
     name: 'trace', count: T.length, columns: '5.5em 3.5em minmax(12em, 1fr) 7em 11.5em 10em',
-    heads: ['Step', 'Line', 'Stack after the step (top at the right)', 'Input', 'Relation', 'Action'], height: '26em',
+    heads: [sayText('col.step'), sayText('col.line'), sayText('col.stackafter'), sayText('col.input'), sayText('col.relation'), sayText('col.action')], height: '26em',
     line: (i) => T[i][0],
     rowClass: (i) => (isError(T[i]) && !(predict.on && i > cur) ? 'err' : '') + (i === cur ? ' cur' : ''),
     cells: (i) => {
@@ -127,7 +127,7 @@ export function drawPass1() {
   });
   table.prepare = () => { prevStack = null; prevDrawnFrom = -1; };
   table.onPick = (i) => { show(i); const n = T[i][0]; if (n) selectLine(n, table); };
-  b.append(el('h3', { text: 'The whole trace' }), table.box);
+  b.append(el('h3', { text: sayText('pass1.trace') }), table.box);
 
   let cur = 0, timer = null;
   function fact(name, id) {
@@ -140,8 +140,8 @@ export function drawPass1() {
     view.dataset.step = String(cur + 1);
     view.classList.toggle('is-error', isError(a));
     document.getElementById('step-input').value = String(cur + 1);
-    document.getElementById('step-now').textContent = fmt(cur + 1) + ' of ' + fmt(T.length);
-    document.getElementById('step-line').textContent = !a[0] ? '\u2014' : a[0] > lineCount ? 'end of the source' : String(a[0]);
+    document.getElementById('step-now').textContent = sayText('pass1.stepof', { step: fmt(cur + 1), steps: fmt(T.length) });
+    document.getElementById('step-line').textContent = !a[0] ? '\u2014' : a[0] > lineCount ? sayText('step.endline') : String(a[0]);
     document.getElementById('step-in').replaceChildren(a[1] === null ? '\u2014' : symChip(a[1]), ...inputNote(cur));
     document.getElementById('step-rel').textContent = a[2] === null ? '\u2014' : a[2] + ' ' + relName(a[2]) + (GLYPH[a[2]] ? ' (' + GLYPH[a[2]] + ')' : '');
     document.getElementById('step-action').textContent = actionText(a);
@@ -160,7 +160,7 @@ export function drawPass1() {
     if (a[3] === 'reduce') {
       const handleOrigin = originsAfter(cur);
       detail.append(...reducedHandle(cur, before, (c, j) => stackCell(c, handleOrigin[j], false)),
-        el('span', { text: ' by ' }), el('a', { href: '#rule-' + a[4], id: 'step-rule', 'data-rule': String(a[4]), text: 'rule ' + a[4] }),
+        el('span', { text: sayText('step.by') }), el('a', { href: '#rule-' + a[4], id: 'step-rule', 'data-rule': String(a[4]), text: sayText('rule.n', { rule: a[4] }) }),
         ': ', ruleByNumber.has(a[4]) ? production(ruleByNumber.get(a[4])) : '');
     } else if (isError(a)) {
       detail.append(el('strong', { class: 'err-text', id: 'step-error-text', text: (errorText || a[3]) + ': ' }),
@@ -174,7 +174,7 @@ export function drawPass1() {
     drawForest(cur);
     if (reveal !== false) table.reveal(cur); else table.redraw();
   }
-  const stop = () => { if (timer) { clearInterval(timer); timer = null; } const p = document.getElementById('step-play'); p.textContent = 'Play'; p.setAttribute('aria-pressed', 'false'); };
+  const stop = () => { if (timer) { clearInterval(timer); timer = null; } const p = document.getElementById('step-play'); p.textContent = sayText('pass1.play'); p.setAttribute('aria-pressed', 'false'); };
   const gate = gateOf(predict, pass1Question);
   const go = (i) => {
     if (gate(cur, i, () => go(i))) { stop(); return; }
@@ -193,7 +193,7 @@ export function drawPass1() {
   document.getElementById('step-play').onclick = (ev) => {
     if (timer) { stop(); return; }
     if (cur >= T.length - 1) go(0);
-    ev.target.textContent = 'Pause'; ev.target.setAttribute('aria-pressed', 'true');
+    ev.target.textContent = sayText('pass1.pause'); ev.target.setAttribute('aria-pressed', 'true');
     timer = setInterval(() => { if (cur >= T.length - 1) stop(); else go(cur + 1); }, 400);
   };
   state.stepper.step = (d) => { stop(); go(cur + d); };

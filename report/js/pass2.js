@@ -7,7 +7,7 @@ import { cutNote } from './cut.js';
 import { List, listNamed } from './list.js';
 import { pickLine } from './select.js';
 import { showMark } from './lexemes.js';
-import { say, sayText } from './catalog.js';
+import { say, sayText, sayCountText } from './catalog.js';
 import { notePanel } from './notes.js';
 import { pass2Predict } from './predict2.js';
 
@@ -35,12 +35,12 @@ function pass2Messages() {
 export function drawPass2() {
   const b = body('pass2'), P = D.postfix.entries;
   const predict = pass2Predict();
-  const note = cutNote(D.postfix, 'postfix entries');
+  const note = cutNote(D.postfix, sayText('cut.postfix'));
   if (note) b.append(note);
   b.append(...pass2Messages());
   const postfix = new List({
     name: 'postfix', count: P.length, columns: '4.5em 6.5em 3.5em 6em minmax(8em, 1fr) 4em',
-    heads: ['Entry', 'Kind', 'Table', 'Index', 'Names', 'Line'], height: '26em',
+    heads: [sayText('col.entry'), sayText('col.kind'), sayText('col.table'), sayText('col.index'), sayText('col.names'), sayText('col.line')], height: '26em',
     line: (i) => P[i][2],
     rowClass: (i) => (predict.hidden('postfix', i) ? 'blank' : 'k-' + (TABLE_KIND[P[i][0]] || 'x')),
     cells: (i) => {
@@ -49,7 +49,7 @@ export function drawPass2() {
       const name = e[0] === 0 ? el('a', { href: '#pass2', class: 'jump-link', 'data-target': String(e[1]), text: refName(0, e[1]) })
         : el('code', { text: refName(e[0], e[1]) });
       const idx = e[0] === 2 && L.delimiters[e[1]] ? e[1] + ' ' + L.delimiters[e[1]].name : String(e[1]);
-      return [String(i + 1), TABLE_KIND[e[0]] || '', String(e[0]), idx, name, e[2] ? String(e[2]) : ''];
+      return [String(i + 1), TABLE_KIND[e[0]] ? sayText('table.postfix.' + TABLE_KIND[e[0]]) : '', String(e[0]), idx, name, e[2] ? String(e[2]) : ''];
     },
   });
   postfix.onPick = (i, ev) => {
@@ -57,13 +57,13 @@ export function drawPass2() {
     if (a) { ev.preventDefault(); const t = Number(a.dataset.target) - 1; if (t >= 0 && t < P.length) postfix.reveal(t); return; }
     pickLine(postfix)(i);
   };
-  const left = el('div', {}, el('h3', { text: 'Postfix stream (' + plural(D.postfix.total, 'entry', 'entries') + ')' }),
+  const left = el('div', {}, el('h3', { text: sayCountText('postfix.head', D.postfix.total) }),
     el('p', { class: 'hint', text: sayText('postfix.hint') }), postfix.box,
     notePanel(postfix, 'postfix', undefined, (i) => predict.hidden('postfix', i)));
   const tri = D.triads;
   const triads = new List({
     name: 'triads', count: tri.length, columns: '3em minmax(10em, 1fr) 11em 4em',
-    heads: ['No.', 'Triad', 'Lexeme numbers', 'Line'], height: '14em',
+    heads: [sayText('col.number'), sayText('col.triad'), sayText('col.lexemenumbers'), sayText('col.line')], height: '14em',
     line: (i) => tri[i][4],
     cells: (i) => {
       const t = tri[i];
@@ -78,12 +78,12 @@ export function drawPass2() {
   const temps = D.temps.length <= TEMP_CHIPS
     ? fill(el('p', { class: 'chips', id: 'temps' }),
       D.temps.length ? D.temps.flatMap((t) => [el('span', { class: 'sym temp', text: t }), ' ']) : [sayText('temps.none')])
-    : el('div', { id: 'temps' }, new List({ name: 'temps', count: D.temps.length, columns: '6em 1fr', heads: ['No.', 'Temporary'],
+    : el('div', { id: 'temps' }, new List({ name: 'temps', count: D.temps.length, columns: '6em 1fr', heads: [sayText('col.number'), sayText('col.temporary')],
       height: '12em', cells: (i) => [fmt(i + 1), el('code', { text: D.temps[i] })] }).box);
-  const right = el('div', {}, el('h3', { text: 'Triads (' + tri.length + ')' }),
-    el('p', { class: 'hint', text: 'result = left op right; each names lexemes of the stream by number.' }), triads.box,
+  const right = el('div', {}, el('h3', { text: sayText('triads.head', { count: tri.length }) }),
+    el('p', { class: 'hint', text: sayText('triads.hint') }), triads.box,
     notePanel(triads, 'triads', undefined, (i) => predict.hidden('triads', i)),
-    el('h3', { text: 'Temporaries (' + D.temps.length + ')' }), temps);
+    el('h3', { text: sayText('temps.head', { count: D.temps.length }) }), temps);
   if (P.length) b.append(predict.bar, predict.panel);
   b.append(el('div', { class: 'two wide-left' }, left, right));
 }

@@ -4,7 +4,7 @@ import { el, body, fmt, plural } from './dom.js';
 import { D, W, RELATION, GLYPH, REL_CLASS, isConflict, relName, sym, ruleText, symIndex } from './data.js';
 import { T } from './trace.js';
 import { state } from './state.js';
-import { say, sayText } from './catalog.js';
+import { say, sayText, sayCountText } from './catalog.js';
 import { quizCells } from './tablequiz.js';
 
 export const why = new Map(D.why.map(([r, c, reasons]) => [r + ',' + c, reasons]));
@@ -37,8 +37,8 @@ function showWhy(r, c) {
   if (quiz && quiz.covers(r, c, panel)) return;
   panel.dataset.row = String(r); panel.dataset.col = String(c); panel.dataset.value = String(v);
   const head = el('p', { class: 'why-head' }, el('span', { class: 'swatch ' + cellClass(v, reasons), text: GLYPH[v] || '' }), ' ',
-    el('b', { text: sym(rowCode) }), ' followed by ', el('b', { text: sym(colCode) }),
-    ': ' + v + ' (' + relName(v) + ')' + (isConflict(v) ? ', a conflict' : ''));
+    ...say(isConflict(v) ? 'cell.head.conflict' : 'cell.head', { row: el('b', { text: sym(rowCode) }), col: el('b', { text: sym(colCode) }),
+      value: v, relation: relName(v) }));
   const order = ['equal', 'less', 'greater', 'ltr', 'rtr'];
   const sorted = reasons.slice().sort((a, b) => order.indexOf(a.kind) - order.indexOf(b.kind));
   const ul = el('ul', { class: 'reasons' }, ...sorted.map((x) => reasonItem(x, rowCode, colCode)));
@@ -46,7 +46,7 @@ function showWhy(r, c) {
   const rule = isConflict(v) ? el('p', { class: 'conflict-rule', text: CONFLICT_RULE[RELATION[v]] ? sayText(CONFLICT_RULE[RELATION[v]]) : '' }) : null;
   const steps = cellsRead().get(r + ',' + c) || [];
   const read = el('p', { class: 'cell-steps', 'data-steps': String(steps.length) }, steps.length
-    ? sayText('cell.read', { steps: plural(steps.length, 'step', 'steps') }) : sayText('cell.unread'));
+    ? sayText('cell.read', { steps: sayCountText('count.step', steps.length) }) : sayText('cell.unread'));
   for (const i of steps.slice(0, 8)) {
     read.append(el('a', { href: '#pass1', class: 'step-link', text: fmt(i + 1), onclick: (ev) => { ev.preventDefault(); state.stepper.open(i); } }), ' ');
   }
@@ -83,17 +83,17 @@ export function drawRelations() {
   for (const { value, name } of D.relations.values) {
     if (value !== W.none && !used.has(value)) continue;
     legend.append(el('li', { 'data-value': String(value) }, el('span', { class: 'swatch ' + cellClass(value), text: GLYPH[value] }),
-      ' ' + name + (isConflict(value) ? ' (conflict)' : '')));
+      ' ' + sayText(isConflict(value) ? 'legend.conflict' : 'legend.relation', { relation: relName(value) })));
   }
   const settledValue = D.relations.values.find((x) => isConflict(x.value) && used.has(x.value));
   if (settledValue) {
     legend.append(el('li', {}, el('span', { class: 'swatch ' + cellClass(settledValue.value) + ' settled', text: GLYPH[settledValue.value] }),
-      ' conflict settled by a triple (corner mark)'));
+      ' ' + sayText('legend.settled')));
   }
-  legend.append(el('li', { class: 'kinds' }, el('span', { class: 'sym nt', text: 'IDENT' }), ' nonterminal (a rule\'s left side) \u00B7 ',
-    el('span', { class: 'sym t', text: 'identifier' }), ' terminal (a lexeme the scanner gives)'));
+  legend.append(el('li', { class: 'kinds' }, el('span', { class: 'sym nt', text: 'IDENT' }), ' ' + sayText('legend.nonterminal') + ' \u00B7 ',
+    el('span', { class: 'sym t', text: 'identifier' }), ' ' + sayText('legend.terminal')));
   const table = el('table', { class: 'matrix', id: 'matrix' });
-  const headRow = el('tr', {}, el('th', { class: 'corner', text: 'left \\ right' }));
+  const headRow = el('tr', {}, el('th', { class: 'corner', text: sayText('matrix.corner') }));
   for (let c = 0; c < n; c++) {
     headRow.append(el('th', { class: 'col', 'data-col': String(c), scope: 'col' },
       el('span', { class: D.symbols[c].name.length <= 2 ? 'short' : '', text: D.symbols[c].name })));
@@ -168,7 +168,7 @@ export function drawRelations() {
   for (const [key, steps] of cellsRead()) {
     const [r, c] = key.split(',');
     const td = table.querySelector('td[data-row="' + r + '"][data-col="' + c + '"]');
-    if (td) { td.classList.add('read'); td.title += ' \u2014 read by ' + plural(steps.length, 'step', 'steps') + ' of this run'; }
+    if (td) { td.classList.add('read'); td.title += ' \u2014 ' + sayCountText('cell.readby', steps.length); }
   }
   const panel = el('div', { id: 'cell-why', class: 'cell-why', 'aria-live': 'polite' },
     el('p', { class: 'hint', text: sayText('cell.hint') }));

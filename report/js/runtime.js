@@ -20,7 +20,7 @@ export function runtimeError() {
   box.append(el('p', { class: 'runtime-what' }, ...say('runtime.what', { message: el('strong', { text: X.message }), operation: what })));
   const links = el('p', { class: 'where' });
   if (X.line > 0) {
-    links.append(el('a', { href: '#source', class: 'line-link', text: 'line ' + X.line, onclick: (ev) => { ev.preventDefault();
+    links.append(el('a', { href: '#source', class: 'line-link', text: sayText('link.line', { line: X.line }), onclick: (ev) => { ev.preventDefault();
       selectLine(X.line); document.getElementById('source').scrollIntoView({ block: 'start' }); } }), ' ');
   }
   if (step >= 0) {

@@ -52,23 +52,25 @@ function asmPlain() {
   if (b && b.getAttribute('aria-pressed') !== 'true') b.click();
 }
 const KINDS = [
-  { kind: 'source', title: 'Source', count: () => lineCount, text: (i) => D.source.lines[i],
-    where: (i) => 'line ' + (i + 1), go: (i) => goToLine(i + 1) },
-  { kind: 'stream', title: 'Lexemes', count: () => SM.length, text: (i) => markText(i),
-    where: (i) => 'lexeme on line ' + SM[i][1], go: (i) => { markFound('stream', i, SM[i][1]); showMark(i); } },
-  { kind: 'trace', title: 'Pass-1 steps', count: () => T.length,
+  { kind: 'source', title: sayText('finder.source'), count: () => lineCount, text: (i) => D.source.lines[i],
+    where: (i) => sayText('link.line', { line: i + 1 }), go: (i) => goToLine(i + 1) },
+  { kind: 'stream', title: sayText('finder.lexemes'), count: () => SM.length, text: (i) => markText(i),
+    where: (i) => sayText('finder.lexemeon', { line: SM[i][1] }), go: (i) => { markFound('stream', i, SM[i][1]); showMark(i); } },
+  { kind: 'trace', title: sayText('finder.steps'), count: () => T.length,
     text: (i) => actionText(T[i]) + ' ' + (T[i][1] === null ? '' : sym(T[i][1])),
-    where: (i) => 'step ' + fmt(i + 1), go: (i) => { markFound('trace', i, T[i][0]); state.stepper.open(i); } },
-  { kind: 'postfix', title: 'Postfix entries', count: () => D.postfix.entries.length,
+    where: (i) => sayText('finder.step', { step: fmt(i + 1) }), go: (i) => { markFound('trace', i, T[i][0]); state.stepper.open(i); } },
+  { kind: 'postfix', title: sayText('finder.entries'), count: () => D.postfix.entries.length,
     text: (i) => refName(D.postfix.entries[i][0], D.postfix.entries[i][1]),
-    where: (i) => 'entry ' + fmt(i + 1), go: (i) => { document.getElementById('pass2').scrollIntoView({ block: 'start' }); revealIn('postfix', i, D.postfix.entries[i][2]); } },
-  { kind: 'asm', title: 'Assembly', count: () => D.asm.lines.length, text: (i) => D.asm.lines[i][0],
-    where: (i) => 'asm line ' + fmt(i + 1), go: (i) => { asmPlain(); document.getElementById('assembly').scrollIntoView({ block: 'start' }); revealIn('asm', i, D.asm.lines[i][1]); } },
+    where: (i) => sayText('finder.entry', { entry: fmt(i + 1) }), go: (i) => { document.getElementById('pass2').scrollIntoView({ block: 'start' }); revealIn('postfix', i, D.postfix.entries[i][2]); } },
+  { kind: 'asm', title: sayText('finder.asm'), count: () => D.asm.lines.length, text: (i) => D.asm.lines[i][0],
+    where: (i) => sayText('finder.asmline', { line: fmt(i + 1) }), go: (i) => { asmPlain(); document.getElementById('assembly').scrollIntoView({ block: 'start' }); revealIn('asm', i, D.asm.lines[i][1]); } },
 ];
 const GOTO = { line: 'source', step: 'trace', entry: 'postfix', asm: 'asm', lexeme: 'stream' };
+// "line 12" in English and in the page's language ("строка 12"): the word of each kind of place.
+const GOTOWORD = new Map(Object.keys(GOTO).flatMap((w) => [[w, w], [sayText('finder.goto.' + w).toLowerCase(), w]]));
 export function drawFinder() {
-  const input = el('input', { id: 'search', type: 'search', 'aria-label': 'Search or go to',
-    placeholder: 'Search, or go to: line 12, step 30, entry 5, asm 7', autocomplete: 'off' });
+  const input = el('input', { id: 'search', type: 'search', 'aria-label': sayText('finder.label'),
+    placeholder: sayText('finder.placeholder'), autocomplete: 'off' });
   const found = el('span', { id: 'search-found', class: 'found' });
   const results = el('ul', { id: 'search-results', class: 'results', hidden: '' });
   const box = el('form', { id: 'finder', class: 'finder', role: 'search' }, input, found, results);
@@ -78,9 +80,9 @@ export function drawFinder() {
     const q = input.value.trim();
     results.replaceChildren();
     if (!q) { found.textContent = ''; close(); return; }
-    const g = /^(line|step|entry|asm|lexeme)\s+(\d+)$/i.exec(q);
-    if (g) {
-      const k = KINDS.find((x) => x.kind === GOTO[g[1].toLowerCase()]), n = Number(g[2]) - 1;
+    const g = /^(\S+)\s+(\d+)$/u.exec(q);
+    if (g && GOTOWORD.has(g[1].toLowerCase())) {
+      const k = KINDS.find((x) => x.kind === GOTO[GOTOWORD.get(g[1].toLowerCase())]), n = Number(g[2]) - 1;
       if (n >= 0 && n < k.count()) { found.textContent = ''; close(); k.go(n); return; }
       found.textContent = sayText('finder.none', { what: g[1].toLowerCase() + ' ' + g[2], count: fmt(k.count()) });
       close();
@@ -97,7 +99,7 @@ export function drawFinder() {
       }
       total += n;
       if (!n) continue;
-      results.append(el('li', { class: 'group', text: k.title + ': ' + fmt(n) + (n > MAXHITS ? ' (the first ' + MAXHITS + ' listed)' : '') }));
+      results.append(el('li', { class: 'group', text: sayText(n > MAXHITS ? 'finder.group.cut' : 'finder.group', { kind: k.title, count: fmt(n), shown: MAXHITS }) }));
       for (const i of hits) {
         results.append(el('li', { 'data-kind': k.kind, 'data-index': String(i) }, el('button', { type: 'button',
           onclick: () => { close(); k.go(i); } }, el('span', { class: 'where', text: k.where(i) }), k.text(i))));

@@ -4,6 +4,7 @@ import { el, plural } from './dom.js';
 import { D, lineCount } from './data.js';
 import { SM } from './scan.js';
 import { state } from './state.js';
+import { sayText, sayCountText } from './catalog.js';
 
 // In ctrans-gui's stage window (scheme ctrans-stage:) the window sets the line with
 // ctransSelectLine and hears of a selection made here by a console line; a page opened from a
@@ -29,7 +30,7 @@ export function selectLine(n, from) {
     if (first >= 0) list.reveal(first, last); else list.redraw();
   }
   const bar = document.getElementById('selection-bar');
-  bar.replaceChildren(el('strong', { text: 'Line ' + n + ': ' }),
+  bar.replaceChildren(el('strong', { text: sayText('selection.line', { line: n }) }),
     el('code', { text: D.source.lines[n - 1] }), ' ', countsOfLine(n));
 }
 let perLine = null;  // for each kind of entry, how many each source line has (counted once)
@@ -41,13 +42,13 @@ function countsOfLine(n) {
       return { c, one, many };
     };
     perLine = [
-      tally(SM, (m) => m[1], 'lexeme', 'lexemes'),
-      tally(D.trace.actions, (a) => a[0], 'pass-1 step', 'pass-1 steps'),
-      tally(D.postfix.entries, (e) => e[2], 'postfix entry', 'postfix entries'),
-      tally(D.triads, (t) => t[4], 'triad', 'triads'),
-      tally(D.asm.lines, (l) => l[1], 'asm line', 'asm lines')];
+      tally(SM, (m) => m[1], 'count.lexeme'),
+      tally(D.trace.actions, (a) => a[0], 'count.pass1step'),
+      tally(D.postfix.entries, (e) => e[2], 'count.entry'),
+      tally(D.triads, (t) => t[4], 'count.triad'),
+      tally(D.asm.lines, (l) => l[1], 'count.asmline')];
   }
-  const parts = perLine.map((k) => plural(k.c[n], k.one, k.many));
+  const parts = perLine.map((k) => sayCountText(k.one, k.c[n]));
   return el('span', { class: 'counts', text: '\u2014 ' + parts.join(', ') });
 }
 export function pickLine(list) {

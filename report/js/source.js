@@ -4,6 +4,7 @@ import { D, lineCount } from './data.js';
 import { markedLine } from './scan.js';
 import { List } from './list.js';
 import { selectLine, pickLine } from './select.js';
+import { sayText } from './catalog.js';
 
 const messagesOfLine = new Map();
 for (const m of D.outcome.messages) {
@@ -14,7 +15,7 @@ for (const m of D.outcome.messages) {
 }
 export function drawSource() {
   const list = new List({
-    name: 'source', count: lineCount, columns: '4.5em 1.6em 1fr', heads: ['Line', '', 'Text'],
+    name: 'source', count: lineCount, columns: '4.5em 1.6em 1fr', heads: [sayText('col.line'), '', sayText('col.text')],
     cls: 'code-list', height: '30em',
     line: (i) => i + 1,
     rowClass: (i) => (messagesOfLine.has(i + 1) ? 'msg' : ''),
@@ -31,7 +32,7 @@ export function drawSource() {
   if (messagesOfLine.size) {
     const ul = el('ul', { class: 'line-messages' });
     for (const [n, texts] of [...messagesOfLine].sort((a, b) => a[0] - b[0])) {
-      ul.append(el('li', { 'data-line': String(n) }, el('a', { href: '#source', text: 'Line ' + n,
+      ul.append(el('li', { 'data-line': String(n) }, el('a', { href: '#source', text: sayText('source.line', { line: n }),
         onclick: (ev) => { ev.preventDefault(); selectLine(n); } }), ': ' + texts.join(' \u00B7 ')));
     }
     body('source').append(ul);

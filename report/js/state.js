@@ -11,6 +11,6 @@ export const state = {
   stepper: { step: () => {}, to: () => {}, at: () => 0, open: () => {} },
   // The matrix's cell of two symbol codes, pinned and in view.
   showCell: () => {},
-  // The execution stepper: opened in view at step k (from 0).
-  exec: { open: () => {} },
+  // The execution stepper: opened in view at step k (from 0), and the step it shows (-1: before the first).
+  exec: { open: () => {}, at: () => -1 },
 };

@@ -5,7 +5,7 @@ import { el, fmt } from './dom.js';
 import { D, sym, GLYPH, relName, isNonterminal } from './data.js';
 import { T } from './trace.js';
 import { markText } from './scan.js';
-import { say, code } from './catalog.js';
+import { say, sayText, code } from './catalog.js';
 import { stepRow, searchAt, settlementAt } from './facts.js';
 
 // rels after n actions, by replaying each action's changes from the nearest checkpoint.
@@ -33,7 +33,7 @@ export function relsAfter(n) {
 }
 // The glyph between two stack cells: the relation of the lower one to the upper one.
 export function relGlyph(v) {
-  return el('span', { class: 'rel', 'data-value': String(v), title: v ? relName(v) : 'no relation',
+  return el('span', { class: 'rel', 'data-value': String(v), title: v ? relName(v) : sayText('relation.none.title'),
     text: v ? (GLYPH[v] || String(v)) : '\u00B7' });
 }
 export const stepSearch = (i) => { const r = stepRow(i); return r && r.search >= 0 ? searchAt(r.search) : null; };

@@ -26,7 +26,7 @@ function miniMatrix(rowCode, colCode) {
   if (r === undefined || c === undefined) return null;
   const span = (k) => { const a = Math.max(0, Math.min(n - 2 * MINI - 1, k - MINI)); return [a, Math.min(n, a + 2 * MINI + 1)]; };
   const [r0, r1] = span(r), [c0, c1] = span(c);
-  const t = el('table', { id: 'step-mini', class: 'mini-matrix', title: 'The matrix around the cell this step read; click a cell to open it in the full matrix' });
+  const t = el('table', { id: 'step-mini', class: 'mini-matrix', title: sayText('mini.title') });
   const head = el('tr', {}, el('th'));
   for (let j = c0; j < c1; j++) head.append(el('th', { class: j === c ? 'axis-hl' : '', text: D.symbols[j].name }));
   t.append(head);

@@ -4,9 +4,12 @@ import shutil, tempfile
 from selenium import webdriver
 
 
-def start(width=1400, height=1000):
+def start(width=1400, height=1000, lang=None):
     profile = tempfile.mkdtemp(prefix='ctrans-page-')
     o = webdriver.ChromeOptions()
+    if lang:  # the browser's language, as a reader's browser would give it to the page
+        o.add_argument('--lang=' + lang)
+        o.add_experimental_option('prefs', {'intl.accept_languages': lang})
     for arg in ('--headless=new', '--no-sandbox', '--disable-gpu', '--user-data-dir=' + profile,
                 '--window-size=%d,%d' % (width, height), '--allow-file-access-from-files'):
         o.add_argument(arg)

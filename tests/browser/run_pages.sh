@@ -43,6 +43,7 @@ for src in "$root/examples/worked_example.cpp" "$root/examples/factorial.cpp" "$
     pages+=("$work/$name.html")
 done
 /usr/bin/python3 "$here/test_page.py" "${pages[@]}"
+/usr/bin/python3 "$here/test_lang.py" "${pages[@]}"
 /usr/bin/python3 "$here/test_tablequiz.py" "$work/worked_example.html"
 /usr/bin/python3 "$here/test_notes.py" "$work/worked_example.html"
 # Predict mode on the worked example's page, and its exercise page with a run on an input.
