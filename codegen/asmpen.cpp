@@ -14,6 +14,7 @@ std::int32_t AsmPen::lineof(std::int64_t pos) const {
 }
 
 void AsmPen::note() {
+    if (ends_ == noted_) return;
     if (asmlines_) asmlines_->insert(asmlines_->end(), ends_ - noted_, line_);
     if (origins_) origins_->insert(origins_->end(), ends_ - noted_, origin_);
     noted_ = ends_;

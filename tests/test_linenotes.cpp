@@ -47,33 +47,55 @@ const json& english() {
     return en;
 }
 
-std::vector<std::string> paramnames(const std::string& key) {
+// A key's parameters, each with its kind ('e' an expression, 't' a triad's text, else ' ').
+std::vector<std::pair<std::string, char>> params(const std::string& key) {
     for (const NoteKey& k : notekeys())
         if (k.key == key) {
-            std::vector<std::string> out;
+            std::vector<std::pair<std::string, char>> out;
             std::string p(k.params);
             for (std::size_t at = 0; at < p.size();) {
                 const std::size_t end = std::min(p.find(' ', at), p.size());
-                out.push_back(p.substr(at, end - at));
+                const std::string name = p.substr(at, end - at);
+                const std::size_t colon = name.find(':');
+                out.emplace_back(name.substr(0, colon),
+                                 colon == std::string::npos ? ' ' : name[colon + 1]);
                 at = end + 1;
             }
             return out;
         }
     return {};
 }
+std::vector<std::string> paramnames(const std::string& key) {
+    std::vector<std::string> out;
+    for (const auto& [name, kind] : params(key)) out.push_back(name);
+    return out;
+}
 
-// The sentence, as the page fills the catalog's text.
-std::string words(const json& note) {
+// The sentence, as the page fills the catalog's text (a triad's expression or text by the
+// triad's number, as the page's tables of them give it).
+std::string words(const json& note, const StreamRoles& roles) {
     const std::string key = note[0];
     std::string text = english().value(key, "[" + key + "]");
-    const std::vector<std::string> names = paramnames(key);
-    for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto ps = params(key);
+    for (std::size_t i = 0; i < ps.size(); ++i) {
         const json& v = note[i + 1];
-        const std::string put = v.is_array()    ? words(v)
-                                : v.is_string() ? v.get<std::string>()
-                                                : std::to_string(v.get<std::int64_t>());
-        for (std::size_t at; (at = text.find("{" + names[i] + "}")) != std::string::npos;)
-            text.replace(at, names[i].size() + 2, put);
+        const auto& [name, kind] = ps[i];
+        std::string put;
+        if (v.is_array()) {
+            put = words(v, roles);
+        } else if (v.is_string()) {
+            put = v.get<std::string>();
+        } else if (kind == 'e' || kind == 't') {
+            const auto k = v.get<std::int32_t>();
+            const triad& t = roles.t.triads[static_cast<std::size_t>(k)];
+            put = kind == 'e' ? roles.expression(k)
+                              : roles.text(roles.t.lexemes[static_cast<std::size_t>(t.result)]) +
+                                    " = " + roles.triadtext(k);
+        } else {
+            put = std::to_string(v.get<std::int64_t>());
+        }
+        for (std::size_t at; (at = text.find("{" + name + "}")) != std::string::npos;)
+            text.replace(at, name.size() + 2, put);
     }
     return text;
 }
@@ -90,7 +112,7 @@ struct Noted {
         return out.take();
     }
     std::string sentence(const std::string& list, std::size_t i) const {
-        return words(note(list, i));
+        return words(note(list, i), notes->roles());
     }
     std::vector<std::string> asmlines() const {
         std::vector<std::string> out;
@@ -344,8 +366,9 @@ void checkasm(const std::string& key, const json& note, const std::string& line,
                        key.starts_with("note.a.if.") || key == "note.a.call.arg" ||
                        key == "note.a.print.dl" || key == "note.a.ret";
     if (loads && value.is_array() && value[0] != "note.val.none") {
-        EXPECT_TRUE(line.ends_with("," + valuetext(value)) ||
-                    line.ends_with(" " + valuetext(value)))
+        const std::string v = valuetext(value);
+        const char before = line.size() > v.size() ? line[line.size() - v.size() - 1] : 0;
+        EXPECT_TRUE(line.ends_with(v) && (before == ',' || before == ' '))
             << what << ": " << line << " / " << note.dump();
     }
     if (reg.is_string()) has(lower(reg.get<std::string>()));

@@ -12,108 +12,108 @@
 namespace {
 
 // Each note's key and parameter names; the enum below numbers them in the same order.
-#define CTRANS_NOTE_KEYS(X)                                                \
-    X(ValVar, "note.val.var", "name")                                      \
-    X(ValTemp, "note.val.temp", "name expr")                               \
-    X(ValNum, "note.val.num", "value")                                     \
-    X(ValFunc, "note.val.func", "name")                                    \
-    X(ValNone, "note.val.none", "text")                                    \
-    X(PFunStart, "note.p.funstart", "name line")                           \
-    X(PFunStartNone, "note.p.funstart.none", "line")                       \
-    X(PFunName, "note.p.funname", "name")                                  \
-    X(PParam, "note.p.param", "n name fun")                                \
-    X(PFunParams, "note.p.funparams", "fun")                               \
-    X(PFunClose, "note.p.funclose", "fun")                                 \
-    X(PFunEnd, "note.p.funend", "fun")                                     \
-    X(PMain, "note.p.main", "line")                                        \
-    X(PScan, "note.p.scan", "name line")                                   \
-    X(PScanTarget, "note.p.scantarget", "name line")                       \
-    X(PTarget, "note.p.target", "name stmt line")                          \
-    X(PAssign, "note.p.assign", "stmt")                                    \
-    X(PValue, "note.p.value", "value target")                              \
-    X(PCallName, "note.p.callname", "fun stmt")                            \
-    X(PCallOpen, "note.p.callopen", "fun")                                 \
-    X(PArg, "note.p.arg", "n name fun")                                    \
-    X(PCallClose, "note.p.callclose", "fun")                               \
-    X(PPrint, "note.p.print", "line")                                      \
-    X(PPrintValue, "note.p.printvalue", "value line")                      \
-    X(PRet, "note.p.ret", "line")                                          \
-    X(PRetValue, "note.p.retvalue", "value line")                          \
-    X(PIf, "note.p.if", "cond line")                                       \
-    X(PIfLeft, "note.p.ifleft", "value cond")                              \
-    X(PIfCompare, "note.p.ifcompare", "op cond")                           \
-    X(PIfRight, "note.p.ifright", "value cond")                            \
-    X(PIfOnly, "note.p.ifonly", "value line")                              \
-    X(PJumpTarget, "note.p.jumptarget", "n line cond")                     \
-    X(PJump, "note.p.jump", "n line")                                      \
-    X(PTriadTemp, "note.p.triadtemp", "temp k triad")                      \
-    X(PTriadAssign, "note.p.triadassign", "temp k triad")                  \
-    X(PTriadLeft, "note.p.triadleft", "value k triad")                     \
-    X(PTriadOp, "note.p.triadop", "op k triad")                            \
-    X(PTriadRight, "note.p.triadright", "value k triad")                   \
-    X(POp, "note.p.op", "name row")                                        \
-    X(POperand, "note.p.operand", "value")                                 \
-    X(PReceiver, "note.p.receiver", "name")                                \
-    X(PZero, "note.p.zero", "n")                                           \
-    X(POther, "note.p.other", "table index")                               \
-    X(TFlushed, "note.t.flushed", "temp triad line from to")               \
-    X(TFlushedExpr, "note.t.flushed.expr", "temp triad expr line from to") \
-    X(TPending, "note.t.pending", "temp triad line")                       \
-    X(TPendingExpr, "note.t.pending.expr", "temp triad expr line")         \
-    X(AHeadCpu, "note.a.head.cpu", "")                                     \
-    X(AHeadModel, "note.a.head.model", "")                                 \
-    X(AHeadData, "note.a.head.data", "")                                   \
-    X(AHeadBuff, "note.a.head.buff", "")                                   \
-    X(AData, "note.a.data", "name")                                        \
-    X(ADataTemp, "note.a.data.temp", "value")                              \
-    X(ALabel, "note.a.label", "n line cond")                               \
-    X(ALabelMany, "note.a.label.many", "n count line")                     \
-    X(ALabelPlain, "note.a.label.plain", "n")                              \
-    X(ALoad, "note.a.assign.load", "value target")                         \
-    X(AStore, "note.a.assign.store", "target stmt line")                   \
-    X(AStorePlain, "note.a.assign.storeplain", "target")                   \
-    X(ATriadLeft, "note.a.triad.left", "value reg triad")                  \
-    X(ATriadRight, "note.a.triad.right", "value reg triad")                \
-    X(ATriadSwapFirst, "note.a.triad.swapfirst", "value reg triad")        \
-    X(ATriadSwapSecond, "note.a.triad.swapsecond", "value reg triad")      \
-    X(ATriadAdd, "note.a.triad.add", "first second expr")                  \
-    X(ATriadSub, "note.a.triad.sub", "first second expr")                  \
-    X(ATriadMul, "note.a.triad.mul", "first second expr")                  \
-    X(ATriadDiv, "note.a.triad.div", "second expr")                        \
-    X(ATriadDivComma, "note.a.triad.divcomma", "second expr")              \
-    X(ATriadStore, "note.a.triad.store", "reg temp expr")                  \
-    X(AJump, "note.a.jump", "mnemonic n line cond meaning")                \
-    X(AJumpBare, "note.a.jump.bare", "n line")                             \
-    X(JumpJna, "note.jmp.jna", "")                                         \
-    X(JumpJnb, "note.jmp.jnb", "")                                         \
-    X(JumpJn, "note.jmp.jn", "")                                           \
-    X(JumpJa, "note.jmp.ja", "")                                           \
-    X(JumpJb, "note.jmp.jb", "")                                           \
-    X(AScanAh, "note.a.scan.ah", "name line")                              \
-    X(AScanDi, "note.a.scan.di", "name")                                   \
-    X(AScanBx, "note.a.scan.bx", "name")                                   \
-    X(AScanCx, "note.a.scan.cx", "name")                                   \
-    X(AScanDl, "note.a.scan.dl", "name")                                   \
-    X(AScanInt, "note.a.scan.int", "name line")                            \
-    X(ARet, "note.a.ret", "value line")                                    \
-    X(AIfLeft, "note.a.if.left", "value cond line")                        \
-    X(AIfRight, "note.a.if.right", "value cond")                           \
-    X(AIfCmp, "note.a.if.cmp", "cond line")                                \
-    X(AIfRightNone, "note.a.if.rightnone", "line")                         \
-    X(AIfCmpNone, "note.a.if.cmpnone", "line")                             \
-    X(APrintAh, "note.a.print.ah", "line")                                 \
-    X(APrintDl, "note.a.print.dl", "value")                                \
-    X(APrintInt, "note.a.print.int", "line")                               \
-    X(AFun, "note.a.fun", "name line")                                     \
-    X(AFunParam, "note.a.fun.param", "name n reg fun")                     \
-    X(ACallArg, "note.a.call.arg", "value n reg fun")                      \
-    X(ACall, "note.a.call", "fun target line")                             \
-    X(ACallPlain, "note.a.call.plain", "fun line")                         \
-    X(AFunEnd, "note.a.funend", "fun")                                     \
-    X(AStart, "note.a.start", "line")                                      \
-    X(ATailAh, "note.a.tail.ah", "")                                       \
-    X(ATailInt, "note.a.tail.int", "")                                     \
-    X(ATailEnd, "note.a.tail.end", "")                                     \
+#define CTRANS_NOTE_KEYS(X)                                                  \
+    X(ValVar, "note.val.var", "name")                                        \
+    X(ValTemp, "note.val.temp", "name expr:e")                               \
+    X(ValNum, "note.val.num", "value")                                       \
+    X(ValFunc, "note.val.func", "name")                                      \
+    X(ValNone, "note.val.none", "text")                                      \
+    X(PFunStart, "note.p.funstart", "name line")                             \
+    X(PFunStartNone, "note.p.funstart.none", "line")                         \
+    X(PFunName, "note.p.funname", "name")                                    \
+    X(PParam, "note.p.param", "n name fun")                                  \
+    X(PFunParams, "note.p.funparams", "fun")                                 \
+    X(PFunClose, "note.p.funclose", "fun")                                   \
+    X(PFunEnd, "note.p.funend", "fun")                                       \
+    X(PMain, "note.p.main", "line")                                          \
+    X(PScan, "note.p.scan", "name line")                                     \
+    X(PScanTarget, "note.p.scantarget", "name line")                         \
+    X(PTarget, "note.p.target", "name stmt line")                            \
+    X(PAssign, "note.p.assign", "stmt")                                      \
+    X(PValue, "note.p.value", "value target")                                \
+    X(PCallName, "note.p.callname", "fun stmt")                              \
+    X(PCallOpen, "note.p.callopen", "fun")                                   \
+    X(PArg, "note.p.arg", "n name fun")                                      \
+    X(PCallClose, "note.p.callclose", "fun")                                 \
+    X(PPrint, "note.p.print", "line")                                        \
+    X(PPrintValue, "note.p.printvalue", "value line")                        \
+    X(PRet, "note.p.ret", "line")                                            \
+    X(PRetValue, "note.p.retvalue", "value line")                            \
+    X(PIf, "note.p.if", "cond line")                                         \
+    X(PIfLeft, "note.p.ifleft", "value cond")                                \
+    X(PIfCompare, "note.p.ifcompare", "op cond")                             \
+    X(PIfRight, "note.p.ifright", "value cond")                              \
+    X(PIfOnly, "note.p.ifonly", "value line")                                \
+    X(PJumpTarget, "note.p.jumptarget", "n line cond")                       \
+    X(PJump, "note.p.jump", "n line")                                        \
+    X(PTriadTemp, "note.p.triadtemp", "temp k triad:t")                      \
+    X(PTriadAssign, "note.p.triadassign", "temp k triad:t")                  \
+    X(PTriadLeft, "note.p.triadleft", "value k triad:t")                     \
+    X(PTriadOp, "note.p.triadop", "op k triad:t")                            \
+    X(PTriadRight, "note.p.triadright", "value k triad:t")                   \
+    X(POp, "note.p.op", "name row")                                          \
+    X(POperand, "note.p.operand", "value")                                   \
+    X(PReceiver, "note.p.receiver", "name")                                  \
+    X(PZero, "note.p.zero", "n")                                             \
+    X(POther, "note.p.other", "table index")                                 \
+    X(TFlushed, "note.t.flushed", "temp triad line from to")                 \
+    X(TFlushedExpr, "note.t.flushed.expr", "temp triad expr:e line from to") \
+    X(TPending, "note.t.pending", "temp triad line")                         \
+    X(TPendingExpr, "note.t.pending.expr", "temp triad expr:e line")         \
+    X(AHeadCpu, "note.a.head.cpu", "")                                       \
+    X(AHeadModel, "note.a.head.model", "")                                   \
+    X(AHeadData, "note.a.head.data", "")                                     \
+    X(AHeadBuff, "note.a.head.buff", "")                                     \
+    X(AData, "note.a.data", "name")                                          \
+    X(ADataTemp, "note.a.data.temp", "value")                                \
+    X(ALabel, "note.a.label", "n line cond")                                 \
+    X(ALabelMany, "note.a.label.many", "n count line")                       \
+    X(ALabelPlain, "note.a.label.plain", "n")                                \
+    X(ALoad, "note.a.assign.load", "value target")                           \
+    X(AStore, "note.a.assign.store", "target stmt line")                     \
+    X(AStorePlain, "note.a.assign.storeplain", "target")                     \
+    X(ATriadLeft, "note.a.triad.left", "value reg triad:t")                  \
+    X(ATriadRight, "note.a.triad.right", "value reg triad:t")                \
+    X(ATriadSwapFirst, "note.a.triad.swapfirst", "value reg triad:t")        \
+    X(ATriadSwapSecond, "note.a.triad.swapsecond", "value reg triad:t")      \
+    X(ATriadAdd, "note.a.triad.add", "first second expr:e")                  \
+    X(ATriadSub, "note.a.triad.sub", "first second expr:e")                  \
+    X(ATriadMul, "note.a.triad.mul", "first second expr:e")                  \
+    X(ATriadDiv, "note.a.triad.div", "second expr:e")                        \
+    X(ATriadDivComma, "note.a.triad.divcomma", "second expr:e")              \
+    X(ATriadStore, "note.a.triad.store", "reg temp expr:e")                  \
+    X(AJump, "note.a.jump", "mnemonic n line cond meaning")                  \
+    X(AJumpBare, "note.a.jump.bare", "n line")                               \
+    X(JumpJna, "note.jmp.jna", "")                                           \
+    X(JumpJnb, "note.jmp.jnb", "")                                           \
+    X(JumpJn, "note.jmp.jn", "")                                             \
+    X(JumpJa, "note.jmp.ja", "")                                             \
+    X(JumpJb, "note.jmp.jb", "")                                             \
+    X(AScanAh, "note.a.scan.ah", "name line")                                \
+    X(AScanDi, "note.a.scan.di", "name")                                     \
+    X(AScanBx, "note.a.scan.bx", "name")                                     \
+    X(AScanCx, "note.a.scan.cx", "name")                                     \
+    X(AScanDl, "note.a.scan.dl", "name")                                     \
+    X(AScanInt, "note.a.scan.int", "name line")                              \
+    X(ARet, "note.a.ret", "value line")                                      \
+    X(AIfLeft, "note.a.if.left", "value cond line")                          \
+    X(AIfRight, "note.a.if.right", "value cond")                             \
+    X(AIfCmp, "note.a.if.cmp", "cond line")                                  \
+    X(AIfRightNone, "note.a.if.rightnone", "line")                           \
+    X(AIfCmpNone, "note.a.if.cmpnone", "line")                               \
+    X(APrintAh, "note.a.print.ah", "line")                                   \
+    X(APrintDl, "note.a.print.dl", "value")                                  \
+    X(APrintInt, "note.a.print.int", "line")                                 \
+    X(AFun, "note.a.fun", "name line")                                       \
+    X(AFunParam, "note.a.fun.param", "name n reg fun")                       \
+    X(ACallArg, "note.a.call.arg", "value n reg fun")                        \
+    X(ACall, "note.a.call", "fun target line")                               \
+    X(ACallPlain, "note.a.call.plain", "fun line")                           \
+    X(AFunEnd, "note.a.funend", "fun")                                       \
+    X(AStart, "note.a.start", "line")                                        \
+    X(ATailAh, "note.a.tail.ah", "")                                         \
+    X(ATailInt, "note.a.tail.int", "")                                       \
+    X(ATailEnd, "note.a.tail.end", "")                                       \
     X(AOther, "note.a.other", "")
 
 #define CTRANS_NOTE_ENUM(id, key, params) id,
@@ -169,7 +169,7 @@ struct LineNotes::Writer {
         } else if (const std::int32_t k = e.table == 3 ? s.triadof(e.index) : -1; k >= 0) {
             Opened o(out, ValTemp);
             name(e);
-            code(s.expression(k));
+            num(k);  // its expression, by its triad
         } else if (named) {
             Opened o(out, ValVar);
             name(e);
@@ -188,6 +188,19 @@ struct LineNotes::Writer {
         return k >= 0 && static_cast<std::size_t>(k) < s.ifs.size()
                    ? &s.ifs[static_cast<std::size_t>(k)]
                    : nullptr;
+    }
+    // A triad's text and a temporary's expression go by the triad's number where the stream has
+    // that triad there, and as text otherwise.
+    void triadref(std::int64_t q) {
+        const EntryRole& r = s.at(q);
+        if (r.role == Role::triadtemp && s.flushed[static_cast<std::size_t>(r.n)] == q)
+            return num(r.n);
+        code(triadtext(q));
+    }
+    void exprref(lexref temp) {
+        const std::int32_t k = temp.table == 3 ? s.triadof(temp.index) : -1;
+        if (k >= 0) return num(k);
+        code(s.text(temp));
     }
     std::string triadtext(std::int64_t q) const {
         return s.text(s.entry(q)) + " = " + s.text(s.entry(q + 2)) + " " + s.text(s.entry(q + 3)) +
@@ -356,7 +369,7 @@ void LineNotes::Writer::triadentry(std::int64_t i, const EntryRole& r) {
     else
         value(e);
     num(r.n);
-    code(triadtext(q));
+    num(r.n);  // its text, by its triad
 }
 
 // An entry in none of the shapes: what its kind says.
@@ -401,7 +414,7 @@ void LineNotes::Writer::triad(std::size_t k) {
                     ? s.t.lexemes[static_cast<std::size_t>(tr.result)]
                     : lexref{-1, 0}));
     code(own);
-    if (!same) code(expr);
+    if (!same) num(static_cast<std::int64_t>(k));
     num(s.t.lines ? lineof(s.t.lines->triads, k) : 0);
     if (q >= 0) {
         num(q + 1);
@@ -522,24 +535,23 @@ void LineNotes::Writer::triadline(std::int64_t q, std::size_t part) {
         Opened n(out, key);
         value(part == 0 ? (swapped ? b : a) : (swapped ? a : b));
         code(part == 0 ? first : second);
-        return code(triadtext(q));
+        return triadref(q);
     }
-    const std::string expr = s.valuetext(temp);
     if (part == 3) {
         Opened n(out, ATriadStore);
         code(first);
         name(temp);
-        return code(expr);
+        return exprref(temp);
     }
     if (op.index == ROW_DLV) {
         Opened n(out, a.table == 3 && b.table == 4 ? ATriadDivComma : ATriadDiv);
         code(second);
-        return code(expr);
+        return exprref(temp);
     }
     Opened n(out, op.index == ROW_PLU ? ATriadAdd : op.index == ROW_MIN ? ATriadSub : ATriadMul);
     code(first);
     code(second);
-    code(expr);
+    exprref(temp);
 }
 
 // The jump line an if's "!" completes: the mnemonic its comparison opened, and its label.
@@ -678,22 +690,41 @@ void notepieces(PieceList& ps, const LineNotes& notes, std::size_t postfixshown,
         o.raw("{").key("keys").ch('[');
         for (std::size_t k = 0; k < std::size(kKeys); ++k) {
             o.raw(k ? ",[" : "[").str(kKeys[k].key).raw(",[");
+            std::string kinds;
             std::string_view params = kKeys[k].params;
             for (bool first = true; !params.empty(); first = false) {
                 const std::size_t end = std::min(params.find(' '), params.size());
-                o.raw(first ? "" : ",").str(params.substr(0, end));
+                const std::string_view param = params.substr(0, end);
+                const std::size_t colon = param.find(':');
+                o.raw(first ? "" : ",").str(param.substr(0, colon));
+                kinds += colon == std::string_view::npos ? '-' : param[colon + 1];
                 params.remove_prefix(std::min(end + 1, params.size()));
             }
-            o.raw("]]");
+            o.raw("],").str(kinds).raw("]");
         }
-        o.raw("],").key("postfix");
+        o.raw("],").key("exprs");
     });
+    const StreamRoles& roles = notes.roles();
+    const std::size_t ntriads = roles.t.triads.size();
+    ps.list(ntriads, [&roles](TextOut& o, std::size_t k) {
+        o.str(roles.expression(static_cast<std::int32_t>(k)));
+    });
+    ps.add([](TextOut& o) { o.raw(",").key("triadtexts"); });
+    ps.list(ntriads, [&roles](TextOut& o, std::size_t k) {
+        const ::triad& t = roles.t.triads[k];
+        const lexref temp =
+            t.result >= 0 && static_cast<std::size_t>(t.result) < roles.t.lexemes.size()
+                ? roles.t.lexemes[static_cast<std::size_t>(t.result)]
+                : lexref{-1, 0};
+        o.str(roles.text(temp) + " = " + roles.triadtext(static_cast<std::int32_t>(k)));
+    });
+    ps.add([](TextOut& o) { o.raw(",").key("postfix"); });
     ps.list(postfixshown, [&notes](TextOut& o, std::size_t i) {
         JsonNotes out(o);
         notes.postfix(i, out);
     });
     ps.add([](TextOut& o) { o.raw(",").key("triads"); });
-    ps.list(notes.roles().t.triads.size(), [&notes](TextOut& o, std::size_t k) {
+    ps.list(ntriads, [&notes](TextOut& o, std::size_t k) {
         JsonNotes out(o);
         notes.triad(k, out);
     });

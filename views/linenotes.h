@@ -15,7 +15,9 @@
 
 // The catalog keys of the notes, each with the names of its parameters in order.
 struct NoteKey {
-    std::string_view key, params;  // params: names separated by blanks
+    // params: names separated by blanks; "name:e" is a triad's expression and "name:t" its text
+    // ("T0 = y * 2"), each given by the triad's number where the triad is known, else as text.
+    std::string_view key, params;
 };
 std::span<const NoteKey> notekeys();
 

@@ -8,12 +8,14 @@ import { say, code } from './catalog.js';
 const N = D.notes || { keys: [], postfix: [], triads: [], asm: [] };
 
 // A note's words: its key's sentence, each parameter a number, code, or a note of its own.
+// A parameter of kind 'e' or 't' given as a number is a triad's expression or text, by the triad.
 function word(note) {
-  const [key, names] = N.keys[note[0]] || ['', []];
+  const [key, names, kinds] = N.keys[note[0]] || ['', [], ''];
   const params = {};
   names.forEach((name, k) => {
-    const v = note[k + 1];
-    params[name] = Array.isArray(v) ? word(v) : typeof v === 'string' ? code(v) : v;
+    const v = note[k + 1], kind = kinds[k];
+    params[name] = Array.isArray(v) ? word(v) : typeof v === 'string' ? code(v)
+      : kind === 'e' ? code(N.exprs[v]) : kind === 't' ? code(N.triadtexts[v]) : v;
   });
   return say(key, params);
 }
