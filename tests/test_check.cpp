@@ -12,6 +12,7 @@
 #include "tests/support.h"
 #include "views/check.h"
 #include "views/checkreport.h"
+#include "views/checkwhy.h"
 #include "views/handrows.h"
 #include "views/tracetext.h"
 
@@ -448,6 +449,93 @@ TEST(Check, TheReasonsComeFromTheRecord) {
               "identifier))");
 }
 
+// Whatever a file holds, it is read and compared: a difference at most per row of either side
+// and per cell of a row, and a field left empty is the same written or not.
+TEST(Check, AnyTextIsCompared) {
+    std::string noise;
+    for (int k = 0; k < 3000; ++k) noise += static_cast<char>((k * 7919) % 256);
+    const std::string odd[] = {"",
+                               std::string("\0\x01\xff\r\r\n\t", 7),
+                               "-------LU----------\n",
+                               "LTR\nRTR\nTablica 3\nstep\n",
+                               noise,
+                               std::string(100'000, '1') + "\n",
+                               "1\t2\t3\t4\t5\t6\t7\t8\n"};
+    for (const HandName& h : kHandFiles)
+        for (const std::string& text : odd) {
+            const CheckResult r = check(h.kind, text);
+            EXPECT_LE(r.status(), 1);
+            const std::size_t right = r.files[0].rows, written = lines(text).size() + 1;
+            EXPECT_LE(r.differences(), (right + written) * 40) << h.name;
+        }
+    // The trace's first steps have no relation: a line without that field still agrees.
+    std::string trace = reference().texts.at(HandKind::trace);
+    trace = replaced(trace, "1\t1\t#\t#\t\tpush\n", "1\t1\t#\t#\n");
+    const CheckResult r = check(HandKind::trace, trace);
+    ASSERT_EQ(r.differences(), 1u) << checklist(r);
+    EXPECT_EQ(r.files[0].differences[0].column, 5);
+    EXPECT_EQ(r.files[0].differences[0].right, "push");
+}
+
+// The reasons agree with the record they come from, on a table of sources (with functions, an if,
+// errors of either pass, a bad character): every matrix cell's reasons are relations the cell
+// holds, an entry's and a table row's are what the translation has there, a step's are its action.
+TEST(Check, EveryReasonAgreesWithTheRecord) {
+    const std::string sources[] = {
+        workedsource(),
+        readfile(sourcetree("examples/factorial.cpp")),
+        readfile(sourcetree("examples/gcd.cpp")),
+        "#\r\nvoid main ( ) {\r\nint a ;\r\na = b c ;\r\n}\r\n",
+        "#\nvoid main ( ) {\na = b @ c ;\n5 ;\nif ( a <= b ) a = b + c ;\n}\n",
+    };
+    for (const std::string& text : sources) {
+        const auto run = runinmemory(text, checkrequest({}));
+        const RunRecord& r = run->run.record;
+        const Whys whys(r);
+        const Grammar& g = *r.grammar;
+        for (std::int32_t i = 0; i <= g.lastsym; ++i)
+            for (std::int32_t j = 0; j <= g.lastsym; ++j) {
+                const std::int32_t v = relation(g, i, j);
+                for (const Said& s : whys.cell(i, j)) {
+                    if (s.key == "check.why.nocell") EXPECT_EQ(v, kNone);
+                    if (s.key == "check.why.equal") EXPECT_TRUE(v == 100 || v == 130 || v == 90);
+                    if (s.key == "check.why.less") EXPECT_TRUE(v == 30 || v == 130);
+                    if (s.key == "check.why.greater") EXPECT_TRUE(v == -10 || v == 90);
+                    if (s.key == "check.why.ltr") EXPECT_EQ(v, 130);
+                    if (s.key == "check.why.rtr") EXPECT_EQ(v, 90);
+                }
+            }
+        const Translation& t = r.translation;
+        for (std::size_t k = 0; k < t.postfix.size(); ++k) {
+            const auto w = whys.entry(k);
+            ASSERT_EQ(w.size(), 1u);
+            EXPECT_EQ(w[0].key, "check.why.entry" + std::to_string(t.postfix[k].table));
+            EXPECT_EQ(w[0].params["index"], t.postfix[k].index);
+            EXPECT_EQ(w[0].params["line"], t.lines->postfix[k]);
+        }
+        for (std::size_t k = 0; k < t.tab3.size(); ++k) {
+            const auto w = whys.tablerow(3, k);
+            ASSERT_EQ(w.size(), 1u);
+            const idd e = t.tab3[k];
+            EXPECT_EQ(w[0].params["name"], std::string(e.name.view()));
+            std::int32_t first = 0;
+            for (std::size_t x = 0; x < t.lexemes.size() && first == 0; ++x)
+                if (t.lexemes[x].table == 3 && asindex(t.lexemes[x].index) == k)
+                    first = t.lines->lexemes[x];
+            EXPECT_EQ(w[0].params["line"], first);
+        }
+        for (std::size_t k = 0; k < r.actions->steps.size(); ++k) {
+            const TraceStep& a = r.actions->steps[k];
+            const auto w = whys.step(k);
+            ASSERT_EQ(w.size(), 1u);
+            EXPECT_EQ(w[0].params["line"], a.line);
+            if (a.action == TraceAction::reduce) EXPECT_EQ(w[0].params["rule"]["number"], a.rule);
+            if (a.action == TraceAction::shift && a.relation != kNoRelation)
+                EXPECT_EQ(w[0].params["value"], a.relation);
+        }
+    }
+}
+
 TEST(Check, AFileThatCannotBeReadIsSaidAndGivesTwo) {
     const CheckResult r =
         checkhand(reference().run.record,
@@ -519,6 +607,15 @@ TEST(Check, TheCommandWritesOnlyWhatIsAskedFor) {
     EXPECT_EQ(summary[0]["check"]["files"][4]["file"], "tablex.txt");
     EXPECT_EQ(summary[0]["check"]["files"][4]["changed"], 1);
     EXPECT_TRUE(listing(hand) == wrong);
+
+    // The page asked for is written, and nothing else.
+    CliOutcome page = runcli(dir, {"--check", hand.string(), "--html", (dir / "c.html").string(),
+                                   (dir / "p.cpp").string()});
+    EXPECT_EQ(page.status, 1) << page.err;
+    EXPECT_NE(readfile(dir / "c.html").find("\"check\":{"), std::string::npos);
+    EXPECT_TRUE(listing(hand) == wrong);
+    std::filesystem::remove(dir / "c.html");
+    EXPECT_TRUE(listing(dir.path()).files.size() == top.files.size());
 
     // A report may not write over a hand-made file; nothing is run then.
     CliOutcome clash = runcli(dir, {"--check", hand.string(), "--html", (hand / "mp.txt").string(),

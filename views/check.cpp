@@ -304,7 +304,8 @@ class FileCompare {
         for (std::size_t c = 0; c < n; ++c) {
             const std::string* w = c < hr.cells.size() ? &hr.cells[c] : nullptr;
             const std::string* right = c < rr.cells.size() ? &rr.cells[c] : nullptr;
-            if (w && right && *w == *right) continue;
+            // A field left empty is the same written or not (a push has no relation).
+            if ((w ? *w : std::string()) == (right ? *right : std::string())) continue;
             if (w && right && static_cast<int>(c) == layout_.numbercol && number(*w) == ordinal)
                 continue;
             const bool field =
