@@ -158,6 +158,20 @@ class StagesTest : public QObject {
         QCOMPARE(t.data("source.lines.length").toInt(), 4);
     }
 
+    // The note of a line shows under its list as the pointer rests on the line, as in a browser.
+    void linenotes() {
+        Fixture t;
+        t.form.show();  // under Xvfb too, where no window becomes active
+        QVERIFY(t.openpage(example()));
+        const QString note = QStringLiteral(
+            "(() => { const r = document.querySelector('.vlist[data-list=asm] .rows > "
+            ".row[data-index=\"24\"]'); r.dispatchEvent(new MouseEvent('mouseover', {bubbles: "
+            "true})); return document.querySelector('.line-note[data-notes=asm]').textContent; })()");
+        QCOMPARE(t.js(note).toString(),
+                 QStringLiteral("Loads AL with the temporary T1, which holds x + y * 2, on the way "
+                                "to storing it into s."));
+    }
+
     // A run too large for the whole page: the page comes, cut, and says what it left out.
     void largerun() {
         Fixture t;
