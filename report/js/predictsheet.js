@@ -86,13 +86,16 @@ function makeSheet() {
 function dropSheet() {
   for (const id of ['exercise-sheet', 'answer-key']) { const s = document.getElementById(id); if (s) s.remove(); }
 }
+// On an exercise page, the sheet and the key while it is printed (print.js calls it).
+export function printSheet(on) {
+  if (!exercise) return;
+  dropSheet();
+  if (on) makeSheet();
+}
 
-// On an exercise page: its note at the top, and the sheet for paper.
+// On an exercise page: its note at the top.
 export function drawExercise() {
   if (!exercise) return;
   document.body.classList.add('exercise');
-  const main = document.getElementById('main');
-  main.prepend(el('p', { id: 'exercise-note', class: 'exercise-note', text: sayText('exercise.note') }));
-  window.addEventListener('beforeprint', () => { dropSheet(); makeSheet(); });
-  window.addEventListener('afterprint', dropSheet);
+  document.getElementById('main').prepend(el('p', { id: 'exercise-note', class: 'exercise-note', text: sayText('exercise.note') }));
 }
