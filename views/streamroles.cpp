@@ -5,6 +5,7 @@
 #include "views/streamroles.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -260,9 +261,11 @@ std::int32_t StreamRoles::ifhead(std::int32_t i, std::int32_t fun, std::int32_t&
 }
 
 std::pair<std::int32_t, std::int32_t> StreamRoles::ifsto(std::int64_t n) const {
-    const auto number = [](const std::pair<std::int32_t, std::int32_t>& x) { return x.first; };
-    const auto lo = std::ranges::lower_bound(targets_, n, {}, number);
-    const auto hi = std::ranges::upper_bound(targets_, n, {}, number);
+    // (Plain std:: algorithms: the playground's library has no std::ranges ones.)
+    const std::int32_t at =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(n, INT32_MIN, INT32_MAX));
+    const auto lo = std::lower_bound(targets_.begin(), targets_.end(), std::pair{at, INT32_MIN});
+    const auto hi = std::upper_bound(lo, targets_.end(), std::pair{at, INT32_MAX});
     if (lo == hi) return {-1, 0};
     return {lo->second, static_cast<std::int32_t>(hi - lo)};
 }

@@ -115,6 +115,13 @@ class Playground(unittest.TestCase):
             .then(list => done(list));""")
         return {name: bytes(b) for name, b in got}
 
+    def test_stage_page_shows_the_note_of_a_line(self):
+        self.fresh()
+        note = self.stage("""const r = document.querySelector('.vlist[data-list=asm] .rows > .row[data-index="24"]');
+            r.dispatchEvent(new MouseEvent('mouseover', {bubbles: true}));
+            return document.querySelector('.line-note[data-notes=asm]').textContent;""")
+        self.assertEqual(note, 'Loads AL with the temporary T1, which holds x + y * 2, on the way to storing it into s.')
+
     def test_loads_the_worked_example_with_every_stage_and_no_request(self):
         self.fresh()
         self.assertEqual(browser.severe(self.d), [])
