@@ -36,12 +36,22 @@ function cellWhy(top, input, v) {
     relation: sayText('predict1.rel.' + relationKind(v)) + (GLYPH[v] ? ' (' + GLYPH[v] + ')' : '') });
   return [...head, ...(reasons.length ? [el('ul', { class: 'reasons' }, ...reasons.map((x) => reasonItem(x, top, input)))] : [])];
 }
-// Why the action follows from the relation (a conflict: how it was settled).
+// Why the action follows from the relation (a conflict: how it was settled; an error met in the
+// search for the handle: what it met).
+const PLAIN = { less: 'shift', equal: 'shift', greater: 'reduce', none: 'error' };
 function actionWhy(i, v, before) {
-  const a = T[i], kind = relationKind(v), settled = settleNote(i, before);
-  const out = say('predict1.act.' + kind);
-  if (settled) out.push(' ', settled);
-  if (actionKind(a) === 'error' && kind !== 'none') out.push(' ', ...say('predict1.act.error', { error: a[3] }));
+  const a = T[i], kind = relationKind(v), act = actionKind(a), settled = settleNote(i, before);
+  const out = [];
+  if (kind === 'conflict' || PLAIN[kind] === act) {
+    out.push(...say('predict1.act.' + kind));
+  } else if (kind === 'greater' && act === 'error') {
+    const s = stepSearch(i), key = 'action.' + a[3] + (a[3] === 'Error4' && s && s.stopped === 'inside' ? '.inside' : '');
+    out.push(...say('predict1.act.searcherror', { error: a[3], what: sayText(key) }));
+  } else {
+    out.push(...say('predict1.act.other', { relation: sayText('predict1.rel.' + kind), action: sayText('predict1.do.' + act) }));
+  }
+  if (settled) { settled.removeAttribute('id'); out.push(' ', settled); }  // the stepper's own has the id
+  if (act === 'error' && kind === 'conflict') out.push(' ', ...say('predict1.act.error', { error: a[3] }));
   return out;
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # Predict mode and the exercise page in headless Chromium: test_predict.py PLAIN.html EXERCISE.html
-# ERROR.html: PLAIN a translated run's page (opened with #predict), EXERCISE the page of a run with
-# an input written with --exercise, ERROR a page whose pass 1 stops at an error. Every expected
-# answer and reason is read from the page's own embedded data.
+# ERROR.html [MORE.html...]: PLAIN a translated run's page (opened with #predict), EXERCISE the page
+# of a run with an input written with --exercise, ERROR a page whose pass 1 stops at an error, MORE
+# pages whose pass 1 is checked step kind by step kind. Every expected answer and reason is read
+# from the page's own embedded data.
 import json, os, re, sys, unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -202,6 +203,46 @@ class PredictTest(unittest.TestCase):
             self.assertTrue(why)
         else:
             self.assertTrue(why)
+
+    # On a table of pages: for the first step of each kind (its relation and its action), a wrong
+    # action is explained by what the relation means, by how the conflict was settled, or by what
+    # the search for the handle met; never by another action than the step's.
+    def test_pass1_action_explained_on_every_kind_of_step(self):
+        kinds = set()
+        for name in ['plain', 'error'] + sorted(k for k in PAGES if k.startswith('more')):
+            data = self.open(name, '#predict')
+            acts, F = data['trace']['actions'], data['facts']
+            firsts = {}
+            for i in range(1, len(acts)):
+                parts = pass1_answers(data, i)
+                if parts:
+                    firsts.setdefault((parts[0][1], parts[1][1]), i)
+            for (kind, act), i in sorted(firsts.items(), key=lambda x: x[1]):
+                self.open(name, '#predict')
+                self.js("document.getElementById('step-input').value = arguments[0]", str(i))
+                self.click('#step-go')
+                self.click('#step-forward')
+                self.choose('pass1', kind)
+                self.choose('pass1', next(v for v in ('shift', 'reduce', 'error') if v != act))
+                p = self.panel('pass1')
+                self.assertEqual((p['state'], p['part'], self.step()), ('wrong', 'action', i), (name, i))
+                why = p['why']
+                row = F['steps'][i]
+                n = len(acts[i][6])
+                settle = row[1 + n] if len(row) > 1 + n else -1
+                how = self.js("const s = document.querySelector('#predict-pass1-panel .settle-note'); return s ? s.dataset.how : null")
+                self.assertEqual(how, F['settlements'][settle][2] if settle >= 0 else None, (name, i))
+                if kind == 'conflict':
+                    self.assertIn('more than one relation', why)
+                elif act == 'error' and kind == 'greater':
+                    self.assertIn('search fails with %s' % acts[i][3], why)
+                else:
+                    self.assertIn({'shift': 'a shift', 'reduce': 'a reduce', 'error': 'Error1'}[act], why, (name, i, kind))
+                    for other in {'shift', 'reduce'} - {act}:
+                        self.assertNotIn('a ' + other + '.', why)
+                kinds.add((kind, act))
+        self.assertTrue({('less', 'shift'), ('equal', 'shift'), ('greater', 'reduce'), ('conflict', 'shift'),
+                         ('conflict', 'reduce'), ('none', 'error')} <= kinds, kinds)
 
     # Pass 1 at an error: the action to predict is the error, and the stepper then shows it.
     def test_pass1_predicts_an_error(self):
@@ -481,7 +522,8 @@ class PredictTest(unittest.TestCase):
 
 if __name__ == '__main__':
     args = [a for a in sys.argv[1:] if not a.startswith('-')]
-    if len(args) != 3:
-        raise SystemExit('usage: test_predict.py PLAIN.html EXERCISE.html ERROR.html')
+    if len(args) < 3:
+        raise SystemExit('usage: test_predict.py PLAIN.html EXERCISE.html ERROR.html [MORE.html...]')
     PAGES.update(zip(('plain', 'exercise', 'error'), map(os.path.abspath, args)))
+    PAGES.update(('more%02d' % k, os.path.abspath(a)) for k, a in enumerate(args[3:]))
     unittest.main(argv=[sys.argv[0]] + [a for a in sys.argv[1:] if a.startswith('-')], verbosity=2)
