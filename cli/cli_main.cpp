@@ -216,6 +216,8 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
     if (treeout) run->want = treerequest(run->want);
     if (listingout) run->want.lines = run->want.asmtext = true;
     if (native.wanted() || views.exec) run->want.lines = true;
+    // A run for the six files alone: nothing reads pass 2's lexeme stream and triads after it.
+    if (named.empty() && !native.wanted() && !views.exec) run->want.lexemes = false;
     if (tests) {  // a runtime error names its line
         run->want.lines = true;
         run->want.tests = {tests, views.steplimit, htmlout ? views.htmllimit : 0};

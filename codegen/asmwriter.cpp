@@ -279,12 +279,11 @@ void writehead(Writer& w, const Translation& t) {
     char* q = pen.open();
     q = pen.lines(q, ".386\r\n.model flat, stdcall\r\n.data\r\nbuff db '  '\r\n", 4);
     for (std::size_t i = 0; i < t.tab3.size(); ++i) {
-        const idd& id = t.tab3[i];
-        if (id.isfunc == 1) continue;
+        if (t.tab3.isfunc(i) == 1) continue;
         pen.close(q);
         pen.as(AsmForm::data, static_cast<std::int64_t>(i));
         q = pen.open();
-        q = pen.nl(AsmPen::put(pen.name(q, id.name), " db   0"));
+        q = pen.nl(AsmPen::put(w.tabname(q, i), " db   0"));
     }
     pen.close(q);
 }

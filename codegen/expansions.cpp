@@ -73,15 +73,10 @@ bool istriad(const Writer& w, std::int64_t q) {
 }
 
 // Whether two entries have the same name; one naming no tab3 entry has the empty name. The
-// same entry has its own name: the usual case, known without reading the names. Temporaries
-// made one after another differ mostly in their last characters, so those are compared first.
+// same entry has its own name: the usual case, known without reading the names.
 bool samename(const Writer& w, lexref x, lexref y) {
     if (x.index == y.index && x.table == y.table) return true;
-    const IdName *a = w.nameof(x), *b = w.nameof(y);
-    const std::size_t n = a ? a->size() : 0;
-    if (n != (b ? b->size() : 0)) return false;
-    if (n == 0) return true;
-    return a->data()[n - 1] == b->data()[n - 1] && *a == *b;
+    return w.samename(x, y);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ class Writer {
         : pen(out, asmlines, t.lines ? &t.lines->postfix : nullptr, origins),
           stream_(t.postfix.data()),
           length_(std::ssize(t.postfix)),
-          tab3_(t.tab3.data()),
+          tab3_(&t.tab3),
           ntab3_(t.tab3.size()),
           tab4_(t.tab4.data()),
           ntab4_(t.tab4.size()) {}
@@ -84,9 +84,19 @@ class Writer {
         return (e.table == 3 || e.table == 5) && e.index >= 0 &&
                static_cast<std::size_t>(e.index) < ntab3_;
     }
-    const IdName* nameof(lexref e) const { return hasname(e) ? &tab3_[e.index].name : nullptr; }
+    // Whether two entries have the same name; one naming no tab3 entry has the empty name.
+    bool samename(lexref x, lexref y) const {
+        if (hasname(x) && hasname(y)) return tab3_->samename(asindex(x.index), asindex(y.index));
+        return (hasname(x) ? tab3_->namesize(asindex(x.index)) : 0) ==
+               (hasname(y) ? tab3_->namesize(asindex(y.index)) : 0);
+    }
     // Writes the name of an entry.
-    char* name(char* q, lexref e) { return hasname(e) ? pen.name(q, tab3_[e.index].name) : q; }
+    char* name(char* q, lexref e) { return hasname(e) ? tabname(q, asindex(e.index)) : q; }
+    // Writes the name of table-3 entry `pos` (< its size): a temporary's made from its number.
+    char* tabname(char* q, std::size_t pos) {
+        if (tab3_->istemp(pos)) return temps_.put(q, tab3_->tempnumber(pos));
+        return pen.name(q, tab3_->named(pos).entry.name);
+    }
     // Writes the operand text of an entry: the decimal value of a number, else its name.
     char* operand(char* q, lexref e) {
         if (e.table == 4) {
@@ -102,7 +112,8 @@ class Writer {
   private:
     const lexref* stream_;
     std::int64_t length_;
-    const idd* tab3_;
+    const Tab3* tab3_;
+    TempNames temps_;
     std::size_t ntab3_;
     const std::int32_t* tab4_;
     std::size_t ntab4_;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "lexer/idname.h"
+#include "lexer/tab3.h"
 
 // Lexeme codes.
 enum : std::int32_t {
@@ -99,12 +99,6 @@ struct lexref {
 struct tabo {  // a row of table 2
     std::string name;
     char code = 0;
-};
-
-struct idd {  // an entry of table 3
-    IdName name;
-    std::int32_t value = 0;
-    std::int32_t isfunc = 0;
 };
 
 struct triad {  // positions in the lexeme stream

@@ -1,7 +1,8 @@
-// Where each identifier stands in table 3, found in constant time. The index holds positions
-// only; a position counts when table 3 still holds that name there among its current entries,
-// so resetting the table's count needs no work here, and the answer is always the one a search
-// of entries 0..ntab3-1 from the start would give (identifiers are unique in the table).
+// Where each identifier stands in table 3, found in constant time. The index holds places among
+// the table's named entries only; a place counts when the table still holds that name there
+// among its current entries, so resetting the table's count needs no work here, and the answer
+// is always the one a search of entries 0..ntab3-1 from the start would give (identifiers are
+// unique in the table).
 #pragma once
 
 #include <cstdint>
@@ -9,26 +10,24 @@
 #include <string_view>
 #include <vector>
 
-struct idd;
+class Tab3;
 
 class NameIndex {
   public:
     // Defined with table 3's entry (lexer/state.h): the scanner asks for every identifier, with
     // the hash it made as it read the name (hashof(name)).
-    std::int32_t find(std::string_view name, std::uint32_t hash, const std::vector<idd>& tab3,
+    std::int32_t find(std::string_view name, std::uint32_t hash, const Tab3& tab3,
                       std::int32_t ntab3) const;
-    std::int32_t find(std::string_view name, const std::vector<idd>& tab3,
-                      std::int32_t ntab3) const {
+    std::int32_t find(std::string_view name, const Tab3& tab3, std::int32_t ntab3) const {
         return find(name, hashof(name), tab3, ntab3);
     }
     // The same for a name that fits in place (IdName::kInPlace bytes at most): compared inline.
-    std::int32_t findshort(std::string_view name, std::uint32_t hash, const std::vector<idd>& tab3,
+    std::int32_t findshort(std::string_view name, std::uint32_t hash, const Tab3& tab3,
                            std::int32_t ntab3) const;
-    // Records that tab3[pos] now holds `name`.
-    void insert(std::string_view name, std::uint32_t hash, std::int32_t pos,
-                const std::vector<idd>& tab3);
-    void insert(std::string_view name, std::int32_t pos, const std::vector<idd>& tab3) {
-        insert(name, hashof(name), pos, tab3);
+    // Records that the table's named entry at `place` (see Tab3::nameds) now holds `name`.
+    void insert(std::string_view name, std::uint32_t hash, std::int32_t place, const Tab3& tab3);
+    void insert(std::string_view name, std::int32_t place, const Tab3& tab3) {
+        insert(name, hashof(name), place, tab3);
     }
     void clear();
 
@@ -46,12 +45,12 @@ class NameIndex {
 
   private:
     struct Slot {
-        std::int32_t pos = -1;  // -1: empty
+        std::int32_t place = -1;  // -1: empty
         std::uint32_t hash = 0;
     };
-    void grow(const std::vector<idd>& tab3);
+    void grow(const Tab3& tab3);
     template <bool kShort>
-    std::int32_t probe(std::string_view name, std::uint32_t hash, const std::vector<idd>& tab3,
+    std::int32_t probe(std::string_view name, std::uint32_t hash, const Tab3& tab3,
                        std::int32_t ntab3) const;
 
     std::vector<Slot> slots_;

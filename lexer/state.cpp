@@ -69,23 +69,37 @@ void noteline(std::vector<std::int32_t>& v, std::int32_t pos, std::int32_t line)
 }
 
 void addlexemeslow(Pass2& s, lexref r) {
-    putahead(s.lexemes, s.nlex, r);
+    std::int32_t at = s.nlex - s.lexbase;
+    putahead(s.lexemes, at, r);
+    ++s.nlex;
     if (s.lines) noteline(s.lines->lexemes, s.nlex - 1, s.nst);
 }
 
-std::int32_t newident(Pass2& s, std::string_view name, std::uint32_t hash) {
-    std::int32_t pos = s.ntab3;
-    if (static_cast<std::size_t>(pos) < s.tab3.size()) {
-        idd& e = s.tab3[static_cast<std::size_t>(pos)];
-        e.name.assign(name);
-        e.value = 0;
-        e.isfunc = 0;
-        ++s.ntab3;
-    } else {
-        putat(s.tab3, s.ntab3, idd{IdName(name), 0, 0});
+void slidestreams(Pass2& s) {
+    // What the pass reads from here on: the current lexeme, and the pending triads with every
+    // entry they name (a condition without a comparison leaves its triads pending past its if).
+    const std::int32_t pending = s.tempcount - s.tempbase;
+    const std::int32_t firsttriad = std::max(s.ntriads - pending, s.triadbase);
+    std::int32_t keep = std::max(s.nlex - 1, s.lexbase);
+    for (std::int32_t t = firsttriad; t < s.ntriads; ++t) {
+        const triad& d = triadat(s, t);
+        for (std::int32_t p : {d.result, d.left, d.op, d.right})
+            if (p >= s.lexbase) keep = std::min(keep, p);
     }
-    s.tab3index.insert(name, hash, pos, s.tab3);
-    return pos;
+    if (s.lexbase == 0 && s.nlex > 0) s.firstlexeme = s.lexemes[0];
+    auto drop = [](auto& v, std::int32_t& base, std::int32_t from, std::int32_t count) {
+        std::copy(v.begin() + (from - base), v.begin() + (count - base), v.begin());
+        base = from;
+    };
+    drop(s.lexemes, s.lexbase, keep, s.nlex);
+    drop(s.triads, s.triadbase, firsttriad, s.ntriads);
+}
+
+std::int32_t newident(Pass2& s, std::string_view name, std::uint32_t hash) {
+    const std::int32_t place = s.tab3.putnamed(asindex(s.ntab3), name);
+    s.tab3index.insert(name, hash, place, s.tab3);
+    ++s.ntab3;
+    return s.tab3.nameds().back().pos;
 }
 
 std::size_t lexemesfor(std::size_t textsize) {
@@ -97,9 +111,11 @@ std::size_t lexemesfor(std::size_t textsize) {
 // runs' medians were a few per cent quicker without them.
 void reservefor(Pass2& s, std::size_t textsize) {
     const std::size_t n = lexemesfor(textsize);
-    s.lexemes.reserve(n);
+    // A sliding pass keeps about a block of its lexemes and triads.
+    const std::size_t kept = s.slide ? std::min<std::size_t>(n, 1 << 16) : n;
+    s.lexemes.reserve(kept);
     s.postfix.reserve(n);
-    s.triads.reserve(n / 2);
+    s.triads.reserve(s.slide ? kept : n / 2);
     s.tab3.reserve(n / 2);
     s.tab4.reserve(n / 2);
     if (!s.lines) return;
@@ -129,11 +145,14 @@ Translation resultof(P&& s) {
     Translation t;
     t.tab1 = rows(std::forward<P>(s).tab1, s.lasttab1);
     t.tab2 = rows(std::forward<P>(s).tab2, s.lasttab2);
-    t.tab3 = cut(std::forward<P>(s).tab3, s.ntab3);
+    t.tab3 = std::forward<P>(s).tab3;
+    t.tab3.cut(asindex(std::max(s.ntab3, 0)));
     t.tab4 = cut(std::forward<P>(s).tab4, s.ntab4);
-    t.lexemes = cut(std::forward<P>(s).lexemes, s.nlex);
+    if (!s.slide) {  // else nobody reads them, and the pass kept only their ends
+        t.lexemes = cut(std::forward<P>(s).lexemes, s.nlex);
+        t.triads = cut(std::forward<P>(s).triads, s.ntriads);
+    }
     t.postfix = cut(std::forward<P>(s).postfix, s.npostfix);
-    t.triads = cut(std::forward<P>(s).triads, s.ntriads);
     t.errflag = s.errflag;
     return t;
 }

@@ -38,7 +38,7 @@ struct Pass2 : Scan {
     std::int32_t lasttab1 = 0;
     std::vector<tabo> tab2;
     std::int32_t lasttab2 = 0;
-    std::vector<idd> tab3;
+    Tab3 tab3;
     std::int32_t ntab3 = 0;
     NameIndex tab3index;  // identifiers' positions; see findident
     std::vector<std::int32_t> tab4;
@@ -50,6 +50,15 @@ struct Pass2 : Scan {
     std::int32_t npostfix = 0;
     std::vector<triad> triads;
     std::int32_t ntriads = 0;
+    // A pass whose lexeme stream and triads nobody reads afterwards (`slide`) keeps only what it
+    // may still read itself: the entries before lexbase and triadbase are gone, and entry p is
+    // at lexemes[p - lexbase] (triads alike). They go between statements, once `slideblock`
+    // entries lie behind (tests make it small). `firstlexeme`: entry 0, for the warnings.
+    bool slide = false;
+    std::int32_t slideblock = 1 << 15;  // a block of the cache's size
+    std::int32_t lexbase = 0;
+    std::int32_t triadbase = 0;
+    lexref firstlexeme;
     std::int32_t tempcount = 0;
     std::int32_t tempbase = 0;
     std::int32_t ifjump = 0;
@@ -81,24 +90,27 @@ struct Pass2 : Scan {
 };
 
 template <bool kShort>
-inline std::int32_t NameIndex::probe(std::string_view name, std::uint32_t h,
-                                     const std::vector<idd>& tab3, std::int32_t ntab3) const {
+inline std::int32_t NameIndex::probe(std::string_view name, std::uint32_t h, const Tab3& tab3,
+                                     std::int32_t ntab3) const {
     if (slots_.empty()) return -1;
     const Slot* const table = slots_.data();  // not "slots": a macro of Qt's
+    const Tab3::Named* const named = tab3.nameds().data();
+    const std::size_t nnamed = tab3.nameds().size();
     for (std::size_t i = h & mask_;; i = (i + 1) & mask_) {
         const Slot& slot = table[i];
-        if (slot.pos < 0) return -1;
-        if (slot.hash != h || slot.pos >= ntab3) continue;
-        const IdName& entry = tab3[static_cast<std::size_t>(slot.pos)].name;
-        if (kShort ? entry.isshort(name) : entry.is(name)) return slot.pos;
+        if (slot.place < 0) return -1;
+        if (slot.hash != h || static_cast<std::size_t>(slot.place) >= nnamed) continue;
+        const Tab3::Named& entry = named[slot.place];
+        if (entry.pos >= ntab3) continue;
+        if (kShort ? entry.entry.name.isshort(name) : entry.entry.name.is(name)) return entry.pos;
     }
 }
-inline std::int32_t NameIndex::find(std::string_view name, std::uint32_t h,
-                                    const std::vector<idd>& tab3, std::int32_t ntab3) const {
+inline std::int32_t NameIndex::find(std::string_view name, std::uint32_t h, const Tab3& tab3,
+                                    std::int32_t ntab3) const {
     return probe<false>(name, h, tab3, ntab3);
 }
-inline std::int32_t NameIndex::findshort(std::string_view name, std::uint32_t h,
-                                         const std::vector<idd>& tab3, std::int32_t ntab3) const {
+inline std::int32_t NameIndex::findshort(std::string_view name, std::uint32_t h, const Tab3& tab3,
+                                         std::int32_t ntab3) const {
     return probe<true>(name, h, tab3, ntab3);
 }
 
@@ -126,11 +138,15 @@ template <class T>
 // last, so that a caller (the scanner, once a lexeme) keeps nothing across a call.
 void addlexemeslow(Pass2& s, lexref r);
 [[gnu::always_inline]] inline void addlexeme(Pass2& s, lexref r) {
-    const std::size_t i = asindex(s.nlex);
+    const std::size_t i = asindex(s.nlex - s.lexbase);
     if (i >= s.lexemes.size() || s.lines) [[unlikely]]
         return addlexemeslow(s, r);
     s.lexemes[i] = r;
-    s.nlex = static_cast<std::int32_t>(i + 1);
+    ++s.nlex;
+}
+// The lexeme-stream entry at `pos` (lexbase <= pos < nlex).
+inline lexref lexemeat(const Pass2& s, std::int32_t pos) {
+    return s.lexemes[asindex(pos - s.lexbase)];
 }
 [[gnu::always_inline]] inline void addpostfix(Pass2& s, lexref r) {
     putat(s.postfix, s.npostfix, r);
@@ -138,9 +154,22 @@ void addlexemeslow(Pass2& s, lexref r);
         noteline(s.lines->postfix, s.npostfix - 1, s.stmtline);
 }
 [[gnu::always_inline]] inline void addtriad(Pass2& s, const triad& t) {
-    putat(s.triads, s.ntriads, t);
+    std::int32_t at = s.ntriads - s.triadbase;
+    putat(s.triads, at, t);
+    ++s.ntriads;
     if (s.lines) [[unlikely]]
         noteline(s.lines->triads, s.ntriads - 1, s.stmtline);
+}
+// The triad at `pos` (triadbase <= pos < ntriads).
+inline const triad& triadat(const Pass2& s, std::int32_t pos) {
+    return s.triads[asindex(pos - s.triadbase)];
+}
+// Between statements of a sliding pass: once a block of the stream lies behind everything the
+// pass may still read (the current lexeme and the pending triads), it goes.
+void slidestreams(Pass2& s);
+inline void betweenstatements(Pass2& s) {
+    if (s.slide && s.nlex - s.lexbase >= s.slideblock) [[unlikely]]
+        slidestreams(s);
 }
 
 // The whole text scanned with no pass behind it, as the record keeps it: every lexeme's mark.

@@ -74,7 +74,7 @@ struct ErrorNote {
 struct Translation {
     std::vector<std::int32_t> tab1;  // rows 0 .. lasttab1
     std::vector<tabo> tab2;          // rows 0 .. lasttab2
-    std::vector<idd> tab3;
+    Tab3 tab3;  // a temporary by its number (see lexer/tab3.h)
     std::vector<std::int32_t> tab4;
     std::vector<lexref> lexemes;
     std::vector<lexref> postfix;

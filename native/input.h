@@ -17,7 +17,7 @@ struct Input {
     std::span<const lexref> postfix;
     std::span<const triad> triads;
     std::span<const tabo> tab2;
-    std::span<const idd> tab3;
+    Tab3View tab3;
     std::span<const std::int32_t> tab4;
     std::span<const lexref> lexemes;
     // Source line (from 1) per postfix entry and per lexeme; empty, or 0 for an entry, when not

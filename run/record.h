@@ -22,6 +22,7 @@
 // What the views of a run will read beyond the six files' contents.
 struct RecordRequest {
     bool lines = false;    // the source line of every lexeme, postfix entry and triad
+    bool lexemes = true;   // pass 2's lexeme stream and triads, which no file shows
     bool asmtext = false;  // asm.asm's text, and with `lines` the source line of each of its lines
     bool asmorigins = false;  // with `asmtext`: what wrote each line of asm.asm, for which entry
     bool scan = false;     // the whole text scanned: every lexeme's place

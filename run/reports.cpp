@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -74,7 +75,19 @@ void emittablex(const Translation& t, platform::TextSink& out) {
     for (const tabo& r : t.tab2) row(out, number2, std::string_view(r.name));
     out.writeln("\r\n\r\nTablica 3 - identifikatorov");
     LineNumber number3(0);
-    for (const idd& id : t.tab3) row(out, number3, id.name);
+    TempNames temps;
+    for (std::size_t i = 0; i < t.tab3.size(); ++i) {
+        if (!t.tab3.istemp(i)) {
+            row(out, number3, t.tab3.named(i).entry.name);
+            continue;
+        }
+        // A temporary's name made in place from its number.
+        putnumber(out, number3);
+        char* const at = out.room(16);
+        char* end = temps.put(at, t.tab3.tempnumber(i));
+        std::memcpy(end, "\r\n", 2);
+        out.advance(static_cast<std::size_t>(end + 2 - at));
+    }
     out.writeln("\r\n\r\nTablica 4 - znacheniya");
     LineNumber number4(0);
     for (std::int32_t value : t.tab4) row(out, number4, value);
@@ -136,14 +149,21 @@ void emitall(const Translation& s, platform::TextSink& out, unsigned threads) {
     const std::size_t blocks = (n + kBlock - 1) / kBlock;
     const unsigned workers = threads ? threads : std::clamp(platform::usablecpus(), 1u, 4u);
     if (workers <= 1 || blocks <= 1) return writeentries(s.postfix, 0, out);
+    // A block's lines in a buffer that nothing fills first (zeroing it cost half as much as
+    // rendering into it).
+    struct Rendered {
+        std::unique_ptr<char[]> text;
+        std::size_t size = 0;
+    };
     const auto render = [&s, n](std::size_t b) {
         const std::size_t from = b * kBlock, count = std::min(n, from + kBlock) - from;
-        std::string text(count * kLongestLine, '\0');
-        text.resize(renderblock(s.postfix.data() + from, count, from, text.data()));
-        return text;
+        Rendered r{platform::makebuffer(count * kLongestLine)};
+        r.size = renderblock(s.postfix.data() + from, count, from, r.text.get());
+        return r;
     };
-    platform::inorder(blocks, workers, render,
-                      [&out](const std::string& text) { out.write(text); });
+    platform::inorder(blocks, workers, render, [&out](const Rendered& r) {
+        out.write(std::string_view(r.text.get(), r.size));
+    });
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ SecondPass pass2(Run& r, platform::FileStore& store,
                                 "'" + r.srcname + "' changed since it was opened; open it again");
     // The judged text is shared, which both passes only read, so that a large source is not
     // held twice while pass 2 runs.
-    SecondPass p = secondpass(judged, r.srcname, r.want.lines);
+    SecondPass p = secondpass(judged, r.srcname, r.want.lines, r.want.lexemes);
     files.make(p.translation, store, r.want.asmtext, judged->size(), r.onethread,
                r.want.asmorigins);
     return p;

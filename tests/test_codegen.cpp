@@ -37,7 +37,7 @@ class Hand {
     lexref dest(const std::string& name) { return {5, id(name).index}; }
     lexref func(const std::string& name) {
         lexref r = id(name);
-        s.tab3[static_cast<std::size_t>(r.index)].isfunc = 1;
+        s.tab3.setisfunc(static_cast<std::size_t>(r.index), 1);
         return r;
     }
     lexref num(std::int32_t value) {
@@ -269,9 +269,12 @@ TEST(Expansion, GenarithNeverReadsPastTheStream) {
 TEST(Expansion, GenarithStopsAtTheSourcesNameNotItsEntry) {
     Hand h;  // the source is the variable "T1"; the triads make temporaries "T11", "U1", "T1"
     lexref source = h.id("T1"), a = h.id("a"), b = h.id("b");
-    auto temp = [&](const char* name) {
-        putat(h.s.tab3, h.s.ntab3, idd{IdName(name), 0, 0});
-        return lexref{3, h.s.ntab3 - 1};
+    auto temp = [&](const char* name) {  // "T" and a number: kept as the number, as pass 2 does
+        if (name[0] == 'T')
+            h.s.tab3.puttemp(static_cast<std::size_t>(h.s.ntab3), std::stoi(name + 1));
+        else
+            h.s.tab3.put(static_cast<std::size_t>(h.s.ntab3), idd{IdName(name), 0, 0});
+        return lexref{3, h.s.ntab3++};
     };
     lexref t11 = temp("T11"), u1 = temp("U1"), t1 = temp("T1");
     h.put({h.dest("x"), op(ROW_PRI), source});

@@ -4,7 +4,6 @@
 #include "translator/expressions.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "lexer/scanner.h"
@@ -22,7 +21,7 @@ struct Part {
 // The lexeme at `pos`; a position before the stream (what a malformed text can leave a triad
 // naming) reads as the empty entry.
 lexref lexat(const Pass2& s, std::int32_t pos) {
-    return pos >= 0 ? s.lexemes[asindex(pos)] : lexref{};
+    return pos >= 0 ? lexemeat(s, pos) : lexref{};
 }
 
 // An operator that the scanner appended to the postfix stream.
@@ -49,10 +48,10 @@ void foldgroup(Pass2& s, lexref temp, bool opbehind) {
 // `cur` is the position of the current lexeme, which the temporary goes behind.
 void makeop(Pass2& s, std::int32_t left, std::int32_t op, std::int32_t right, std::int32_t cur) {
     std::int32_t temp = s.ntab3;
-    // Temporaries never match a word, so they stay out of the identifier index.
-    char name[16] = {'T'};
-    auto made = std::to_chars(name + 1, name + sizeof name, s.tempcount);
-    putat(s.tab3, s.ntab3, idd{IdName(std::string_view(name, made.ptr - name)), 0, 0});
+    // A temporary is kept as its number, its name made when written. Temporaries never match a
+    // word, so they stay out of the identifier index.
+    s.tab3.puttemp(asindex(s.ntab3), s.tempcount);
+    ++s.ntab3;
     addlexeme(s, {3, temp});
     addtriad(s, triad{s.nlex - 1, left, op, right});
     foldgroup(s, {3, temp}, ispostfixop(lexat(s, cur)));
@@ -221,7 +220,7 @@ void callargs(Pass2& s) {
 void flushtriads(Pass2& s) {
     if (s.halted) return;
     for (std::int32_t t = s.ntriads - (s.tempcount - s.tempbase); t < s.ntriads; ++t) {
-        const triad d = t >= 0 ? s.triads[asindex(t)] : triad{};
+        const triad d = t >= 0 ? triadat(s, t) : triad{};
         addpostfix(s, lexat(s, d.result));
         addpostfix(s, {2, ROW_PRI});
         addpostfix(s, lexat(s, d.left));

@@ -21,5 +21,5 @@ void leavenest(Pass2& s);
 
 // The lexeme-stream entry of the current lexeme (the last one the scanner recorded).
 inline lexref current(Pass2& s) {
-    return s.nlex > 0 ? s.lexemes[asindex(s.nlex - 1)] : lexref{};
+    return s.nlex > 0 ? lexemeat(s, s.nlex - 1) : lexref{};
 }

@@ -8,8 +8,9 @@
 #include "translator/warnings.h"
 
 SecondPass secondpass(std::shared_ptr<const std::string> text, const std::string& name,
-                      bool withlines) {
+                      bool withlines, bool withstreams) {
     Pass2 p;
+    p.slide = !withstreams && !withlines;
     std::optional<StreamLines> lines;
     if (withlines) lines.emplace();
     p.lines = lines ? &*lines : nullptr;

@@ -13,6 +13,8 @@ struct SecondPass {
 };
 
 // Translates `text` (read from the file `name`, which a failure of the reader names), keeping
-// the source line of every entry when `withlines`.
+// the source line of every entry when `withlines`. Without `withstreams` (and lines) the
+// translation's lexeme stream and triads, which no file shows, are left empty, and the pass keeps
+// only their ends.
 SecondPass secondpass(std::shared_ptr<const std::string> text, const std::string& name,
-                      bool withlines);
+                      bool withlines, bool withstreams = true);

@@ -117,7 +117,7 @@ void funcdef(Pass2& s) {
     Within within(s, Reading::function, s.stmtline, name.table == 3 ? name.index : -1);
     addpostfix(s, name);
     if (name.table == 3) {  // not a number's index
-        s.tab3[asindex(name.index)].isfunc = 1;
+        s.tab3.setisfunc(asindex(name.index), 1);
         s.defined.emplace_back(std::int32_t{name.index}, s.stmtline);
     }
     nextlex(s);
@@ -186,6 +186,7 @@ void decls(Pass2& s) {
 void stmts(Pass2& s) {
     // STMTS -> STMT { ";" STMT } [ ";" ]  (before "}")
     for (;;) {
+        betweenstatements(s);
         stat(s);
         if (!testlex(s, ';')) return;
         nextlex(s);

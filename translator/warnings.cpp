@@ -13,7 +13,8 @@ std::string nameat(const Pass2& s, std::int32_t pos) {
 std::vector<Warning> programwarnings(const Pass2& s) {
     std::vector<Warning> out;
     if (s.nlex == 0) return {Warning{WarningKind::emptysource, 0, "", 0}};
-    if (s.lexemes[0] != lexref{2, LEXROW_HASH}) out.push_back({WarningKind::nohash, 1, "", 0});
+    const lexref opening = s.lexbase == 0 ? s.lexemes[0] : s.firstlexeme;
+    if (opening != lexref{2, LEXROW_HASH}) out.push_back({WarningKind::nohash, 1, "", 0});
     if (s.mainline == 0) out.push_back({WarningKind::nomain, 0, "", 0});
     // By table-3 position: the line a function is first defined on (0: none), and whether a
     // call of it was told already.
