@@ -27,10 +27,10 @@ int complain(const std::string& sentence) {
     return 2;
 }
 
-// The options that go with --check; any other is refused.
+// The options that go with --check (--lang names the help's language); any other is refused.
 bool allowed(const std::string& name) {
     return name == "--check" || name == "--html" || name == "--html-limit" || name == "--summary" ||
-           name == "SOURCE";
+           name == "--lang" || name == "SOURCE";
 }
 
 // The hand-made files DIR holds, read; one that cannot be read says why.

@@ -5,6 +5,7 @@ import { el, body, fmt } from './dom.js';
 import { D } from './data.js';
 import { say, sayText, code } from './catalog.js';
 import { state } from './state.js';
+import { selectLine } from './select.js';
 
 // A sentence's parameters as the catalog's {names}: a symbol gives NAME, NAMEindex, NAMEcode; a
 // rule NAME (its number) and NAMEtext; a triple its codes in brackets.
@@ -39,7 +40,10 @@ function link(file, d) {
     return a(sayText('check.show.step'), (ev) => { ev.preventDefault(); state.stepper.open(d.row - 1); }, '#pass1');
   }
   const section = { 'tab.txt': 'grammar', 'tr.txt': 'grammar', 'all.txt': 'pass2', 'tablex.txt': 'lexemes' }[file];
-  return section && d.row >= 0 ? a(sayText('check.show.' + section), null, '#' + section) : null;
+  if (!section || d.row < 0) return null;
+  // An entry or a table row of a source line: that line selected, so its rows are marked.
+  const line = d.why.length && d.why[0].params ? d.why[0].params.line : 0;
+  return a(sayText('check.show.' + section), line > 0 ? () => selectLine(line) : null, '#' + section);
 }
 
 function differenceRow(file, d) {

@@ -116,6 +116,9 @@ class CheckPage(unittest.TestCase):
         self.assertEqual((active.get_attribute('data-row'), active.get_attribute('data-col')), ('14', '29'))
         self.click('.check-file[data-file="trace.txt"] a.check-link')
         self.assertEqual(d.find_element(By.ID, 'stepper').get_attribute('data-step'), '24')
+        # The entry left out of all.txt was made for line 2: its link selects that line.
+        self.click('.check-file[data-file="all.txt"] a.check-link')
+        self.assertEqual(d.execute_script('return document.body.dataset.selectedLine'), '2')
 
     def test_russian_has_every_sentence(self):
         self.open('#lang=ru')
