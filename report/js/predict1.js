@@ -91,10 +91,13 @@ export function pass1Question(i) {
       name: 'handle', prompt: say('predict1.ask.handle', { step: step }),
       choices: offered.map((j) => ({ value: j, label: [code(sym(before[j])), ' ', el('small', { text: sayText('predict1.cellno', { cell: j + 1 }) })] })),
       right: (j) => j === search.start,
-      why: (j) => (j > search.start
+      // Where the search went: past the cells above its stop, never down to those below it; at
+      // its stop the handle was moved (a block, a call's first argument).
+      why: (j) => (j > search.stop
         ? say('predict1.handle.higher', { below: code(sym(before[j - 1])), cell: code(sym(before[j])),
           relation: sayText('predict1.rel.' + relationKind(rels[j])) + (GLYPH[rels[j]] ? ' (' + GLYPH[rels[j]] + ')' : '') })
-        : say('predict1.handle.lower', { cell: code(sym(before[j])) })).concat(search.adjusted !== 'none' ? [' ', ...say('predict1.handle.' + search.adjusted)] : []),
+        : j === search.stop ? say('predict1.handle.stop', { cell: code(sym(before[j])) })
+          : say('predict1.handle.lower', { cell: code(sym(before[j])) })).concat(search.adjusted !== 'none' ? [' ', ...say('predict1.handle.' + search.adjusted)] : []),
       shown: sayText('predict1.cellat', { symbol: sym(before[search.start]), cell: search.start + 1 }),
     });
   }

@@ -244,6 +244,42 @@ class PredictTest(unittest.TestCase):
         self.assertTrue({('less', 'shift'), ('equal', 'shift'), ('greater', 'reduce'), ('conflict', 'shift'),
                          ('conflict', 'reduce'), ('none', 'error')} <= kinds, kinds)
 
+    # A wrong start of the handle is explained by where the search went: past the cells above its
+    # stop, never below it, and at its stop when the handle was moved from there (a call's first
+    # argument); on the first reduce of each way a search ends that reads the matrix.
+    def test_pass1_handle_explained_by_the_search(self):
+        seen = set()
+        for name in ['plain'] + sorted(k for k in PAGES if k.startswith('more')):
+            data = self.open(name, '#predict')
+            acts, F = data['trace']['actions'], data['facts']
+            firsts = {}
+            for i in range(1, len(acts)):
+                parts = pass1_answers(data, i)
+                if parts and len(parts) > 2 and parts[2][0] == 'handle':
+                    n = len(acts[i][6])
+                    firsts.setdefault(F['searches'][F['steps'][i][2 + n]][3], i)
+            for how, i in sorted(firsts.items(), key=lambda x: x[1]):
+                stop, start = F['searches'][F['steps'][i][2 + len(acts[i][6])]][:2]
+                self.open(name, '#predict')
+                self.js("document.getElementById('step-input').value = arguments[0]", str(i))
+                self.click('#step-go')
+                self.click('#step-forward')
+                parts = pass1_answers(data, i)
+                self.choose('pass1', parts[0][1])
+                self.choose('pass1', parts[1][1])
+                offered = [int(v) for v in self.panel('pass1')['values']]
+                for j in offered:
+                    if j == start:
+                        continue
+                    self.choose('pass1', str(j))
+                    why = self.panel('pass1')['why']
+                    expect = 'goes on down past' if j > stop else 'does stop at' if j == stop else 'does not reach down'
+                    self.assertIn(expect, why, (name, i, how, j, stop, start))
+                    if how.endswith('block') or how.endswith('firstarg'):
+                        self.assertIn('Here', why)
+                    seen.add((how, expect))
+        self.assertTrue({('less', 'does not reach down'), ('ltr', 'goes on down past'), ('ltr-firstarg', 'does stop at')} <= seen, seen)
+
     # Pass 1 at an error: the action to predict is the error, and the stepper then shows it.
     def test_pass1_predicts_an_error(self):
         data = self.open('error', '#predict')
