@@ -102,6 +102,12 @@ constexpr std::array kShort = {
     Short{"check.why.restore", "the BLOCK the parameter part took is put back"},
     Short{"check.why.end", "the source ended without an error"},
     Short{"check.why.error", "{error} at the input {input}"},
+    Short{"check.why.settled.either", "equal and less both say shift"},
+    Short{"check.why.settled.rtr", "the RTR triple {triple} holds: greater"},
+    Short{"check.why.settled.nortr", "no RTR triple {triple}: equal"},
+    Short{"check.why.settled.assign", "an assignment begins: equal"},
+    Short{"check.why.settled.operand", "an operand ends: greater"},
+    Short{"check.why.settled.all", "less and greater both: no way on"},
 };
 
 std::string shortsaid(const Said& s) {

@@ -209,24 +209,44 @@ std::vector<Said> Whys::step(std::size_t pos) const {
     const TraceStep& a = r_.actions->steps[pos];
     json p = {{"step", pos + 1}, {"line", a.line}};
     if (a.action != TraceAction::end) p["input"] = symparam(a.input);
+    const StepFact* f = facts_ && pos < facts_->steps.size() ? &facts_->steps[pos] : nullptr;
+    if (f && f->left != 0) p["top"] = symparam(f->left);
+    if (a.relation != kNoRelation) p["value"] = a.relation;
+    std::vector<Said> out;
     switch (a.action) {
         case TraceAction::push:
-            return {say("check.why.push", p)};
+            out.push_back(say("check.why.push", p));
+            break;
         case TraceAction::reduce:
             p["rule"] = {{"number", a.rule}, {"text", production(g_, a.rule)}};
-            return {say("check.why.reduce", p)};
+            out.push_back(say("check.why.reduce", p));
+            break;
         case TraceAction::restore:
-            return {say("check.why.restore", p)};
+            out.push_back(say("check.why.restore", p));
+            break;
         case TraceAction::end:
-            return {say("check.why.end", p)};
+            out.push_back(say("check.why.end", p));
+            break;
         case TraceAction::error:
             p["error"] = a.error ? a.error : "error";
-            return {say("check.why.error", p)};
+            out.push_back(say("check.why.error", p));
+            break;
         case TraceAction::shift:
+            out.push_back(say("check.why.shift", p));
             break;
     }
-    if (facts_ && pos < facts_->steps.size() && facts_->steps[pos].left != 0)
-        p["top"] = symparam(facts_->steps[pos].left);
-    if (a.relation != kNoRelation) p["value"] = a.relation;
-    return {say("check.why.shift", p)};
+    // How a conflict between the top and the input was settled, where one was.
+    static constexpr const char* kHow[] = {"either", "rtr", "nortr", "assign", "operand", "all"};
+    if (f && f->settle >= 0 && asindex(f->settle) < facts_->settlements.size()) {
+        const Settlement& s = facts_->settlements[asindex(f->settle)];
+        const auto how = static_cast<std::size_t>(s.how);
+        if (how < std::size(kHow)) {
+            json q = {{"value", s.value}};
+            if (s.triple[0] != 0)
+                q["triple"] = {symbolname(s.triple[0]), symbolname(s.triple[1]),
+                               symbolname(s.triple[2])};
+            out.push_back(say(std::string("check.why.settled.") + kHow[how], q));
+        }
+    }
+    return out;
 }
