@@ -4,7 +4,7 @@
 // reasons of a wrong one are where the picked entry really stands (with its note) and the triad's
 // operand order.
 import { el } from './dom.js';
-import { D, refName, streamText, TABLE_KIND } from './data.js';
+import { D, refName, streamText } from './data.js';
 import { say, sayText, code } from './catalog.js';
 import { Predictor, shuffled } from './predict.js';
 import { listNamed } from './list.js';
@@ -14,8 +14,6 @@ const P = D.postfix.entries, TR = D.triads;
 const entryText = (i) => refName(P[i][0], P[i][1]);
 export const triadText = (t, swap) => streamText(t[0]) + ' = ' + streamText(swap ? t[3] : t[1]) + ' ' + streamText(t[2]) + ' ' +
   streamText(swap ? t[1] : t[3]);
-const isOperation = (i) => TABLE_KIND[P[i][0]] === 'operation';
-const isOperand = (i) => TABLE_KIND[P[i][0]] === 'operand' || TABLE_KIND[P[i][0]] === 'number';
 
 // The texts offered for entry i: its own and those of the entries around it, at most six.
 function entryChoices(i) {
@@ -30,7 +28,6 @@ function entryWhy(i, text) {
   const out = [];
   if (j >= 0) out.push(...say('predict2.later', { entry: code(text), number: j + 1 }));
   else if ((j = P.findIndex((e, k) => k < i && entryText(k) === text)) >= 0) out.push(...say('predict2.earlier', { entry: code(text), number: j + 1 }));
-  if (j >= 0 && isOperation(j) && isOperand(i)) out.push(' ', ...say('predict2.opafter', { entry: code(text) }));
   const note = j >= 0 ? noteOf('postfix', j) : null;
   if (note) out.push(' ', ...say('predict.note', { note: note }));
   return out;
