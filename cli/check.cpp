@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cli/failure.h"
+#include "cli/summary.h"
 #include "cli/targets.h"
 #include "cli/viewoutput.h"
 #include "platform/filestore.h"
@@ -52,9 +53,10 @@ std::vector<HandText> readhand(const std::string& dir) {
     return given;
 }
 
-// The summary: an array of the source's one outcome, as a batch's summary has one per source,
-// the keys in the order a reader expects.
-std::string summarytext(const std::string& source, const CheckResult& result) {
+// The summary: a single run's (an array of the source's one outcome, as a batch's summary has
+// one per source) with the check's counts beside it, the keys in the order a reader expects.
+std::string summarytext(const std::string& source, const RunRecord& record,
+                        const CheckResult& result) {
     using ordered = nlohmann::ordered_json;
     const auto inorder = [](const nlohmann::json& j, std::initializer_list<const char*> keys) {
         ordered out = ordered::object();
@@ -68,9 +70,9 @@ std::string summarytext(const std::string& source, const CheckResult& result) {
     for (const auto& f : check["files"])
         c["files"].push_back(inorder(f, {"file", "status", "error", "rows", "differences",
                                          "changed", "missing", "extra", "moved"}));
-    const ordered entry = {
-        {"name", fs::path(source).stem().string()}, {"source", source}, {"check", c}};
-    return ordered::array({entry}).dump(2, ' ', false, ordered::error_handler_t::replace) + "\n";
+    ordered summary = ordered::parse(singlesummary(source, &record, "", false));
+    summary[0]["check"] = std::move(c);
+    return summary.dump(2, ' ', false, ordered::error_handler_t::replace) + "\n";
 }
 
 int writeto(const std::string& name, const std::function<void(ViewOutput&)>& write) {
@@ -148,7 +150,7 @@ int runcheck(const CLI::App& app, const CheckCommand& c, const std::vector<std::
                           }));
     if (!c.summary.empty())
         status = std::max(status, writeto(c.summary, [&](ViewOutput& out) {
-                              out.write(summarytext(source, result));
+                              out.write(summarytext(source, run->record, result));
                           }));
     return status;
 }

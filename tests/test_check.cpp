@@ -463,6 +463,7 @@ TEST(Check, TheCommandWritesOnlyWhatIsAskedFor) {
         << differs.err;
     const auto summary = nlohmann::json::parse(differs.out);
     ASSERT_TRUE(summary.is_array() && summary.size() == 1) << differs.out;
+    EXPECT_EQ(summary[0]["status"], "ok");  // the run's own, beside the check's
     EXPECT_EQ(summary[0]["check"]["exit"], 1);
     EXPECT_EQ(summary[0]["check"]["differences"], 1);
     EXPECT_EQ(summary[0]["check"]["files"][4]["file"], "tablex.txt");
