@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -39,7 +40,11 @@ struct ToldAction {
     TraceAction action = TraceAction::reduce;
     std::int32_t relation = 0, rule = -1, keep = 0;
     std::array<std::int32_t, 2> pushed{};
-    auto operator<=>(const ToldAction&) const = default;
+    // Kept once each (Automaton::toldids); by tie, which every standard library has.
+    bool operator<(const ToldAction& o) const {
+        return std::tie(action, relation, rule, keep, pushed) <
+               std::tie(o.action, o.relation, o.rule, o.keep, o.pushed);
+    }
 };
 
 struct Automaton {
