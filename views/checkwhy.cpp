@@ -6,6 +6,7 @@
 
 #include "grammar/why.h"
 #include "views/names.h"
+#include "views/setwhy.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ std::int32_t rulewith(const Grammar& g, bool begins, std::int32_t b, std::int32_
         if (row[asindex(at)] == b && row[asindex(at + 1)] == c) return r;
     }
     return -1;
-}
-
-bool inset(const Grammar& g, bool left, std::int32_t k, std::int32_t sym) {
-    if (k < 0 || k > g.lastnt) return false;
-    const auto set = lrset(g, k, left);
-    return std::find(set.begin(), set.end(), sym) != set.end();
 }
 
 const char* setname(bool left) {
@@ -93,22 +88,14 @@ std::vector<Said> Whys::member(bool left, std::int32_t k, std::int32_t sym) cons
     json p = {{"set", setname(left)}, {"nt", symparam(nt)}};
     if (sym < 0) return {};
     p["sym"] = symparam(sym);
-    if (!inset(g_, left, k, sym)) return {say(left ? "check.why.notlu" : "check.why.notru", p)};
-    // Seeded by a rule of the nonterminal, or gained through a nonterminal in its set.
-    for (std::int32_t r = 0; r <= g_.lastrule; ++r) {
-        const auto& row = g_.rules[asindex(r)];
-        const std::int32_t end = row[asindex(left ? 1 : g_.rulelen[asindex(r)])];
-        if (row[0] == nt && end == sym) {
-            p["rule"] = {{"number", r}, {"text", production(g_, r)}};
-            return {say(left ? "check.why.seedlu" : "check.why.seedru", p)};
-        }
-    }
-    for (std::int32_t v : lrset(g_, k, left))
-        if (v >= PROGRAM && v != nt && inset(g_, left, v - PROGRAM, sym)) {
-            p["via"] = symparam(v);
-            return {say("check.why.through", p)};
-        }
-    return {};
+    // Seeded by a rule of the nonterminal, or gained through a nonterminal its rule begins (or
+    // ends) with; or no member at all.
+    const std::optional<SetReason> why = whyinset(g_, k, left, sym);
+    if (!why) return {say(left ? "check.why.notlu" : "check.why.notru", p)};
+    p["rule"] = {{"number", why->rule}, {"text", production(g_, why->rule)}};
+    if (why->via == 0) return {say(left ? "check.why.seedlu" : "check.why.seedru", p)};
+    p["via"] = symparam(why->via);
+    return {say("check.why.through", p)};
 }
 
 std::vector<Said> Whys::triple(bool left, const std::array<std::int32_t, 3>& t) const {
