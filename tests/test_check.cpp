@@ -496,6 +496,31 @@ TEST(Check, TheCommandWritesOnlyWhatIsAskedFor) {
     EXPECT_TRUE(listing(dir.path()).files.size() == top.files.size());
 }
 
+// Standard error's list, exactly: four hand-made files with a mistake each (tests/golden).
+TEST(Check, TheListIsTheGoldenOne) {
+    ScratchDir dir;
+    const auto hand = dir / "hand";
+    std::filesystem::create_directory(hand);
+    writebytes(dir / "worked_example.cpp", workedsource());
+    const auto& t = reference().texts;
+    writebytes(hand / "tab.txt",
+               replaced(t.at(HandKind::tab), "402\t401\t300\t", "402\t300\t401\t"));
+    auto mp = lines(t.at(HandKind::mp));
+    mp[14].replace(mp[14].find("   90\t"), 6, "  100\t");
+    writebytes(hand / "mp.txt", unlines(mp, "\n"));
+    auto all = lines(t.at(HandKind::all));
+    all.erase(all.begin() + 4);
+    for (std::size_t k = 4; k < all.size(); ++k)
+        all[k] = std::to_string(k + 1) + all[k].substr(all[k].find('\t'));
+    writebytes(hand / "all.txt", unlines(all));
+    writebytes(hand / "trace.txt",
+               replaced(t.at(HandKind::trace), "\t=\t90\tshift", "\t=\t90\treduce 15"));
+    // Run in DIR, so that the names are the short ones a student types.
+    CliOutcome o = shell(dir, std::string("'") + CTRANS_CLI + "' --check hand worked_example.cpp");
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, readfile(sourcetree("tests/golden/check_worked_example.txt")));
+}
+
 TEST(Check, TheCommandRefusesWhatDoesNotGoWithIt) {
     ScratchDir dir;
     writebytes(dir / "p.cpp", workedsource());
