@@ -245,11 +245,12 @@ TEST(LineNotes, TheWorkedExampleInWords) {
              "not below\u201d (unsigned)."},
             {"asm", 44, "Subtracts CL from BL: BL now holds m - n."},
             {"asm", 48,
-             "The label a47, before entry 47: the if of line 13 jumps here, past its body, when m "
-             "> n does not hold."},
+             "The label a47, before entry 47: the jump line of the if of line 13 (m > n) goes here, "
+             "past the if\u2019s body."},
             {"asm", 51,
-             "Divides AX by BL: AL gets the quotient, n / 3, and AH the remainder (the comma after "
-             "div bl is how this writer writes a variable divided by a number)."},
+             "Divides AX by BL: AL gets the quotient (that is n / 3 when AH holds 0) and AH the "
+             "remainder; the comma after div bl is how this writer writes a variable divided by a "
+             "number."},
             {"asm", 55, "print (line 18): AH = 9 picks the DOS service that writes a string."},
             {"asm", 56,
              "print: loads DL with the variable m; the service takes the address of its string in "
@@ -275,7 +276,9 @@ TEST(LineNotes, TheOtherKindsInWords) {
             {"asm", 10,
              "Loads the number 7, the left operand of T0 = 7 + y, into register CL: the operands "
              "have changed places, which changes nothing for a sum or a product."},
-            {"asm", 17, "Divides AX by BL: AL gets the quotient, 6 / y, and AH the remainder."},
+            {"asm", 17,
+             "Divides AX by BL: AL gets the quotient (that is 6 / y when AH holds 0) and AH the "
+             "remainder."},
         });
     expectall("#\nvoid main ( ) {\nint a , int b , int x ;\nif ( a + b ) {\nscan x ;\n} ;\n}\n",
               {
@@ -297,8 +300,8 @@ TEST(LineNotes, TheOtherKindsInWords) {
              "hold; this writer writes jn for that comparison, which on the x86 is no instruction "
              "at all."},
             {"asm", 16,
-             "The label a17, before entry 17: 2 ifs jump here past their bodies, the first of them "
-             "on line 4."},
+             "The label a17, before entry 17: the jump lines of 2 ifs go here, past their bodies, "
+             "the first of them on line 4."},
         });
     expectall(
         "#\nint f ( int a , int b , int c , int d , int e ) {\nreturn ( e ) ;\n}\n"
