@@ -29,9 +29,9 @@ struct Reference {
     std::string trace;
     std::map<HandKind, std::string> texts;
 
-    Reference() {
+    explicit Reference(const std::string& source = workedsource()) {
         TraceText text([this](std::string_view piece) { trace += piece; });
-        store.sources["source.cpp"] = std::make_shared<const std::string>(workedsource());
+        store.sources["source.cpp"] = std::make_shared<const std::string>(source);
         run.host = &host;
         run.store = &store;
         run.onethread = true;
@@ -101,13 +101,27 @@ bool hasreason(const Difference& d, const std::string& key) {
 
 }  // namespace
 
+// The files a run writes (and the trace --trace writes) agree with the check's run of the same
+// source: with functions, an if, errors of either pass, a bad character, no "#".
 TEST(Check, TheRunsOwnFilesAgree) {
-    for (const HandName& h : kHandFiles) {
-        const CheckResult c = check(h.kind, reference().texts.at(h.kind));
-        ASSERT_EQ(c.files.size(), 1u);
-        EXPECT_EQ(c.files[0].status, FileCheck::Status::agrees) << h.name;
-        EXPECT_EQ(c.status(), 0);
-        EXPECT_GT(c.files[0].rows, 0u);
+    const std::string sources[] = {
+        workedsource(),
+        readfile(sourcetree("examples/factorial.cpp")),
+        readfile(sourcetree("examples/awkward_names.cpp")),
+        "#\r\nvoid main ( ) {\r\nint a ;\r\na = b c ;\r\n}\r\n",
+        "#\nvoid main ( ) {\na = b @ c ;\n5 ;\nif ( a <= b ) a = b + c ;\n}\n",
+        "void main ( ) {\na = b ;\n}\n}\n",
+        "",
+    };
+    for (const std::string& source : sources) {
+        const Reference ref(source);
+        for (const HandName& h : kHandFiles) {
+            const CheckResult c =
+                checkhand(ref.run.record, {HandText{h.kind, ref.texts.at(h.kind), ""}});
+            ASSERT_EQ(c.files.size(), 1u);
+            EXPECT_EQ(c.files[0].status, FileCheck::Status::agrees)
+                << h.name << ": " << checklist(c);
+        }
     }
 }
 
