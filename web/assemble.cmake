@@ -1,10 +1,17 @@
-# cmake -DOUT=playground.html -DDIR=web -DCORE=ctrans_wasm.js -DEXAMPLE=worked_example.cpp -P assemble.cmake
-# Puts the playground's CSS and script, the worker (the core, then worker.js) and the worked
-# example into playground.html at its markers: one file that needs nothing else.
+# cmake -DOUT=playground.html -DDIR=web -DCORE=ctrans_wasm.js -DEXAMPLE=worked_example.cpp
+#       -DSHARE=share.js -DLANGDIR=report/lang -P assemble.cmake
+# Puts the playground's CSS and script (share.js, the bundle of what it shares with the stage
+# page, first), the catalogs, the worker (the core, then worker.js) and the worked example into
+# playground.html at its markers: one file that needs nothing else.
 cmake_policy(VERSION 3.20)
+include(${DIR}/../cmake/langs.cmake)
 file(READ ${DIR}/playground.html page)
+ctrans_put_catalogs(page ${LANGDIR})
 file(READ ${DIR}/playground.css css)
+file(READ ${SHARE} share)
 file(READ ${DIR}/playground.js js)
+string(APPEND share "\n${js}")
+set(js "${share}")
 file(READ ${CORE} core)
 file(READ ${DIR}/worker.js worker)
 file(READ ${EXAMPLE} example)

@@ -15,6 +15,9 @@
   const status = $('status');
   const example = $('example-source').textContent.replace(/^\n/, '');
   const utf8 = new TextDecoder('utf-8');
+  // The catalogs' words, the fragment's parameters and links (web/share.js).
+  const share = window.ctransShare, say = share.sayText;
+  share.fill();
 
   // What the tests read: when the last edit was made and when its page was shown.
   const times = (window.ctransPlayground = { edited: 0, shown: 0, runs: 0, lastRunMs: 0, products: {} });
@@ -213,7 +216,7 @@
     next();
   };
   worker.onerror = (e) => {
-    status.textContent = 'The translator failed: ' + (e.message || 'unknown error');
+    status.textContent = say('play.failed', { message: e.message || say('play.failed.unknown') });
     status.className = 'status errors';
   };
 
@@ -225,13 +228,12 @@
     const messages = p.messages ? utf8.decode(p.messages).trim() : '';
     // Until the page is drawn and words its outcome (see the frame's ctransStatus), the bare verdict.
     if (result.status === 0) {
-      status.textContent = 'Translated (' + Math.round(result.ms) + ' ms)';
+      status.textContent = say('play.translated', { ms: Math.round(result.ms) });
       status.className = 'status ok';
     } else {
       const first = list[0];
       status.textContent = result.status === 1
-        ? 'Not translated: ' + (list.length === 1 ? '1 message' : list.length + ' messages') +
-          (first ? ', the first on line ' + first.line : '')
+        ? say(first ? 'play.errors.at' : 'play.errors', { count: share.sayCountText('count.message', list.length), line: first ? first.line : 0 })
         : messages;
       status.title = messages;
       status.className = 'status errors';
@@ -259,6 +261,7 @@
     if (Array.isArray(e.data.ctransTokens)) setTokens(e.data.ctransTokens);
     if (from === shown && e.data.ctransStatus) showStatus(e.data.ctransStatus);
     if (from === shown && e.data.ctransSelected) caretTo(Number(e.data.ctransSelected));
+    if (from === shown && e.data.ctransWhere && whereAsked) whereAsked(e.data.ctransWhere);
   });
   // The outcome as the page words it: the verdict with its first warning, the first message
   // explained, or the runtime error; the line named is a link to it in the editor.
@@ -295,14 +298,19 @@
   // The frame tells where it is scrolled to and, once drawn, the tokens its messages are about.
   const FOLLOW = "addEventListener('scroll', () => parent.postMessage({ ctransScrolled: [scrollX, scrollY] }, '*'), { passive: true });\n" +
     "addEventListener('message', (e) => { if (e.data && e.data.ctransSelectLine && window.ctransSelectLine) window.ctransSelectLine(e.data.ctransSelectLine); });\n" +
+    "addEventListener('message', (e) => { if (e.data && e.data.ctransWhereAsk) parent.postMessage({ ctransWhere: window.ctransWhere ? window.ctransWhere() : {} }, '*'); });\n" +
+    "addEventListener('message', (e) => { if (e.data && e.data.ctransReveal && window.ctransReveal) window.ctransReveal(); });\n" +
     "parent.postMessage({ ctransTokens: window.ctransTokens || [], ctransStatus: window.ctransStatus ? window.ctransStatus() : null }, '*');";
 
   function showPage(html, edited) {
+    const reveal = opened !== null;
+    html = withFragment(html);
+    opened = null;
     const old = stages.querySelector('iframe:not(.pending)');
     for (const f of stages.querySelectorAll('iframe.pending')) f.remove();
     const frame = document.createElement('iframe');
     frame.className = 'pending';
-    frame.title = 'Stages of the translation';
+    frame.title = say('play.stages');
     frame.sandbox = 'allow-scripts';
     frame.addEventListener('load', () => {
       if (old) old.remove();
@@ -315,6 +323,8 @@
     const end = html.lastIndexOf('</body>');
     const follow = '<script>scrollTo(' + scrolled[0] + ', ' + scrolled[1] + ');\n' + FOLLOW + '</script>\n';
     frame.srcdoc = end < 0 ? html : html.slice(0, end) + follow + html.slice(end);
+    // A page opened at a section and step from a link shows them once it is drawn.
+    if (reveal) frame.addEventListener('load', () => frame.contentWindow.postMessage({ ctransReveal: 1 }, '*'));
     stages.append(frame);
   }
 
@@ -346,6 +356,74 @@
     request();
   }
 
+  // ---------- links: the whole state in the address (web/share.js), no server ----------
+  // Where the page opened from a link opens (its section and step): the first page shown only.
+  let opened = share.params.has('section') ? { section: share.params.get('section'),
+    step: Number.parseInt(share.params.get('step'), 10) || 0 } : null, whereAsked = null;
+  // The page with the fragment it is drawn with (a frame from a string has no address of its own).
+  function withFragment(html) {
+    const script = '<script>window.ctransFragment = ' + JSON.stringify(share.frameFragment(opened)).replace(/</g, '\\u003c') + ';</script>';
+    const at = html.indexOf('<head>');
+    return at < 0 ? html : html.slice(0, at + 6) + script + html.slice(at + 6);
+  }
+  // The section, step and predict mode the page in view is at (nothing, when it does not say).
+  function whereInPage() {
+    const shown = stages.querySelector('iframe:not(.pending)');
+    if (!shown) return Promise.resolve({});
+    return new Promise((resolve) => {
+      const done = (w) => { whereAsked = null; resolve(w || {}); };
+      whereAsked = done;
+      shown.contentWindow.postMessage({ ctransWhereAsk: 1 }, '*');
+      setTimeout(() => { if (whereAsked === done) done({}); }, 2000);
+    });
+  }
+  async function copyLink() {
+    const where = await whereInPage();
+    const url = await share.link({ text: editor.value, name: srcname, input: $('scan').value,
+      section: where.section, step: where.step, predict: where.predict });
+    try { history.replaceState(null, '', url); } catch (e) { /* an address the browser keeps as it is */ }
+    const box = $('link');
+    box.value = url;
+    box.hidden = false;
+    $('link-box').hidden = false;
+    let copied = false;
+    try {
+      await navigator.clipboard.writeText(url);
+      copied = true;
+    } catch (e) { /* no clipboard for this page: the box has it */ }
+    $('link-said').textContent = say(copied ? 'play.link.copied' : 'play.link.select');
+    if (!copied) { box.focus(); box.select(); }
+    times.link = url;
+  }
+  // A text opened from a link is shown as the link has it; the text kept in this browser stays
+  // until the reader edits this one.
+  async function openLinked(promise) {
+    const s = await promise;
+    if (!s) {
+      const k = keptSource();
+      if (k) setSource(k.text, k.name); else setSource(example, EXAMPLE);
+      $('link-box').hidden = false;
+      $('link').hidden = true;
+      $('link-said').textContent = say('play.link.bad');
+      return;
+    }
+    editor.value = s.text;
+    setName(s.name);
+    $('scan').value = s.input;
+    editor.scrollTop = 0;
+    times.edited = performance.now();
+    drawGutter();
+    request();
+  }
+  // A course page's embedding: the text only to read, when it asks so.
+  function embedded() {
+    if (!share.params.has('readonly')) return;
+    editor.readOnly = true;
+    for (const id of ['open', 'example', 'pin']) $(id).hidden = true;
+    document.body.classList.add('readonly');
+  }
+  $('copy-link').addEventListener('click', copyLink);
+
   // ---------- the bar ----------
   for (const f of DOWNLOADS) {
     const a = document.createElement('a');
@@ -353,7 +431,7 @@
     a.download = f;
     a.dataset.file = f;
     a.className = 'absent';
-    a.title = 'Download ' + f + ' as the command line writes it';
+    a.title = say('play.download.title', { file: f });
     $('downloads').append(a);
   }
   $('open').addEventListener('click', () => $('file').click());
@@ -370,19 +448,21 @@
   scan.value = load(KEPTSCAN) || '';
   scan.addEventListener('input', () => { keep(KEPTSCAN, scan.value); edited(); });
 
-  const kept = keptSource();
-  if (kept) setSource(kept.text, kept.name);
+  const linked = share.linked();
+  const kept = linked ? null : keptSource();
+  if (linked) openLinked(linked);
+  else if (kept) setSource(kept.text, kept.name);
   else setSource(example, EXAMPLE);
+  embedded();
   // A first visit: what to do here, until closed.
-  if (!kept) {
+  if (!kept && !linked) {
     const hint = document.createElement('p');
     hint.id = 'first-hint';
     hint.className = 'first-hint';
-    hint.textContent = 'Edit the text on the left: every stage on the right follows as you type. ' +
-      'Type numbers into \u201cInput for scan\u201d to run the program in the page, and click a line on either side to see what came of it.';
+    hint.textContent = say('play.hint');
     const close = document.createElement('button');
     close.type = 'button';
-    close.textContent = 'Got it';
+    close.textContent = say('play.hint.close');
     close.addEventListener('click', () => hint.remove());
     hint.append(' ', close);
     document.querySelector('.bar').after(hint);

@@ -7,14 +7,18 @@ import { state } from './state.js';
 
 const sections = () => [...document.querySelectorAll('main > section')];
 
-// The section at the top of the window (under the sticky header).
+// The section the reader is at: the one that takes the most of the window under the sticky header
+// (the source, when pinned beside the others, stays in view whatever is read: it counts last).
 function sectionInView() {
   const head = document.querySelector('header.top');
-  const top = (head ? head.getBoundingClientRect().bottom : 0) + 8;
-  let current = '';
+  const top = head ? head.getBoundingClientRect().bottom : 0, bottom = window.innerHeight;
+  let current = '', most = -1;
   for (const s of sections()) {
     if (s.hidden || !s.offsetParent) continue;
-    if (!current || s.getBoundingClientRect().top <= top) current = s.id;
+    if (getComputedStyle(s).position === 'sticky') { if (!current) current = s.id; continue; }
+    const r = s.getBoundingClientRect();
+    const seen = Math.min(r.bottom, bottom) - Math.max(r.top, top);
+    if (seen > most) { most = seen; current = s.id; }
   }
   return current;
 }
@@ -55,11 +59,23 @@ export function openAsAsked() {
   }
   const section = document.getElementById(p.get('section') || '');
   const step = p.has('step') ? Number.parseInt(p.get('step'), 10) : NaN;
+  let view = section && !section.hidden ? section : null;
   if (Number.isFinite(step) && section && section.id === 'execution') state.exec.open(step - 1);
-  else if (Number.isFinite(step) && (!section || section.id === 'pass1') && step >= 1) state.stepper.open(step - 1);
-  else if (section && !section.hidden) section.scrollIntoView({ block: 'start' });
+  else if (Number.isFinite(step) && (!section || section.id === 'pass1') && step >= 1) {
+    state.stepper.open(step - 1);
+    view = document.getElementById('stepper');
+  }
+  if (view) view.scrollIntoView({ block: 'start' });
+  // A host that draws the page in a frame of its own shows it when drawn: it asks for that view then.
+  window.ctransReveal = () => { if (view) view.scrollIntoView({ block: 'start' }); };
+  // Predict mode as the section in view has it (or as any stepper has it, where that one has none).
+  const predicting = (id) => {
+    const own = document.getElementById('predict-' + id);
+    const on = (b) => Boolean(b) && b.getAttribute('aria-pressed') === 'true';
+    return own ? on(own) : [...document.querySelectorAll('.predict-toggle')].some(on);
+  };
   window.ctransWhere = () => {
     const id = sectionInView();
-    return { section: id, step: id === 'pass1' || id === 'execution' ? stepOf(id) : 0 };
+    return { section: id, step: id === 'pass1' || id === 'execution' ? stepOf(id) : 0, predict: predicting(id) };
   };
 }
