@@ -1,12 +1,10 @@
 #include "views/overviewrow.h"
 
 #include <algorithm>
-#include <span>
+#include <limits>
 
 #include "platform/encoding.h"
-#include "views/names.h"
-#include "views/pagefacts.h"
-#include "views/stepfacts.h"
+#include "views/errorwords.h"
 
 namespace {
 
@@ -22,47 +20,15 @@ json warnings(const std::vector<Warning>& ws) {
     return out;
 }
 
-// The sentence of pass 1's error, its action the last one kept: Error1's parts are the top it
-// compared and the input; the others' are found in the stack's search, which the page words.
-json pass1words(const RunRecord& r) {
-    if (!r.actions || r.actions->steps.empty() || !r.grammar) return nullptr;
-    const std::span<const TraceStep> all(r.actions->steps);
-    const TraceStep& last = all.back();
-    if (!last.error || std::string_view(last.error) != "Error1") return nullptr;
-    const StepFacts facts = stepfacts(all, *r.grammar, 0);
-    const std::int32_t top = facts.steps.back().left;
-    if (top == 0) return nullptr;
-    return {{"key", "error1"},
-            {"params", {{"top", symbolname(top)}, {"input", symbolname(last.input)}}}};
-}
-
-// Pass 2's first expectation error: what it would have taken and what it found.
-json pass2words(const RunRecord& r, std::size_t message) {
-    for (const ErrorNote& note : r.translation.notes) {
-        if (note.message != message) continue;
-        json accepted = json::array();
-        for (std::int32_t c : note.accepted) accepted.push_back(symbolname(c));
-        return {{"key", "pass2.expect"},
-                {"params",
-                 {{"accepted", accepted},
-                  {"found", note.found < 0 ? json(nullptr) : json(symbolname(note.found))}}}};
-    }
-    return nullptr;
-}
-
-// The first log line of the run and its sentence.
+// The first log line of the run and its sentence (all the actions recorded are the row's).
 json firsterror(const RunRecord& r) {
-    std::size_t pass2 = 0;
-    for (const Delivered& m : r.messages) {
-        const std::size_t k = m.pass == 2 ? pass2++ : 0;  // its place among pass 2's, as notes count
+    for (std::size_t i = 0; i < r.messages.size(); ++i) {
+        const Delivered& m = r.messages[i];
         if (m.box) continue;
-        json words = nullptr;
-        if (m.pass == 1) words = pass1words(r);
-        if (m.pass == 2 && pass2kind(m.text) <= Pass2Kind::statement) words = pass2words(r, k);
-        json first = {{"line", m.line}, {"pass", m.pass}, {"text", platform::cp1251_to_utf8(m.text)}};
-        first["key"] = words.is_null() ? "" : words["key"];
-        first["params"] = words.is_null() ? json::object() : words["params"];
-        return first;
+        return {{"line", m.line},
+                {"pass", m.pass},
+                {"text", platform::cp1251_to_utf8(m.text)},
+                {"words", errorwords(r, i, std::numeric_limits<std::size_t>::max())}};
     }
     return nullptr;
 }

@@ -1,7 +1,6 @@
 // What the class overview says of one source, from its record: translated or not, its warnings,
-// its first error with its line and the page's own sentence for it where the record's facts give
-// that sentence's parts (pass 2's expectations; pass 1's Error1, the top compared and the
-// input), and its tests. JSON, read by the overview's script (report/OVERVIEW.md).
+// its first error with its line and the stage page's own sentence for it (views/errorwords.h),
+// and its tests. JSON, read by the overview's script (report/OVERVIEW.md).
 #pragma once
 
 #include <nlohmann/json.hpp>

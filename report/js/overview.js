@@ -1,9 +1,10 @@
 // The class overview: one row per source of a batch (the data in <script id="ctrans-overview">,
 // computed by ctrans from each run's record), sortable by any column and filterable by text and
 // by outcome. Its sentences are the stage page's catalog's; a first error is worded by the
-// page's own sentence for it where the data gives that sentence's parts.
+// page's own sentence for it, its parts computed by C++ (views/errorwords.h).
 import { el, fmt } from './dom.js';
-import { say, sayText, code, orList } from './catalog.js';
+import { say, sayText, code } from './catalog.js';
+import { words } from './words.js';
 
 const O = JSON.parse(document.getElementById('ctrans-overview').textContent);
 const S = O.sources;
@@ -20,20 +21,14 @@ function warningWords(s, w) {
   return say('warning.' + w.kind, { name: code(w.name), line: w.line, firstline: w.firstline,
     first: code(s.row.firstlexeme), hash: code('#') });
 }
-function errorWords(f) {
-  const p = f.params;
-  if (f.key === 'pass2.expect') {
-    return say('pass2.expect', { accepted: orList(p.accepted.map((a) => [code(a)])),
-      found: p.found === null ? say('code.end') : [code(p.found)] });
-  }
-  if (f.key === 'error1') return say('error1', { top: code(p.top), input: code(p.input), row: p.top, col: p.input });
-  return [];
-}
 function testsWords(t) {
   if (!t) return [sayText('overview.tests.none')];
   if (t.notrun) return say('overview.tests.notrun.' + t.notrun, { refusal: t.refusal });
   return say('overview.tests', { passed: fmt(t.passed), run: fmt(t.run) });
 }
+// Tests that ran and failed, or could not run on a translated program; a source that did not
+// translate is counted among those, not here.
+const failingTests = (t) => Boolean(t && t.notrun !== 'errors' && (t.notrun || t.passed < t.run));
 // The page's link: relative to this page, each part of the path encoded.
 const href = (path) => path.split('/').map(encodeURIComponent).join('/');
 
@@ -52,16 +47,16 @@ function cells(s) {
   if (f) {
     error.append(el('span', { class: 'where', text: sayText('overview.line', { line: f.line }) }), ' ',
       el('span', { class: 'message', text: f.text }));
-    const words = errorWords(f);
-    if (words.length) error.append(el('div', { class: 'why' }, ...words));
+    const why = words(f.words);
+    if (why.length) error.append(el('div', { class: 'why' }, ...why));
   }
   const warnings = el('td', { class: 'warnings' });
   if (r.warnings.length) {
     warnings.append(el('ul', { class: 'warnings' }, ...r.warnings.map((w) =>
       el('li', { 'data-kind': w.kind }, ...warningWords(s, w)))));
   }
-  const t = r.tests, failing = t && (t.notrun || t.passed < t.run);
-  const tests = el('td', { class: 'tests num' + (t ? (failing ? ' failing' : ' passing') : '') }, ...testsWords(t));
+  const t = r.tests, failing = failingTests(t);
+  const tests = el('td', { class: 'tests num' + (t ? (failing ? ' failing' : t.notrun ? '' : ' passing') : '') }, ...testsWords(t));
   const page = el('td', { class: 'page' });
   if (s.page) page.append(el('a', { class: 'page-link', href: href(s.page), text: sayText('overview.page') }));
   return [el('td', { class: 'name' }, code(s.name)), el('td', { class: 'status' }, ...statusWords(s)), warnings, error, tests, page];
@@ -72,7 +67,7 @@ const rows = S.map((s) => {
   const tr = el('tr', { class: outcomeOf(s), 'data-name': s.name, 'data-status': outcomeOf(s),
     'data-warnings': String(r.warnings.length), 'data-line': String(r.first ? r.first.line : 0),
     'data-tests-run': String(r.tests ? r.tests.run : -1), 'data-tests-passed': String(r.tests ? r.tests.passed : -1) }, ...cells(s));
-  return { s, tr, failing: Boolean(r.tests && (r.tests.notrun || r.tests.passed < r.tests.run)) };
+  return { s, tr, failing: failingTests(r.tests) };
 });
 
 const table = document.getElementById('overview');

@@ -5,13 +5,20 @@ import { D, ident } from './data.js';
 import { say, code } from './catalog.js';
 import { operationWords } from './operation.js';
 
-const X = D.execution, R = D.facts.run;
-const ops = new Map(R ? R.ops.map((o) => [o[0], { entry: o[0], kind: o[1], text: o[2], name: o[3] }]) : []);
+// The run the stepper shows: the page's own, or a test's that the Tests section put in its place.
+let X = null, ops = new Map();
+function follow() {
+  if (X === D.execution) return;
+  X = D.execution;
+  const R = D.facts.run;
+  ops = new Map(R ? R.ops.map((o) => [o[0], { entry: o[0], kind: o[1], text: o[2], name: o[3] }]) : []);
+}
 const same = (a, b) => a.replace(/\s+/g, ' ').trim() === b.replace(/\s+/g, ' ').trim();
 
 // The parts asked before step k is shown (null: nothing to ask there). `values(k)` gives the
 // variables after step k (k = -1: before the first), `isTemp` the temporaries among them.
 export function execQuestion(k, values, isTemp) {
+  follow();
   const S = X ? X.steps : [], s = S[k];
   if (!s) return null;
   const op = ops.get(s[0]), what = op ? operationWords(op) : say('op.other', { entry: s[0] });
