@@ -2,12 +2,13 @@
 # Writes docs/page-predict.png (pass 1 in predict mode on the worked example: a wrong relation
 # explained) and docs/page-exercise.png (the worked example's exercise page laid out for paper:
 # the sheet's first part). Usage: CTRANS=path/to/ctrans predict_screenshots.py
-import os, subprocess, sys, tempfile, time
+import os, subprocess, sys, tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 import browser  # noqa: E402
+from screenshots import show  # noqa: E402
 
 
 def page(tmp, name, *extra):
@@ -17,20 +18,12 @@ def page(tmp, name, *extra):
     return 'file://' + out
 
 
-def ready(d):
-    while d.execute_script('return document.body.dataset.ready') != '1':
-        time.sleep(0.05)
-    d.execute_script("document.querySelector('header.top').style.position = 'static'")
-
-
 def main():
     docs = os.path.join(ROOT, 'docs')
     d = browser.start(1200, 760)
     try:
         with tempfile.TemporaryDirectory() as tmp:
-            d.get(page(tmp, 'we') + '#predict')
-            d.refresh()
-            ready(d)
+            show(d, page(tmp, 'we') + '#predict')
             js = d.execute_script
             panel = "document.querySelector('#predict-pass1-panel')"
             # Step 3 shifts; step 4 reduces, and the student says "less" for it.
@@ -44,8 +37,7 @@ def main():
             d.save_screenshot(os.path.join(docs, 'page-predict.png'))
             with open(os.path.join(tmp, 'in.txt'), 'w') as f:
                 f.write('5\n')
-            d.get(page(tmp, 'ex', '--exercise', '--input', os.path.join(tmp, 'in.txt')))
-            ready(d)
+            show(d, page(tmp, 'ex', '--exercise', '--input', os.path.join(tmp, 'in.txt')))
             d.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': 'print'})
             js("window.dispatchEvent(new Event('beforeprint'))")
             js("document.getElementById('exercise-sheet').scrollIntoView()")
