@@ -3,6 +3,7 @@
 // file or the source.
 #include "cli/check.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -129,7 +130,9 @@ int runcheck(const CLI::App& app, const CheckCommand& c, const std::vector<std::
     auto run = std::make_unique<Run>();
     run->host = &host;
     run->store = &store;
-    run->want = checkrequest(c.html.empty() ? RecordRequest{} : pagerequest(c.htmllimit));
+    const bool trace = std::any_of(given.begin(), given.end(),
+                                   [](const HandText& t) { return t.kind == HandKind::trace; });
+    run->want = checkrequest(c.html.empty() ? RecordRequest{} : pagerequest(c.htmllimit), trace);
     try {
         store.sources[source] = platform::DiskStore(".").read(source);
         opensource(*run, source);

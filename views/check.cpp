@@ -420,9 +420,12 @@ std::size_t CheckResult::differences() const {
     return n;
 }
 
-RecordRequest checkrequest(RecordRequest want) {
-    want.lines = want.scan = true;
-    want.actions = std::max(want.actions, kCheckActions);
+RecordRequest checkrequest(RecordRequest want, bool trace) {
+    want.lines = true;
+    if (trace) {
+        want.scan = true;
+        want.actions = std::max(want.actions, kCheckActions);
+    }
     return want;
 }
 

@@ -78,8 +78,9 @@ struct CheckResult {
     std::size_t differences() const;
 };
 
-// What a check needs recorded of the run (the trace's actions, the lines of every entry).
-RecordRequest checkrequest(RecordRequest want);
+// What a check needs recorded of the run: the lines of every entry, and pass 1's actions when a
+// trace is checked (`trace`).
+RecordRequest checkrequest(RecordRequest want, bool trace = true);
 
 // The hand-made files compared with the run's.
 CheckResult checkhand(const RunRecord& record, const std::vector<HandText>& given);

@@ -59,7 +59,12 @@ Whys::Whys(const RunRecord& r) : r_(r), g_(*r.grammar) {
             first[asindex(e.index)] < 0)
             first[asindex(e.index)] = static_cast<std::int32_t>(k);
     }
-    if (r.actions) facts_ = stepfacts(r.actions->steps, g_, r.scan ? r.scan->size() : 0);
+}
+
+const StepFacts* Whys::facts() const {
+    if (!facts_ && r_.actions)
+        facts_ = stepfacts(r_.actions->steps, g_, r_.scan ? r_.scan->size() : 0);
+    return facts_ ? &*facts_ : nullptr;
 }
 
 std::vector<Said> Whys::cell(std::int32_t i, std::int32_t j) const {
@@ -196,7 +201,8 @@ std::vector<Said> Whys::step(std::size_t pos) const {
     const TraceStep& a = r_.actions->steps[pos];
     json p = {{"step", pos + 1}, {"line", a.line}};
     if (a.action != TraceAction::end) p["input"] = symparam(a.input);
-    const StepFact* f = facts_ && pos < facts_->steps.size() ? &facts_->steps[pos] : nullptr;
+    const StepFacts* facts = this->facts();
+    const StepFact* f = facts && pos < facts->steps.size() ? &facts->steps[pos] : nullptr;
     if (f && f->left != 0) p["top"] = symparam(f->left);
     if (a.relation != kNoRelation) p["value"] = a.relation;
     std::vector<Said> out;
@@ -224,8 +230,8 @@ std::vector<Said> Whys::step(std::size_t pos) const {
     }
     // How a conflict between the top and the input was settled, where one was.
     static constexpr const char* kHow[] = {"either", "rtr", "nortr", "assign", "operand", "all"};
-    if (f && f->settle >= 0 && asindex(f->settle) < facts_->settlements.size()) {
-        const Settlement& s = facts_->settlements[asindex(f->settle)];
+    if (f && f->settle >= 0 && asindex(f->settle) < facts->settlements.size()) {
+        const Settlement& s = facts->settlements[asindex(f->settle)];
         const auto how = static_cast<std::size_t>(s.how);
         if (how < std::size(kHow)) {
             json q = {{"value", s.value}};

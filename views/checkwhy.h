@@ -31,7 +31,8 @@ class Whys {
   private:
     const RunRecord& r_;
     const Grammar& g_;
-    std::optional<StepFacts> facts_;
+    const StepFacts* facts() const;  // made when a step's reasons are first asked for
+    mutable std::optional<StepFacts> facts_;
     std::vector<std::int32_t> firstlex3_, firstlex4_;  // the first lexeme of each tab3, tab4 row
 };
 
