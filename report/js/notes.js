@@ -30,8 +30,10 @@ export function noteText(list, i) {
   return w ? w.map((x) => (x instanceof Node ? x.textContent : x)).join('') : '';
 }
 
-// The line under a List that says the note of the row pointed at or picked. `index(i)` gives
-// the note's entry of row i (-1: none), `hidden(i)` whether the row's answer is not shown yet.
+// The line under a List that says the note of the row pointed at or picked. A source line
+// selected otherwise (by the keys, in another list) picks its first row here that has a note.
+// `index(i)` gives the note's entry of row i (-1: none), `hidden(i)` whether the row's answer is
+// not shown yet.
 export function notePanel(list, name, index = (i) => i, hidden = () => false) {
   const panel = el('p', { class: 'line-note', 'data-notes': name, 'aria-live': 'polite' });
   let picked = -1;
@@ -49,12 +51,26 @@ export function notePanel(list, name, index = (i) => i, hidden = () => false) {
   list.box.addEventListener('mouseleave', () => show(picked));
   const base = list.rowClass;
   list.rowClass = (i) => base(i) + (i === picked ? ' noted' : '');
+  let pointing = false;
+  list.box.addEventListener('mouseenter', () => { pointing = true; });
+  list.box.addEventListener('mouseleave', () => { pointing = false; });
+  const pick = (i) => {
+    picked = i;
+    if (!pointing) show(i);
+    list.redraw();
+  };
   list.box.addEventListener('click', (ev) => {
     const i = rowOf(ev);
     if (i < 0) return;
-    picked = i;
+    pick(i);
     show(i);
-    list.redraw();
   });
+  new MutationObserver(() => {
+    const n = Number(document.body.dataset.selectedLine);
+    if (!n || (picked >= 0 && picked < list.count && list.line(picked) === n)) return;
+    let i = list.firstOfLine(n);
+    while (i >= 0 && i < list.count && list.line(i) === n && index(i) < 0) i++;
+    pick(i >= 0 && i < list.count && list.line(i) === n ? i : -1);
+  }).observe(document.body, { attributes: true, attributeFilter: ['data-selected-line'] });
   return panel;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # The note of each line in headless Chromium: test_notes.py WORKED.html, the worked example's page.
 # Pointing at a row of the postfix stream, the triads or the assembly shows its note under the
-# list; a picked row's note stays when the pointer leaves; the interleaved listing and the
-# Russian page show the same notes; a row predict mode still hides shows none.
+# list; a picked row's note stays when the pointer leaves; a source line selected by the keys
+# shows the note of its first row in each list; the interleaved listing and the Russian page show
+# the same notes; a row predict mode still hides shows none.
 import os, sys, unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -10,6 +11,7 @@ sys.path.insert(0, HERE)
 import browser  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 from selenium.webdriver.support.ui import WebDriverWait  # noqa: E402
 
 PAGE = None
@@ -21,6 +23,9 @@ ASM_25 = 'Loads AL with the temporary T1, which holds x + y * 2, on the way to s
 ASM_42 = ('The jump meant to take the if of line 13 past its body, to a47, when m > n does not hold; '
           'this writer writes jnb for that comparison, which on the x86 is \u201cjump if not below\u201d '
           '(unsigned).')
+ENTRY_6 = 's receives the value of the assignment s = x + y * 2 (line 5).'
+ASM_17 = 'Loads the variable y, the left operand of T0 = y * 2, into register AL.'
+ASM_27 = 'The return of line 6: loads DL with the variable s, the value the function gives back.'
 ASM_25_RU = ('В регистр AL загружается временная переменная T1, в которой x + y * 2, '
              'чтобы затем записать это в s.')
 
@@ -72,6 +77,16 @@ class LineNotes(unittest.TestCase):
         self.assertEqual(self.note('asm'), ASM_25)
         self.away()
         self.assertEqual(self.note('asm'), ASM_42)
+
+    def test_a_line_selected_by_the_keys_shows_its_first_rows_notes(self):
+        self.open()
+        self.row('source', 4).click()  # line 5
+        self.away()
+        self.assertEqual(self.note('asm'), ASM_17)
+        self.assertEqual(self.note('postfix'), ENTRY_6)
+        ActionChains(self.d).send_keys(Keys.ARROW_DOWN).perform()  # line 6
+        WebDriverWait(self.d, 10).until(lambda d: self.note('asm') == ASM_27)
+        self.assertIn('noted', self.row('asm', 26).get_attribute('class'))
 
     def test_interleaved_listing_notes_its_asm_lines(self):
         self.open()
