@@ -179,6 +179,9 @@ TEST(Check, AStackReadsTheSameWrittenOutOrCounted) {
     ASSERT_EQ(a[0].rows.size(), 1u);
     EXPECT_EQ(a[0].rows[0].cells, b[0].rows[0].cells);
     EXPECT_EQ(a[0].rows[0].cells.at(2), "# EXPR EXPR EXPR ;");
+    EXPECT_EQ(a[0].rows[0].shown(2),
+              "# EXPR\xC3\x97"
+              "3 ;");  // said as written
     EXPECT_EQ(a[0].id, "trace");
 }
 

@@ -57,9 +57,12 @@ std::optional<std::int64_t> number(const std::string& s) {
     return v;
 }
 
-std::string joined(const std::vector<std::string>& cells, const char* between) {
+// A row as the file has it, its cells one blank (a trace's one tab) apart.
+std::string joined(const HandRow& row) {
     std::string out;
-    for (const std::string& c : cells) out += (out.empty() ? "" : between) + c;
+    const char* between = row.written.empty() ? " " : "\t";
+    for (std::size_t k = 0; k < row.cells.size(); ++k)
+        out.append(k ? between : "").append(row.shown(k));
     return out;
 }
 
@@ -186,7 +189,7 @@ class FileCompare {
 
     void extrarow(const std::string& section, const HandRow& row) {
         Difference d = at(DiffKind::extra, section, -1, -1, row.line);
-        d.written = joined(row.cells, kind_ == HandKind::trace ? "\t" : " ");
+        d.written = joined(row);
         d.where = whereline(row.line);
         add(std::move(d));
     }
@@ -248,7 +251,7 @@ class FileCompare {
             if (p.a < 0) {
                 Difference d =
                     at(DiffKind::missing, rs.id, static_cast<std::int32_t>(rowid(k)), -1, 0);
-                d.right = joined(b[k].cells, kind_ == HandKind::trace ? "\t" : " ");
+                d.right = joined(b[k]);
                 d.where = where(rs.id, rowid(k), -1, 0);
                 d.why = rowwhy(rs.id, k, kRow);
                 add(std::move(d));
@@ -271,8 +274,8 @@ class FileCompare {
         if (hr.cells == rr.cells) return;
         Difference d =
             at(DiffKind::changed, section, static_cast<std::int32_t>(k + 1), -1, hr.line);
-        d.written = joined(hr.cells, " ");
-        d.right = joined(rr.cells, " ");
+        d.written = joined(hr);
+        d.right = joined(rr);
         d.where = where(section, d.row, -1, hr.line);
         d.why = rowwhy(section, k, kRow);
         std::array<std::int32_t, 3> t{};
@@ -315,8 +318,8 @@ class FileCompare {
                                      : DiffKind::changed,
                               section, static_cast<std::int32_t>(rowid(k)),
                               field ? static_cast<std::int32_t>(c) : -1, hr.line);
-            if (w) d.written = *w;
-            if (right) d.right = *right;
+            if (w) d.written = hr.shown(c);
+            if (right) d.right = rr.shown(c);
             d.where = field ? where(section, rowid(k), static_cast<std::int64_t>(c), hr.line)
                             : whereline(hr.line);
             d.why = static_cast<int>(c) == layout_.numbercol ? numberwhy() : rowwhy(section, k, c);

@@ -93,18 +93,23 @@ std::string stackwords(std::string_view s) {
     return out;
 }
 
-std::vector<std::string> cellsof(HandKind kind, std::string_view line) {
-    if (kind != HandKind::trace) return words(line);
-    std::vector<std::string> out;
+HandRow rowof(HandKind kind, std::string_view line, std::int32_t number) {
+    HandRow row;
+    row.line = number;
+    if (kind != HandKind::trace) {
+        row.cells = words(line);
+        return row;
+    }
     std::size_t from = 0;
     while (true) {
         const std::size_t tab = line.find('\t', from);
         const std::string_view f = trimmed(line.substr(from, tab - from));
-        out.emplace_back(out.size() == 2 ? stackwords(f) : std::string(f));
+        row.cells.emplace_back(row.cells.size() == 2 ? stackwords(f) : std::string(f));
+        row.written.emplace_back(f);
         if (tab == std::string_view::npos) break;
         from = tab + 1;
     }
-    return out;
+    return row;
 }
 
 }  // namespace
@@ -143,7 +148,7 @@ std::vector<HandSection> handsections(HandKind kind, std::string_view text) {
             out.push_back({std::move(id), std::string(t), number, {}});
             continue;
         }
-        out.back().rows.push_back({cellsof(kind, t), number});
+        out.back().rows.push_back(rowof(kind, t, number));
     }
     if (out.front().rows.empty() && out.size() > 1) out.erase(out.begin());
     return out;

@@ -13,7 +13,12 @@
 
 struct HandRow {
     std::vector<std::string> cells;
-    std::int32_t line = 0;  // in the file, from 1
+    std::vector<std::string> written;  // a trace's fields as written (NAME×N kept), else empty
+    std::int32_t line = 0;             // in the file, from 1
+    // Cell k as the file has it.
+    const std::string& shown(std::size_t k) const {
+        return written.empty() ? cells[k] : written[k];
+    }
 };
 
 struct HandSection {
