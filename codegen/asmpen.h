@@ -23,8 +23,7 @@ class AsmPen {
     // `postfixlines`: the source line of each postfix entry, or null when no line is noted;
     // `origins`: where each line's template and entry go, or null.
     AsmPen(platform::TextSink& sink, std::vector<std::int32_t>* asmlines,
-           const std::vector<std::int32_t>* postfixlines,
-           std::vector<AsmOrigin>* origins = nullptr)
+           const std::vector<std::int32_t>* postfixlines, std::vector<AsmOrigin>* origins = nullptr)
         : sink_(sink),
           asmlines_(postfixlines ? asmlines : nullptr),
           postfixlines_(postfixlines),

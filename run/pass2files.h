@@ -53,10 +53,9 @@ struct Pass2Files {
             [&] { tablex.make(store, kTablexFile, [&t](auto& f) { writetablex(t, f); }); });
         // Pass 1 may yet find an error; then this one is dropped.
         if (t.errflag == 0)
-            asmfile.make(store, kAsmFile,
-                         [&](platform::OutputFile& f) {
-                             writeasm(t, f, asmtext, sourcebytes, origins);
-                         });
+            asmfile.make(store, kAsmFile, [&](platform::OutputFile& f) {
+                writeasm(t, f, asmtext, sourcebytes, origins);
+            });
         a.get();
         x.get();
     }

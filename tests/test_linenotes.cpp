@@ -245,8 +245,8 @@ TEST(LineNotes, TheWorkedExampleInWords) {
              "not below\u201d (unsigned)."},
             {"asm", 44, "Subtracts CL from BL: BL now holds m - n."},
             {"asm", 48,
-             "The label a47, before entry 47: the jump line of the if of line 13 (m > n) goes here, "
-             "past the if\u2019s body."},
+             "The label a47, before entry 47: the jump line of the if of line 13 (m > n) goes "
+             "here, past the if\u2019s body."},
             {"asm", 51,
              "Divides AX by BL: AL gets the quotient (that is n / 3 when AH holds 0) and AH the "
              "remainder; the comma after div bl is how this writer writes a variable divided by a "
