@@ -93,6 +93,20 @@ CheckResult check(HandKind kind, const std::string& text) {
     return checkhand(reference().run.record, {HandText{kind, text, ""}});
 }
 
+// Whether both catalogs of the page have a sentence of the check (and each field a name).
+void expectincatalogs(const Said& s) {
+    static const nlohmann::json en =
+        nlohmann::json::parse(readfile(sourcetree("report/lang/en.json")));
+    static const nlohmann::json ru =
+        nlohmann::json::parse(readfile(sourcetree("report/lang/ru.json")));
+    EXPECT_TRUE(en.contains(s.key)) << s.key;
+    EXPECT_TRUE(ru.contains(s.key)) << s.key;
+    if (s.params.contains("field")) {
+        const std::string field = "check.field." + s.params["field"].get<std::string>();
+        EXPECT_TRUE(en.contains(field) && ru.contains(field)) << field;
+    }
+}
+
 bool hasreason(const Difference& d, const std::string& key) {
     for (const Said& s : d.why)
         if (s.key == key) return true;
@@ -289,6 +303,8 @@ TEST(Check, EachMistakeIsSaidOnceWithWhereWhatAndWhy) {
             EXPECT_EQ(d.right, c.right);
         }
         for (const char* key : c.why) EXPECT_TRUE(hasreason(d, key)) << key << ": " << checklist(r);
+        expectincatalogs(d.where);
+        for (const Said& s : d.why) expectincatalogs(s);
     }
 }
 
@@ -366,6 +382,7 @@ TEST(Check, EveryReasonAgreesWithTheRecord) {
             for (std::int32_t j = 0; j <= g.lastsym; ++j) {
                 const std::int32_t v = relation(g, i, j);
                 for (const Said& s : whys.cell(i, j)) {
+                    expectincatalogs(s);
                     if (s.key == "check.why.nocell") EXPECT_EQ(v, kNone);
                     if (s.key == "check.why.equal") EXPECT_TRUE(v == 100 || v == 130 || v == 90);
                     if (s.key == "check.why.less") EXPECT_TRUE(v == 30 || v == 130);
@@ -378,6 +395,7 @@ TEST(Check, EveryReasonAgreesWithTheRecord) {
         for (std::size_t k = 0; k < t.postfix.size(); ++k) {
             const auto w = whys.entry(k);
             ASSERT_EQ(w.size(), 1u);
+            expectincatalogs(w[0]);
             EXPECT_EQ(w[0].key, "check.why.entry" + std::to_string(t.postfix[k].table));
             EXPECT_EQ(w[0].params["index"], t.postfix[k].index);
             EXPECT_EQ(w[0].params["line"], t.lines->postfix[k]);
@@ -385,6 +403,7 @@ TEST(Check, EveryReasonAgreesWithTheRecord) {
         for (std::size_t k = 0; k < t.tab3.size(); ++k) {
             const auto w = whys.tablerow(3, k);
             ASSERT_EQ(w.size(), 1u);
+            expectincatalogs(w[0]);
             const idd e = t.tab3[k];
             EXPECT_EQ(w[0].params["name"], std::string(e.name.view()));
             std::int32_t first = 0;
@@ -397,6 +416,7 @@ TEST(Check, EveryReasonAgreesWithTheRecord) {
             const TraceStep& a = r.actions->steps[k];
             const auto w = whys.step(k);
             ASSERT_GE(w.size(), 1u);
+            for (const Said& s : w) expectincatalogs(s);
             // A conflict's settlement agrees with the action it led to.
             for (const Said& s : w) {
                 const bool shift = a.action == TraceAction::shift;
