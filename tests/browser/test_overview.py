@@ -5,7 +5,8 @@
 # function (a warning), and four that do not translate (Error1, Error1 before a pass-2 error,
 # Error2, Error4). The overview's rows, its sorting and filters, each row's link to its page, the
 # first error worded as that page words it, and a failing test's link in a page opening the
-# execution stepper at the step that printed the wrong line (or failed).
+# execution stepper at the step that printed the wrong line (or failed). With OVERVIEW_SCREENSHOT=
+# FILE it also keeps a screenshot of the overview in FILE.
 import os, re, shutil, subprocess, sys, tempfile
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select
@@ -222,9 +223,11 @@ def russian_overview(d):
     check('ru counts in Russian', re.search('[А-Яа-я]', d.find_element(By.ID, 'ov-counts').text) is not None, True)
 
 
-d = browser.start()
+d = browser.start(1400, 820)
 try:
     d.get(overview)
+    if os.environ.get('OVERVIEW_SCREENSHOT'):  # docs/overview.png: OVERVIEW_SCREENSHOT=docs/overview.png
+        d.save_screenshot(os.environ['OVERVIEW_SCREENSHOT'])
     rows_say_their_runs(d)
     sorts_and_filters(d)
     check('overview console', browser.severe(d), [])
