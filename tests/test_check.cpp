@@ -400,6 +400,16 @@ TEST(Check, EveryReasonAgreesWithTheRecord) {
             EXPECT_EQ(w[0].params["index"], t.postfix[k].index);
             EXPECT_EQ(w[0].params["line"], t.lines->postfix[k]);
         }
+        const auto fixedrow = [&](int table, std::size_t k, const char* key,
+                                  const nlohmann::json& v) {
+            const auto w = whys.tablerow(table, k);
+            ASSERT_EQ(w.size(), 1u);
+            expectincatalogs(w[0]);
+            EXPECT_EQ(w[0].params[key], v) << table << " " << k;
+        };
+        for (std::size_t k = 0; k < t.tab1.size(); ++k) fixedrow(1, k, "code", t.tab1[k]);
+        for (std::size_t k = 0; k < t.tab2.size(); ++k) fixedrow(2, k, "name", t.tab2[k].name);
+        for (std::size_t k = 0; k < t.tab4.size(); ++k) fixedrow(4, k, "value", t.tab4[k]);
         for (std::size_t k = 0; k < t.tab3.size(); ++k) {
             const auto w = whys.tablerow(3, k);
             ASSERT_EQ(w.size(), 1u);
