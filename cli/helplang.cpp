@@ -1,20 +1,6 @@
 #include "cli/helplang.h"
 
-#include <cstdlib>
 #include <string_view>
-
-namespace {
-
-std::string fromenvironment() {
-    // As setlocale does: LC_ALL over LC_MESSAGES over LANG, the first one set and not empty.
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value) return localelanguage(value);
-    }
-    return {};
-}
-
-}  // namespace
 
 std::string helplanguage(int argc, char** argv) {
     for (int k = 1; k < argc; ++k) {
@@ -23,8 +9,7 @@ std::string helplanguage(int argc, char** argv) {
         if (a == "--lang" && k + 1 < argc) return localelanguage(argv[k + 1]);
         if (a.starts_with("--lang=")) return localelanguage(a.substr(7));
     }
-    const std::string code = fromenvironment();
-    return code.empty() ? "en" : code;
+    return environmentlanguage();
 }
 
 void translatehelp(CLI::App& app, std::string& lang, const Catalog& catalog) {

@@ -13,7 +13,18 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "views/catalog.h"
 #include "views/page.h"
+
+namespace {
+
+// The window's own words, in the language of the environment (as the command line's help).
+QString words(std::string_view key,
+              std::initializer_list<std::pair<std::string_view, std::string_view>> params = {}) {
+    return QString::fromStdString(Catalog(environmentlanguage()).say(key, params));
+}
+
+}  // namespace
 
 TStages::TStages(TForm1& form) : form_(form) {
     prepare(form_);
@@ -35,8 +46,7 @@ TStages::TStages(TForm1& form) : form_(form) {
     auto* layout = new QVBoxLayout(this);  // owned by the window (Qt parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&pages);
-    shownotice(QStringLiteral(
-        "No run yet: open a source in Form1 and press Work; the stages of that run show here."));
+    shownotice(words("stages.norun"));
 
     connect(&form_, &TForm1::runfinished, this, &TStages::runfinished);
     connect(&form_, &TForm1::stagesrequested, this, &TStages::open);
@@ -99,9 +109,7 @@ void TStages::runfinished() {
     if (!record.completed()) {
         scheme_.setpage({});
         stale_ = false;
-        shownotice(QStringLiteral("The last run did not complete, so it has no stage page:\n") +
-                   QString::fromLocal8Bit(record.failure.c_str()) +
-                   QStringLiteral("\n\nOpen the source again in Form1 and press Work."));
+        shownotice(words("stages.failed", {{"failure", QString::fromLocal8Bit(record.failure.c_str()).toStdString()}}));
         return;
     }
     scheme_.setpage(QByteArray::fromStdString(renderpage(record)));
@@ -127,11 +135,14 @@ void TStages::load() {
     pageline_ = 0;
     // A large page takes a while to draw: a notice says so until it is ready.
     if (scheme_.pagesize() > kLargePage)
-        shownotice(QStringLiteral("Loading the stage page (%1 MB)...")
-                       .arg(static_cast<double>(scheme_.pagesize()) / (1 << 20), 0, 'f', 1));
+        shownotice(words("stages.loading",
+                         {{"mb", QString::number(static_cast<double>(scheme_.pagesize()) / (1 << 20), 'f', 1).toStdString()}}));
     else
         pages.setCurrentWidget(&view);
-    view.load(StageScheme::pageurl(runs_));
+    // The page speaks the window's language.
+    QUrl url = StageScheme::pageurl(runs_);
+    url.setFragment(QStringLiteral("lang=") + QString::fromStdString(environmentlanguage()));
+    view.load(url);
 }
 
 void TStages::loaded(bool ok) {

@@ -1,5 +1,6 @@
 #include "views/catalog.h"
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 extern const std::string_view kCatalogs[];  // {"en": {...}, "ru": {...}}, put in at build time
@@ -25,6 +26,20 @@ std::string Catalog::say(std::string_view key, std::string_view fallback) const 
     return std::string(it == texts_.end() ? fallback : std::string_view(it->second));
 }
 
+std::string Catalog::say(
+    std::string_view key,
+    std::initializer_list<std::pair<std::string_view, std::string_view>> params) const {
+    static const Catalog english("en");
+    std::string text = has(key) ? say(key, "") : english.say(key, "[" + std::string(key) + "]");
+    for (const auto& [name, value] : params) {
+        const std::string mark = "{" + std::string(name) + "}";
+        for (std::size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + value.size()))
+            text.replace(at, mark.size(), value);
+    }
+    return text;
+}
+
 bool Catalog::has(std::string_view key) const { return texts_.find(key) != texts_.end(); }
 
 std::vector<std::string> catalogs() {
@@ -38,4 +53,15 @@ std::string localelanguage(std::string_view locale) {
     for (const std::string& c : catalogs())
         if (c == code) return c;
     return {};
+}
+
+std::string environmentlanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) {
+            const std::string code = localelanguage(value);
+            return code.empty() ? "en" : code;
+        }
+    }
+    return "en";
 }

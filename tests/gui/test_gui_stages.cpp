@@ -16,6 +16,7 @@
 #include "gui/stages.h"
 #include "gui/stageweb.h"
 #include "tests/gui/formfixture.h"
+#include "views/catalog.h"
 
 namespace {
 
@@ -211,6 +212,25 @@ class StagesTest : public QObject {
         QVERIFY(line > 0);
         t.js("document.querySelector('.vlist[data-list=postfix] .row[data-index=\"20\"]').click()");
         QTRY_COMPARE_WITH_TIMEOUT(t.form.Memo1.textCursor().blockNumber(), line - 1, kWait);
+    }
+
+    // In a Russian environment the window's own notice and its page speak Russian.
+    void russian() {
+        const QByteArray before = qgetenv("LC_ALL");
+        const auto restore = qScopeGuard([&] {
+            if (before.isNull()) qunsetenv("LC_ALL"); else qputenv("LC_ALL", before);
+        });
+        qputenv("LC_ALL", "ru_RU.UTF-8");
+        const Catalog ru("ru");
+        Fixture t;
+        t.showform();
+        t.stages.open();
+        QCOMPARE(t.stages.notice.text().toStdString(), ru.say("stages.norun", {}));
+        t.stages.close();
+        QVERIFY(t.openpage(example()));
+        QCOMPARE(t.js(QStringLiteral("document.documentElement.lang")).toString(), QStringLiteral("ru"));
+        QCOMPARE(t.js(QStringLiteral("document.querySelector('#outcome h2').textContent")).toString().toStdString(),
+                 ru.say("section.outcome", {}));
     }
 
     // A source deleted since Open: the run ends with the file error and no stale page shows.
