@@ -4,6 +4,7 @@
 #include "run/reports.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -98,17 +99,41 @@ void emittablex(const Translation& t, platform::TextSink& out) {
 constexpr std::size_t kBlock = 1 << 16;   // entries
 constexpr std::size_t kLongestLine = 40;  // three numbers of at most 11 characters, 2 tabs, CR LF
 
-inline char* putint(char* p, std::int64_t v) {
-    return std::to_chars(p, p + 24, v).ptr;
-}
+// The two digits of 0 to 99.
+constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
 
-// A table number: nearly always one digit.
-inline char* puttable(char* p, std::int32_t v) {
-    if (v >= 0 && v <= 9) {
-        *p = static_cast<char>('0' + v);
+// A number. Half of all.txt's indices have one digit and a tenth two; the rest (table positions)
+// mostly up to seven, written two digits at a time from the last once their count is known.
+inline char* putint(char* p, std::int64_t v) {
+    const auto u = static_cast<std::uint64_t>(v);
+    if (u < 10) {
+        *p = static_cast<char>('0' + u);
         return p + 1;
     }
-    return putint(p, v);
+    if (u < 100) {
+        std::memcpy(p, &kPairs[2 * u], 2);
+        return p + 2;
+    }
+    if (u >= 10'000'000) return std::to_chars(p, p + 24, v).ptr;
+    const std::size_t n = u < 10'000      ? (u < 1000 ? 3 : 4)
+                          : u < 1'000'000 ? (u < 100'000 ? 5 : 6)
+                                          : 7;
+    char* const end = p + n;
+    char* q = end;
+    auto w = static_cast<std::uint32_t>(u);
+    for (; w >= 100; w /= 100) std::memcpy(q -= 2, &kPairs[2 * (w % 100)], 2);
+    if (w >= 10)
+        std::memcpy(q - 2, &kPairs[2 * w], 2);
+    else
+        q[-1] = static_cast<char>('0' + w);
+    return end;
 }
 
 // The lines of `count` entries from `e`, the first of them at position `first`, into `out`,
@@ -118,12 +143,19 @@ std::size_t renderblock(const lexref* e, std::size_t count, std::size_t first, c
     LineNumber number(first + 1);
     for (const lexref* end = e + count; e < end; ++e, number.next()) {
         p = number.put(p);
-        *p++ = '\t';
-        p = puttable(p, e->table);
-        *p++ = '\t';
+        // The table: nearly always one digit, between the tabs as one store.
+        if (static_cast<std::uint32_t>(e->table) <= 9) {
+            const char tabbed[4] = {'\t', static_cast<char>('0' + e->table), '\t', 0};
+            std::memcpy(p, tabbed, 4);
+            p += 3;
+        } else {
+            *p++ = '\t';
+            p = putint(p, e->table);
+            *p++ = '\t';
+        }
         p = putint(p, e->index);
-        *p++ = '\r';
-        *p++ = '\n';
+        std::memcpy(p, "\r\n", 2);
+        p += 2;
     }
     return static_cast<std::size_t>(p - out);
 }

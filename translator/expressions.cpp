@@ -219,12 +219,30 @@ void callargs(Pass2& s) {
 
 void flushtriads(Pass2& s) {
     if (s.halted) return;
-    for (std::int32_t t = s.ntriads - (s.tempcount - s.tempbase); t < s.ntriads; ++t) {
-        const triad d = t >= 0 ? triadat(s, t) : triad{};
-        addpostfix(s, lexat(s, d.result));
-        addpostfix(s, {2, ROW_PRI});
-        addpostfix(s, lexat(s, d.left));
-        addpostfix(s, lexat(s, d.op));
-        addpostfix(s, lexat(s, d.right));
+    const std::int32_t first = s.ntriads - (s.tempcount - s.tempbase);
+    if (first >= s.ntriads) return;
+    if (s.lines || first < 0) [[unlikely]] {  // entries one at a time, each noting its line
+        for (std::int32_t t = first; t < s.ntriads; ++t) {
+            const triad d = t >= 0 ? triadat(s, t) : triad{};
+            addpostfix(s, lexat(s, d.result));
+            addpostfix(s, {2, ROW_PRI});
+            addpostfix(s, lexat(s, d.left));
+            addpostfix(s, lexat(s, d.op));
+            addpostfix(s, lexat(s, d.right));
+        }
+        return;
     }
+    // The same five entries a triad, written behind the stream's count in room made at once.
+    const std::size_t n = 5 * asindex(s.ntriads - first), at = asindex(s.npostfix);
+    if (at + n > s.postfix.size()) growahead(s.postfix, at + n - 1);
+    lexref* out = s.postfix.data() + at;
+    for (std::int32_t t = first; t < s.ntriads; ++t, out += 5) {
+        const triad& d = triadat(s, t);
+        out[0] = lexat(s, d.result);
+        out[1] = {2, ROW_PRI};
+        out[2] = lexat(s, d.left);
+        out[3] = lexat(s, d.op);
+        out[4] = lexat(s, d.right);
+    }
+    s.npostfix += static_cast<std::int32_t>(n);
 }
