@@ -73,6 +73,31 @@ function fileBlock(f) {
   return box;
 }
 
+// The places the hand-made files got wrong, marked in the stage's own matrix and lists: a cell
+// of mp.txt, a step of the trace, an entry of all.txt, a row of tablex.txt.
+function markStages(C) {
+  const rows = new Map();  // list name -> the row indices to mark
+  const add = (name, i) => { if (!rows.has(name)) rows.set(name, new Set()); rows.get(name).add(i); };
+  for (const f of C.files) {
+    for (const d of f.list || []) {
+      if (d.row < 0) continue;
+      if (f.file === 'trace.txt') add('trace', d.row - 1);
+      else if (f.file === 'all.txt') add('postfix', d.row - 1);
+      else if (f.file === 'tablex.txt') add('tab' + d.section, d.row);
+      else if (f.file === 'mp.txt' && d.column >= 0) {
+        const td = document.querySelector('#relations td[data-row="' + d.row + '"][data-col="' + d.column + '"]');
+        if (td) td.classList.add('check-wrong');
+      }
+    }
+  }
+  for (const list of state.lists) {
+    const marked = rows.get(list.name);
+    if (!marked) continue;
+    const own = list.rowClass;
+    list.rowClass = (i) => own(i) + (marked.has(i) ? ' check-wrong' : '');
+  }
+}
+
 export function drawCheck() {
   const C = D.check;
   if (!C) return;
@@ -88,4 +113,5 @@ export function drawCheck() {
     agree: fmt(count('agrees')), differ: fmt(count('differs')), unreadable: fmt(count('unreadable')),
     count: fmt(C.differences) })));
   for (const f of C.files) b.append(fileBlock(f));
+  markStages(C);
 }

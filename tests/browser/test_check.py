@@ -98,6 +98,12 @@ class CheckPage(unittest.TestCase):
         cell = d.find_element(By.CSS_SELECTOR, '.check-file[data-file="mp.txt"] tr.check-diff')
         self.assertIn('IDENT', cell.text)
         self.assertIn('rule 15', cell.text)
+        # The places got wrong are marked in the stage itself.
+        self.assertEqual(len(d.find_elements(By.CSS_SELECTOR, '#relations td.check-wrong[data-row="14"][data-col="29"]')), 1)
+        self.assertEqual(len(d.find_elements(By.CSS_SELECTOR, '#relations td.check-wrong')), 1)
+        for name, index in (('trace', 23), ('postfix', 4)):
+            marked = d.find_elements(By.CSS_SELECTOR, '.vlist[data-list="%s"] .row.check-wrong' % name)
+            self.assertEqual([m.get_attribute('data-index') for m in marked], [str(index)], name)
         self.assertEqual(browser.severe(d), [])
         if SHOT:
             d.execute_script("document.getElementById('check').scrollIntoView()")
