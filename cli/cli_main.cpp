@@ -410,10 +410,12 @@ int parseandrun(int argc, char** argv) {
     app.add_flag("--run", native.run, "As --native, then run DIR/prog; exit with its status");
     app.add_flag("--exec", views.exec,
                  "Run the translated program in the interpreter (no assembler needed): its\n"
-                 "input, output, runtime error and exit status as --run gives them");
+                 "input, output, runtime error and exit status as --run gives them; with several\n"
+                 "SOURCEs each program's output goes to DIR/NAME/output.txt");
     fileoption(app, "--input", views.input,
                "With --exec or --run: scan reads FILE instead of standard input; with\n"
-               "--html: the page shows the program's run on FILE, step by step");
+               "--html: the page shows the program's run on FILE, step by step; with several\n"
+               "SOURCEs (a regular file, read once): the input of every program and page");
     fileoption(app, "--exec-trace", views.exectrace,
                "As --exec, and write every step it executed to FILE ('-': standard output):\n"
                "step, entry, line, depth, the variable changed (old, new), the output; at\n"
