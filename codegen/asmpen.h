@@ -106,6 +106,8 @@ class AsmPen {
         line_ = 0;
         origin_.at = -1;
     }
+    // Whether the lines' origins are kept.
+    bool keepsorigins() const { return origins_ != nullptr; }
     // The lines that follow are written by template `form` for `at` (see AsmForm); their source
     // line stays the one of the entry the cursor is on.
     void as(AsmForm form, std::int64_t at) {

@@ -83,7 +83,8 @@ class AsmWalk {
     std::int64_t step(std::int64_t cur) {
         lexref e = entry(cur);
         if (e.table != 2) return cur + 1;
-        pen_.as(formof(e.index, cur), cur);
+        if (pen_.keepsorigins()) [[unlikely]]
+            markform(e.index, cur);
         switch (e.index) {
             case ROW_PRI:
                 return assign(cur);
@@ -124,6 +125,10 @@ class AsmWalk {
         }
     }
 
+    // Out of the walk's way: only a view asks for the origins.
+    [[gnu::noinline]] void markform(std::int32_t row, std::int64_t cur) {
+        pen_.as(formof(row, cur), cur);
+    }
     // The template an operation entry writes (a "Fun" after "!" ends a function).
     AsmForm formof(std::int32_t row, std::int64_t cur) const {
         switch (row) {
