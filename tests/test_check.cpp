@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 
 #include "run/run.h"
 #include "tests/support.h"
@@ -99,8 +100,12 @@ void expectincatalogs(const Said& s) {
         nlohmann::json::parse(readfile(sourcetree("report/lang/en.json")));
     static const nlohmann::json ru =
         nlohmann::json::parse(readfile(sourcetree("report/lang/ru.json")));
-    EXPECT_TRUE(en.contains(s.key)) << s.key;
-    EXPECT_TRUE(ru.contains(s.key)) << s.key;
+    // A matrix cell's reasons are worded by the Relations section's sentences.
+    static const std::regex cell("check\\.why\\.(equal|less|greater|ltr|rtr)");
+    std::smatch m;
+    const std::string key = std::regex_match(s.key, m, cell) ? "reason." + m[1].str() : s.key;
+    EXPECT_TRUE(en.contains(key)) << key;
+    EXPECT_TRUE(ru.contains(key)) << key;
     if (s.params.contains("field")) {
         const std::string field = "check.field." + s.params["field"].get<std::string>();
         EXPECT_TRUE(en.contains(field) && ru.contains(field)) << field;

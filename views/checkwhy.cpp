@@ -81,8 +81,8 @@ std::vector<Said> Whys::cell(std::int32_t i, std::int32_t j) const {
         if (c.rule >= 0) p["rule"] = {{"number", c.rule}, {"text", production(g_, c.rule)}};
         if (c.nt != 0) p["nt"] = symparam(c.nt);
         if (c.kind == CellReason::ltr || c.kind == CellReason::rtr)
-            p["triple"] = {symbolname(c.settles.first), symbolname(c.settles.second),
-                           symbolname(c.settles.third)};
+            p["triple"] = {symparam(c.settles.first), symparam(c.settles.second),
+                           symparam(c.settles.third)};
         out.push_back(say(kKeys[c.kind], std::move(p)));
     }
     return out;

@@ -6,13 +6,14 @@ import { D } from './data.js';
 import { say, sayText, code } from './catalog.js';
 import { state } from './state.js';
 import { selectLine } from './select.js';
+import { reasonItem } from './relations.js';
 
 // A sentence's parameters as the catalog's {names}: a symbol gives NAME, NAMEindex, NAMEcode; a
 // rule NAME (its number) and NAMEtext; a triple its codes in brackets.
 function flat(params) {
   const out = {};
   for (const [k, v] of Object.entries(params || {})) {
-    if (Array.isArray(v)) out[k] = code('(' + v.join(' ') + ')');
+    if (Array.isArray(v)) out[k] = code('(' + v.map((x) => (x && x.name !== undefined ? x.name : x)).join(' ') + ')');
     else if (v && typeof v === 'object' && 'name' in v) {
       out[k] = code(v.name);
       out[k + 'index'] = v.index;
@@ -26,6 +27,17 @@ function flat(params) {
   return out;
 }
 
+// A matrix cell's reasons are worded as the Relations section words them.
+const CELL_REASON = /^check\.why\.(equal|less|greater|ltr|rtr)$/;
+function reason(s) {
+  const kind = CELL_REASON.exec(s.key);
+  if (!kind) return el('li', { 'data-key': s.key }, ...sentence(s));
+  const p = s.params;
+  const li = reasonItem({ kind: kind[1], rule: p.rule ? p.rule.number : undefined, nt: p.nt ? p.nt.code : undefined,
+    triple: p.triple ? p.triple.map((t) => t.code) : undefined }, p.row.code, p.col.code);
+  li.dataset.key = s.key;
+  return li;
+}
 const sentence = (s) => say(s.key, flat(s.params));
 const shown = (text) => (text === '' ? el('span', { class: 'check-none', text: '\u2014' }) : code(text));
 
@@ -54,8 +66,7 @@ function differenceRow(file, d) {
   el('td', { class: 'check-kind', text: sayText('check.kind.' + d.kind) }),
   el('td', {}, shown(d.written)),
   el('td', {}, shown(d.right)),
-  el('td', { class: 'check-why' }, d.why.length ? el('ul', {}, ...d.why.map((s) =>
-    el('li', { 'data-key': s.key }, ...sentence(s)))) : null),
+  el('td', { class: 'check-why' }, d.why.length ? el('ul', {}, ...d.why.map(reason)) : null),
   el('td', {}, link(file, d)));
 }
 
