@@ -92,7 +92,7 @@ TEST(BatchViews, PagesOutputsTestsAndTheOverview) {
               json::parse(R"({"name":"one","result":"output","line":1,"expected":"6","got":"2"})"));
     EXPECT_EQ(summary[2]["testsnotrun"], "errors");
     EXPECT_EQ(summary[2]["firsterror"]["line"], 3);
-    EXPECT_EQ(summary[2]["firsterror"]["key"], "error1");
+    EXPECT_EQ(summary[2]["firsterror"]["words"]["key"], "error1");
     EXPECT_EQ(summary[0]["execution"], json::parse(R"({"ending":"finished","status":0,"message":""})"));
     EXPECT_EQ(summary[3]["page"], "pages/warned.html");
 
@@ -106,8 +106,10 @@ TEST(BatchViews, PagesOutputsTestsAndTheOverview) {
     ASSERT_EQ(data["sources"].size(), 4u);
     const json& faulty = data["sources"][2];
     EXPECT_EQ(faulty["status"], "errors");
-    EXPECT_EQ(faulty["row"]["first"]["params"],
-              json::parse(R"({"top":"identifier","input":"identifier"})"));
+    // The cells by their lexemes, as the page names them.
+    const json& params = faulty["row"]["first"]["words"]["params"];
+    EXPECT_EQ(params["top"], json::parse(R"([{"key":"kind.identifier","params":{}}," ",{"code":"b"}])"));
+    EXPECT_EQ(params["input"], json::parse(R"([{"key":"kind.identifier","params":{}}," ",{"code":"c"}])"));
     EXPECT_EQ(data["sources"][3]["row"]["warnings"][0]["kind"], "nohash");
     EXPECT_EQ(data["sources"][3]["row"]["firstlexeme"], "void");
     EXPECT_EQ(data["sources"][1]["row"]["tests"], json::parse(R"({"run":2,"passed":0,"notrun":"","refusal":""})"));

@@ -319,7 +319,7 @@ std::vector<Hostile> hostiles() {
          {"--html-limit", "9", "@/a.cpp"},
          Stdout::File,
          2,
-         "--html-limit has no effect without --html or --exec-trace",
+         "--html-limit has no effect without --html, --html-dir or --exec-trace",
          nothingran},
         {"a batch source with a newline in its name",
          {"@/a.cpp", "@/new\nline.cpp"},
