@@ -245,7 +245,7 @@
       if (bytes) a.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
       else a.removeAttribute('href');
     }
-    if (p.page) showPage(utf8.decode(p.page), done.edited);
+    if (p.page) showPage(p.page, done.edited);
   }
 
   // The new page is drawn in a hidden frame and takes the old one's place once drawn, so the
@@ -257,6 +257,7 @@
     const shown = stages.querySelector('iframe:not(.pending)');
     const from = [...stages.querySelectorAll('iframe')].find((f) => e.source === f.contentWindow);
     if (!from || !e.data) return;
+    if (e.data.ctransDrawn && from.ctransDrawn) return from.ctransDrawn();
     if (from === shown && Array.isArray(e.data.ctransScrolled)) scrolled = e.data.ctransScrolled.map(Number);
     if (Array.isArray(e.data.ctransTokens)) setTokens(e.data.ctransTokens);
     if (from === shown && e.data.ctransStatus) showStatus(e.data.ctransStatus);
@@ -302,27 +303,77 @@
     "addEventListener('message', (e) => { if (e.data && e.data.ctransReveal && window.ctransReveal) window.ctransReveal(); });\n" +
     "parent.postMessage({ ctransTokens: window.ctransTokens || [], ctransStatus: window.ctransStatus ? window.ctransStatus() : null }, '*');";
 
-  function showPage(html, edited) {
+  // The page goes into its frame in two parts: its HTML without the run's data, whose script is
+  // held back, and then the data's bytes as a message (handed over, not copied), after which the
+  // script runs. So neither this page nor the frame's HTML parser reads the data (many megabytes
+  // for a long text): the frame decodes it once and JSON.parse reads it once.
+  const ascii = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+  const DATA_OPEN = ascii('<script id="ctrans-data" type="application/json">'), CLOSE = ascii('</script>');
+  const TAKE = "addEventListener('message', function take(e) {\n" +
+    "  if (!e.data || !(e.data.ctransData instanceof Uint8Array)) return;\n" +
+    "  removeEventListener('message', take);\n" +
+    "  window.ctransDataText = new TextDecoder().decode(e.data.ctransData);\n" +
+    "  const main = document.createElement('script');\n" +
+    "  main.textContent = document.getElementById('ctrans-main').textContent;\n" +
+    "  document.body.append(main);\n" +
+    "  SCROLL\n  parent.postMessage({ ctransDrawn: true }, '*');\n  FOLLOW\n});";
+  // Where `part` begins in `bytes`, looking forward from `from` or, with `back`, backward.
+  function find(bytes, part, from, back) {
+    for (let at = from; at >= 0 && at + part.length <= bytes.length; at += back ? -1 : 1) {
+      at = back ? bytes.lastIndexOf(part[0], at) : bytes.indexOf(part[0], at);
+      if (at < 0) return -1;
+      let k = 1;
+      while (k < part.length && bytes[at + k] === part[k]) ++k;
+      if (k === part.length) return at;
+    }
+    return -1;
+  }
+  // The page's HTML with its data cut out and its last script held back, and the data's bytes;
+  // or the page as it is and null, should it not have that shape. The data holds no "</script>"
+  // (the writer escapes every '<' in it), and the script after it none either.
+  function splitPage(bytes) {
+    const open = find(bytes, DATA_OPEN, 0, false), from = open + DATA_OPEN.length;
+    const scriptEnd = find(bytes, CLOSE, bytes.length - CLOSE.length, true);
+    const to = scriptEnd < 0 ? -1 : find(bytes, CLOSE, scriptEnd - 1, true);
+    const text = (a, b) => utf8.decode(bytes.subarray(a, b));
+    if (open < 0 || to < from) return { doc: utf8.decode(bytes), data: null };
+    const between = text(to, scriptEnd), mainAt = between.indexOf('<script>');
+    if (mainAt < 0) return { doc: utf8.decode(bytes), data: null };
+    const scroll = 'scrollTo(' + scrolled[0] + ', ' + scrolled[1] + ');';  // once there is something to scroll
+    const after = '<script>' + TAKE.replace('SCROLL', scroll).replace('FOLLOW', FOLLOW) + '</script>\n';
+    const doc = text(0, from) + between.slice(0, mainAt) + '<script type="text/plain" id="ctrans-main">' +
+      between.slice(mainAt + '<script>'.length) + '</script>\n' + after + text(scriptEnd + CLOSE.length);
+    return { doc, data: bytes.slice(from, to) };
+  }
+
+  function showPage(bytes, edited) {
     const reveal = opened !== null;
-    html = withFragment(html);
-    opened = null;
     const old = stages.querySelector('iframe:not(.pending)');
     for (const f of stages.querySelectorAll('iframe.pending')) f.remove();
     const frame = document.createElement('iframe');
     frame.className = 'pending';
     frame.title = say('play.stages');
     frame.sandbox = 'allow-scripts';
-    frame.addEventListener('load', () => {
+    const drawn = () => {
       if (old) old.remove();
       frame.classList.remove('pending');
       if (caretLine) frame.contentWindow.postMessage({ ctransSelectLine: caretLine }, '*');
       times.shown = performance.now();
       times.shownFor = edited;
       times.runs += 1;
-    });
-    const end = html.lastIndexOf('</body>');
-    const follow = '<script>scrollTo(' + scrolled[0] + ', ' + scrolled[1] + ');\n' + FOLLOW + '</script>\n';
-    frame.srcdoc = end < 0 ? html : html.slice(0, end) + follow + html.slice(end);
+    };
+    let { doc, data } = splitPage(bytes);
+    if (data === null) {
+      frame.addEventListener('load', drawn);
+      const end = doc.lastIndexOf('</body>');
+      const follow = '<script>scrollTo(' + scrolled[0] + ', ' + scrolled[1] + ');\n' + FOLLOW + '</script>\n';
+      if (end >= 0) doc = doc.slice(0, end) + follow + doc.slice(end);
+    } else {
+      frame.addEventListener('load', () => frame.contentWindow.postMessage({ ctransData: data }, '*', [data.buffer]));
+      frame.ctransDrawn = drawn;
+    }
+    frame.srcdoc = withFragment(doc);
+    opened = null;
     // A page opened at a section and step from a link shows them once it is drawn.
     if (reveal) frame.addEventListener('load', () => frame.contentWindow.postMessage({ ctransReveal: 1 }, '*'));
     stages.append(frame);

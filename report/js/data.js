@@ -2,7 +2,9 @@
 // codes and references in words: symbols, rules, relations, table rows.
 import { sayText } from './catalog.js';
 
-export const D = JSON.parse(document.getElementById('ctrans-data').textContent);
+// The playground hands a long run's data over as text of its own (window.ctransDataText), so that
+// no HTML parser reads it first.
+export const D = JSON.parse(window.ctransDataText ?? document.getElementById('ctrans-data').textContent);
 export const C = D.codes;
 const symbolName = new Map(D.symbols.map((s) => [s.code, s.name]));
 export function sym(code) {

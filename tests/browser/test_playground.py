@@ -54,7 +54,8 @@ class Playground(unittest.TestCase):
             self.d.switch_to.default_content()
 
     def stage_data(self):
-        return json.loads(self.stage("return document.getElementById('ctrans-data').textContent"))
+        # A run's data reaches the frame as text of its own, not inside the page's HTML.
+        return json.loads(self.stage("return window.ctransDataText || document.getElementById('ctrans-data').textContent"))
 
     def type_at_line_end(self, line, keys):
         """Puts the caret at the end of `line` (from 1) as a click would, then types `keys`."""
