@@ -34,7 +34,7 @@ export function drawAssembly() {
   const plain = D.asm.lines.map(([text, line], k) => ({ comment: false, text: text, line: line, number: k + 1 }));
   let mixed = null, rows = plain;
   const list = new List({
-    name: 'asm', count: rows.length, columns: '4.5em 1fr 4em', heads: ['Line', 'asm.asm', 'Source'],
+    name: 'asm', count: rows.length, columns: '4.5em 1fr 4em', heads: [sayText('col.line'), 'asm.asm', sayText('col.source')],
     cls: 'code-list', height: '30em',
     line: (i) => rows[i].line,
     rowClass: (i) => (rows[i].comment ? 'comment' : ''),

@@ -2,7 +2,7 @@
 import { el, body, fill, fmt, plural } from './dom.js';
 import { D, ident } from './data.js';
 import { selectLine } from './select.js';
-import { say, sayText, code } from './catalog.js';
+import { say, sayText, sayCountText, code } from './catalog.js';
 import { operationWords } from './operation.js';
 import { failed } from './runtime.js';
 import { state } from './state.js';
@@ -55,7 +55,7 @@ export function drawExecution() {
   b.append(el('div', { class: 'exec-input' }, el('strong', { text: sayText('exec.input') }),
     el('code', { id: 'exec-input', text: X.input.length ? X.input : sayText('exec.empty') })));
   b.append(el('p', { id: 'exec-outcome', 'data-ending': X.ending, class: X.ending === 'runtime error' ? 'bad' : '' },
-    ...say('exec.outcome', { ended: ended, status: X.status, steps: plural(X.total, 'step', 'steps'),
+    ...say('exec.outcome', { ended: ended, status: X.status, steps: sayCountText('count.step', X.total),
       shown: X.cut ? sayText('exec.shown', { shown: fmt(S.length) }) : '' })));
   if (!S.length) return;
 

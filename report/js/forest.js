@@ -5,7 +5,7 @@ import { el, fmt, plural } from './dom.js';
 import { D, sym, isNonterminal, ruleByNumber } from './data.js';
 import { markText } from './scan.js';
 import { T } from './trace.js';
-import { say, code } from './catalog.js';
+import { say, sayText, sayCountText, code } from './catalog.js';
 
 const F = D.forest || { steps: [], notes: [] };
 const NOTE = new Map(F.notes.map(([step, key]) => [step, key]));
@@ -167,8 +167,8 @@ export function reduceNote(i, before) {
   const words = (from, to) => el('code', { text: before.slice(from, to).map(sym).join(' ') });
   if (h.dropped) {
     const from = a[5] + h.kids, rule = ruleByNumber.get(a[4]);
-    out.append(...say('reduce.dropped', { rule: String(a[4]), m: plural(rule ? rule.rhs.length : h.kids, 'symbol', 'symbols'),
-      k: String(h.kids), n: String(h.kids + h.dropped), cells: words(from, from + h.dropped), them: h.dropped === 1 ? 'it' : 'them' }));
+    out.append(...say('reduce.dropped', { rule: String(a[4]), m: sayCountText('count.symbol', rule ? rule.rhs.length : h.kids),
+      k: String(h.kids), n: String(h.kids + h.dropped), cells: words(from, from + h.dropped), them: sayText(h.dropped === 1 ? 'reduce.it' : 'reduce.them') }));
     const next = T[i + 1];
     if (next && next[3] === 'restore' && F.steps[i + 1] && F.steps[i + 1][1] === i) {
       out.append(...say('reduce.putback', { cell: code(sym(next[6][0])) }));

@@ -24,7 +24,7 @@ import { drawAgainst } from './against.js';
 import { state } from './state.js';
 import { listenToPrint } from './print.js';
 import { drawExercise } from './predictsheet.js';
-import { sayText } from './catalog.js';
+import { EN, sayText } from './catalog.js';
 import { fillStatic } from './statictext.js';
 import { openAsAsked } from './opening.js';
 
@@ -41,7 +41,7 @@ drawExercise();
 // Every list is a stop for Tab, named for a screen reader.
 for (const list of state.lists) {
   list.box.tabIndex = 0;
-  list.box.setAttribute('aria-label', list.name);
+  list.box.setAttribute('aria-label', EN['list.' + list.name] !== undefined ? sayText('list.' + list.name) : list.name);
   list.draw(true);
 }
 // The sticky header's height, for what must stay clear of it.

@@ -14,7 +14,7 @@ export function cellClass(v, reasons) {
   return base + (settled ? ' settled' : '');
 }
 export function reasonItem(x, rowCode, colCode) {
-  const rule = (n) => el('a', { href: '#rule-' + n, class: 'rule-ref', text: 'rule ' + n });
+  const rule = (n) => el('a', { href: '#rule-' + n, class: 'rule-ref', text: sayText('rule.n', { rule: n }) });
   const ruleLine = (n) => el('span', { class: 'rule-text', text: ruleText(n) });
   const li = el('li', { 'data-kind': x.kind });
   if (x.rule !== undefined) li.dataset.rule = String(x.rule);

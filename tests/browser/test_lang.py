@@ -16,6 +16,8 @@ PAGES = []
 PLURAL = re.compile(r'\.(zero|one|two|few|many|other)$')
 PARAM = re.compile(r'\{(\w+)\}')
 WORD = re.compile(r'\b[A-Za-z][a-z]{2,}\b')
+# Words that are names in every language: the assembly language's.
+NAMEWORDS = {'asm'}
 # Names that are no words of a language: files, options and parameters of the command line, keys.
 NAMES = re.compile(r'\b[\w-]+\.(txt|asm|cpp|s|html|json)\b|--?[a-z][\w-]*|#[a-z]+|\((Home|End)\)')
 
@@ -55,6 +57,24 @@ out.push(['title', document.title]);
 return out;
 """
 
+# The run's own words (its source, names, messages) are data, not ours: every string of the page's
+# data but the keys and the values that name a kind of thing for the script to word (an overview
+# has its sources' names and messages in its data as well).
+DATA_TEXTS = r"""
+const ENUMS = new Set(['kind', 'status', 'ending', 'how', 'change', 'stopped', 'adjusted', 'result', 'state',
+  'outcome', 'verdict', 'action', 'relation', 'mode', 'reason', 'why', 'form', 'type']);
+const out = [];
+const walk = (v, key) => {
+  if (typeof v === 'string') { if (!ENUMS.has(key)) out.push(v); }
+  else if (Array.isArray(v)) v.forEach((x) => walk(x, key));
+  else if (v && typeof v === 'object') for (const k in v) walk(v[k], k);
+};
+for (const s of document.querySelectorAll('script[type="application/json"]:not(#ctrans-lang)')) {
+  try { walk(JSON.parse(s.textContent), ''); } catch (e) { out.push(s.textContent); }
+}
+return out.join(' ');
+"""
+
 # The reader at work: a line picked, steps taken in pass 1 and in the run, a matrix cell pinned.
 WORK = r"""
 const click = (sel) => { const e = document.querySelector(sel); if (e) e.click(); };
@@ -65,6 +85,14 @@ click('#asm-interleaved');
 const cell = document.querySelector('#matrix td[data-value]:not([data-value="0"])') || document.querySelector('#matrix td[data-value]');
 if (cell) cell.click();
 for (const id of ['#exec-step', '#exec-step', '#exec-over', '#exec-last']) click(id);
+// In predict mode: each question answered with its last choice (wrong, often: the why shows),
+// then the answer asked for.
+for (const q of document.querySelectorAll('.predict')) {
+  const choices = q.querySelectorAll('.predict-choice');
+  if (choices.length) choices[choices.length - 1].click();
+  const check = q.querySelector('.predict-check'); if (check) check.click();
+  const reveal = q.querySelector('.predict-reveal'); if (reveal) reveal.click();
+}
 """
 
 
@@ -109,16 +137,17 @@ class Languages(unittest.TestCase):
         """The texts shown that hold a word of the English catalog (the run's own words aside)."""
         bad = []
         for where, text in d.execute_script(SHOWN):
-            words = [w for w in WORD.findall(NAMES.sub(' ', text)) if w.lower() in self.vocab and w.lower() not in data_words]
+            words = [w for w in WORD.findall(NAMES.sub(' ', text))
+                     if w.lower() in self.vocab and w.lower() not in data_words and w.lower() not in NAMEWORDS]
             if words:
                 bad.append((where, text[:120], words[:4]))
         return bad
 
     def check_page(self, d, path, fragment):
+        d.get('about:blank')
         d.get('file://' + os.path.abspath(path) + fragment)
         WebDriverWait(d, 60).until(lambda d: d.execute_script('return document.body.dataset.ready') == '1')
-        data = d.execute_script("return document.getElementById('ctrans-data').textContent")
-        data_words = {w.lower() for w in WORD.findall(data)}
+        data_words = {w.lower() for w in WORD.findall(d.execute_script(DATA_TEXTS))}
         self.assertEqual(d.execute_script('return document.documentElement.lang'), 'ru')
         self.assertEqual(self.untranslated(d, data_words), [], 'as drawn: ' + path)
         d.execute_script(WORK)
@@ -130,19 +159,23 @@ class Languages(unittest.TestCase):
     def test_pages_in_russian_by_fragment(self):
         d = browser.start()
         try:
-            for path in PAGES:
-                with self.subTest(page=os.path.basename(path)):
-                    self.check_page(d, path, '#lang=ru')
+            for given in PAGES:
+                # PAGE or PAGE#PARAMETERS (predict, say): opened with lang=ru besides.
+                path, _, more = given.partition('#')
+                with self.subTest(page=os.path.basename(given)):
+                    self.check_page(d, path, '#lang=ru' + ('&' + more if more else ''))
         finally:
             browser.stop(d)
 
     def test_page_in_russian_by_the_browsers_language(self):
         d = browser.start(lang='ru')
+        # A stage page of those given (an overview page has no Outcome section).
+        stage = next(p.partition('#')[0] for p in PAGES if 'overview' not in os.path.basename(p))
         try:
-            self.check_page(d, PAGES[0], '')
+            self.check_page(d, stage, '')
             # lang=en in the address wins over the browser's language.
             d.get('about:blank')
-            d.get('file://' + os.path.abspath(PAGES[0]) + '#lang=en')
+            d.get('file://' + os.path.abspath(stage) + '#lang=en')
             WebDriverWait(d, 60).until(lambda d: d.execute_script('return document.body.dataset.ready') == '1')
             self.assertEqual(d.execute_script('return document.documentElement.lang'), 'en')
             self.assertEqual(d.find_element(By.CSS_SELECTOR, '#outcome h2').text, self.cats['en']['section.outcome'])
