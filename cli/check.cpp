@@ -149,7 +149,8 @@ int runcheck(const CLI::App& app, const CheckCommand& c, const std::vector<std::
     if (!c.html.empty())
         status = std::max(status, writeto(c.html, [&](ViewOutput& out) {
                               ViewSink sink(out);
-                              writepage(run->record, result, sink, c.htmllimit, viewworkers());
+                              writepage(run->record, checkjson(result, true), sink, c.htmllimit,
+                                        viewworkers());
                           }));
     if (!c.summary.empty())
         status = std::max(status, writeto(c.summary, [&](ViewOutput& out) {

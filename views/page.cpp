@@ -15,7 +15,6 @@
 #include "platform/version.h"
 #include "views/linenotes.h"
 #include "views/against.h"
-#include "views/checkreport.h"
 #include "views/listing.h"
 #include "views/names.h"
 #include "views/pageexecution.h"
@@ -102,7 +101,7 @@ struct PageState {
     std::size_t asmlines = 0;
     std::vector<std::pair<std::size_t, std::int32_t>> comments;  // asm line, source line
     PageFacts facts;
-    const CheckResult* check = nullptr;  // a check of hand-made files
+    const nlohmann::json* check = nullptr;  // a check of hand-made files, its data
     LineNotes notes{r};
     bool exercise = false;  // the page opens as an exercise
     const Comparison* against = nullptr;
@@ -417,7 +416,7 @@ void datapieces(PieceList& ps, const PageState& st) {
     factpieces(ps, st.facts, r, st.number.size());
     forestpieces(ps, r, shownactions(r, st.limit), st.number.size());
     if (st.check)
-        ps.add([&st](TextOut& o) { o.raw(",").key("check").value(checkjson(*st.check, true)); });
+        ps.add([&st](TextOut& o) { o.raw(",").key("check").value(*st.check); });
     ps.add([](TextOut& o) { o.raw(",").key("notes"); });
     notepieces(ps, st.notes, std::min(r.translation.postfix.size(), st.limit),
                std::min(st.asmlines, st.limit));
@@ -437,7 +436,7 @@ RecordRequest pagerequest(std::size_t limit) {
 
 void writepage(const RunRecord& record, platform::TextSink& out, std::size_t limit,
                unsigned workers, bool exercise, const Comparison* against,
-               const CheckResult* check) {
+               const nlohmann::json* check) {
     PageState st(record, limit);
     st.check = check;
     st.exercise = exercise;
@@ -465,7 +464,7 @@ void writepage(const RunRecord& record, platform::TextSink& out, std::size_t lim
     ps.write(out, workers);
 }
 
-void writepage(const RunRecord& record, const CheckResult& check, platform::TextSink& out,
+void writepage(const RunRecord& record, const nlohmann::json& check, platform::TextSink& out,
                std::size_t limit, unsigned workers) {
     writepage(record, out, limit, workers, false, nullptr, &check);
 }

@@ -3,12 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "platform/textsink.h"
 #include "run/record.h"
-
-struct CheckResult;  // views/check.h
 
 // Up to this many actions, postfix entries and asm lines go into a page; beyond it they are cut.
 // A dense program of 20,000 lines has about 470,000 actions of pass 1.
@@ -24,8 +23,9 @@ RecordRequest pagerequest(std::size_t limit = kPageEntries);
 struct Comparison;
 void writepage(const RunRecord& record, platform::TextSink& out, std::size_t limit = kPageEntries,
                unsigned workers = 1, bool exercise = false, const Comparison* against = nullptr,
-               const CheckResult* check = nullptr);
-// The page with a Check section: what a check of hand-made files found.
-void writepage(const RunRecord& record, const CheckResult& check, platform::TextSink& out,
+               const nlohmann::json* check = nullptr);
+// The page with a Check section: the data of a check of hand-made files (checkjson,
+// views/checkreport.h).
+void writepage(const RunRecord& record, const nlohmann::json& check, platform::TextSink& out,
                std::size_t limit, unsigned workers);
 std::string renderpage(const RunRecord& record, std::size_t limit = kPageEntries);
