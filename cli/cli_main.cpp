@@ -373,7 +373,7 @@ int parseandrun(int argc, char** argv) {
         ->check(CLI::Range(std::size_t{1}, std::size_t{100'000'000}))
         ->capture_default_str();
     app.add_flag("--exercise", views.exercise,
-                 "With --html: the page is an exercise: it opens in predict mode with every answer\n"
+                 "With --html: the page is an exercise: it opens in predict mode, every answer\n"
                  "hidden until asked, and prints as a sheet to fill in with the answer key last");
     fileoption(app, "--against", views.against,
                "With --html: the page also shows what changed from the older text FILE in every\n"
