@@ -394,9 +394,9 @@ int parseandrun(int argc, char** argv) {
     std::string summary;
     unsigned jobs = 0;
     fileoption(app, "--summary", summary,
-               "With several SOURCEs: also write their outcomes to FILE as JSON; with '-'\n"
-               "(or /dev/stdout) the JSON goes to standard output and the lines of the\n"
-               "sources to standard error");
+               "With several SOURCEs: also write their outcomes to FILE as JSON (with one\n"
+               "SOURCE and --tests or --check: its outcome); with '-' (or /dev/stdout) the\n"
+               "JSON goes to standard output and the lines of the sources to standard error");
     app.add_option(
            "-j", jobs,
            "With several SOURCEs: translate N at a time (default: one per processor it may\n"
