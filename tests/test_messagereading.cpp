@@ -35,6 +35,10 @@ TEST(MessageReading, KnownFormsWithTheirNumbers) {
         {"Nedopustimiy simvol v stroke 3", "message.badchar", {{"line", 3}}},
         {"Sintaksis Error!", "message.syntaxbox", {}},
         {"Finich!", "message.finish", {}},
+        {"runtime error in line 5: division by zero", "message.runtime.division", {{"line", 5}}},
+        {"runtime error in line 12: scan found no integer", "message.runtime.scan", {{"line", 12}}},
+        {"runtime error in line 4294967295: calls nested too deeply", "message.runtime.depth",
+         {{"line", 4294967295}}},
     };
     for (const auto& c : cases) {
         const auto r = readmessage(c.text);
@@ -47,7 +51,8 @@ TEST(MessageReading, KnownFormsWithTheirNumbers) {
 TEST(MessageReading, NearMissesHaveNone) {
     for (const char* text : {"Error5", "Error", "Error1 ", "Finich", "stat nst=", "stat nst=4x",
                              "Ne sovpadaut lexsemi lex=308 i lx=125 v stroke nst=4",
-                             "Nedopustimiy simvol v stroke ", "Input/output error", ""})
+                             "Nedopustimiy simvol v stroke ", "Input/output error", "",
+                             "runtime error in line 5: division by zero!"})
         EXPECT_FALSE(readmessage(text)) << text;
 }
 

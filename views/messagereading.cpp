@@ -1,16 +1,25 @@
 #include "views/messagereading.h"
 
 #include <charconv>
+#include <string>
+
+#include "native/runtime.h"
 
 namespace {
 
 // Each form a message of the run takes: its words with '#' where a number stands, and the
 // numbers' names in order.
 struct Form {
-    std::string_view pattern;
+    std::string pattern;
     std::string_view key;
     std::vector<std::string_view> names;
 };
+
+// A runtime error's message ("runtime error in line N: WHAT"), as the program and the
+// interpreter give it.
+std::string runtimeform(std::string_view what) {
+    return std::string(native::kErrorHead) + "#: " + std::string(what);
+}
 
 const std::vector<Form>& forms() {
     static const std::vector<Form> all = {
@@ -27,6 +36,9 @@ const std::vector<Form>& forms() {
         {"Nedopustimiy simvol v stroke #", "message.badchar", {"line"}},
         {"Sintaksis Error!", "message.syntaxbox", {}},
         {"Finich!", "message.finish", {}},
+        {runtimeform(native::kDivisionByZero), "message.runtime.division", {"line"}},
+        {runtimeform(native::kNoInteger), "message.runtime.scan", {"line"}},
+        {runtimeform(native::kTooDeep), "message.runtime.depth", {"line"}},
     };
     return all;
 }

@@ -1,6 +1,7 @@
 // The run's own messages ("Error1", "Ne sovpadaut lexsemi ...", "Finich!": transliterated
-// Russian, kept byte for byte) read in words: each known message as a catalog key and the numbers
-// it holds, for the page to say in the reader's language beside the message itself.
+// Russian, kept byte for byte) and the translated program's runtime errors read in words: each
+// known message as a catalog key and the numbers it holds, for the page to say in the reader's
+// language beside the message itself.
 #pragma once
 
 #include <optional>
