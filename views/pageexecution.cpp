@@ -1,5 +1,7 @@
 #include "views/pageexecution.h"
 
+#include "views/messagereading.h"
+
 void executionpieces(PieceList& ps, std::string_view input, const exec::Record& rec,
                      const exec::Outcome& outcome, const std::string& output) {
     static constexpr const char* kEndings[] = {"finished", "runtime error", "step bound",
@@ -8,6 +10,7 @@ void executionpieces(PieceList& ps, std::string_view input, const exec::Record& 
         o.raw("{").key("input").cp1251(input);
         o.raw(",").key("ending").str(kEndings[static_cast<int>(outcome.ending)]);
         o.raw(",").key("message").str(outcome.message);
+        writereading(o, outcome.message);
         o.raw(",\"status\":").num(outcome.status).raw(",\"line\":").num(outcome.line);
         o.raw(",\"entry\":").num(outcome.entry).raw(",\"total\":");
         o.num(static_cast<std::int64_t>(rec.total)).raw(",\"cut\":").boolean(rec.cut());

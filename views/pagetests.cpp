@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "views/messagereading.h"
 #include "views/pageexecution.h"
 #include "views/runfacts.h"
 
@@ -35,6 +36,7 @@ void result(TextOut& o, const exec::TestResult& t, std::string_view input) {
     o.raw(",\"got\":");
     line(o, t.difference.got);
     o.raw(",").key("message").str(t.outcome.message);
+    writereading(o, t.outcome.message);
     o.raw(",\"status\":").num(t.outcome.status).raw(",\"expectedstatus\":").num(t.expectedstatus);
     o.raw(",\"steps\":").num(static_cast<std::int64_t>(t.outcome.steps));
     o.raw(",\"step\":").num(t.record ? static_cast<std::int64_t>(t.failstep) : -1);

@@ -3,6 +3,7 @@ import { el, body, fill, fmt, plural } from './dom.js';
 import { D, ident } from './data.js';
 import { selectLine } from './select.js';
 import { say, sayText, sayCountText, code } from './catalog.js';
+import { withReading } from './reading.js';
 import { operationWords } from './operation.js';
 import { failed } from './runtime.js';
 import { state } from './state.js';
@@ -48,7 +49,7 @@ export function drawExecution() {
   }
   const frameName = (f) => (R && R.frames[f] ? R.frames[f][0] : 'main');
   const outputUpTo = (k) => (k < 0 ? '' : X.output.slice(0, S[k][6] + S[k][7]));
-  const ended = X.ending === 'runtime error' ? say('exec.error', { message: X.message })
+  const ended = X.ending === 'runtime error' ? say('exec.error', { message: withReading(X.message, X.reading) })
     : X.ending === 'step bound' ? say('exec.bound', { steps: fmt(X.total) })
     : X.ending === 'refused' ? say('exec.refused', { message: X.message }) : say('exec.finished');
 
@@ -94,7 +95,7 @@ export function drawExecution() {
         ...say('exec.where', { line: s[1] || '?', entry: s[0], what: doing(at),
           frame: s[2] ? sayText('exec.incall', { name: fn, depth: s[2] }) : sayText('exec.inmain') })];
     const change = s && s[3] >= 0 ? el('div', { class: 'exec-change', text: ident(s[3]) + ': ' + s[4] + ' \u2192 ' + s[5] }) : null;
-    const error = at >= 0 && failing(at) ? el('div', { id: 'exec-error', class: 'bad' }, ...say('exec.failed', { message: X.message,
+    const error = at >= 0 && failing(at) ? el('div', { id: 'exec-error', class: 'bad' }, ...say('exec.failed', { message: withReading(X.message, X.reading),
       what: R && R.failure ? operationWords(opOf(R.failure.op), R.failure.values) : doing(at) })) : null;
     fill(now, [...head, change, error]);
     // Every variable of the function this step runs in, from the start (those not yet assigned

@@ -4,6 +4,7 @@ import { D, L } from './data.js';
 import { SM, markText } from './scan.js';
 import { say, sayText, sayCountText } from './catalog.js';
 import { runtimeError, failed } from './runtime.js';
+import { withReading } from './reading.js';
 import { operationWords } from './operation.js';
 import { shownOf, cutNote } from './cut.js';
 import { explanations, wordsOf, snippet } from './explain.js';
@@ -47,7 +48,7 @@ window.ctransStatus = () => {
   if (failed()) {
     const X = D.execution, f = D.facts.run && D.facts.run.failure;
     const what = f ? plain(operationWords({ entry: f.op[0], kind: f.op[1], text: f.op[2], name: f.op[3] }, f.values)) : '';
-    return { kind: 'runtime', line: X.line, text: sayText('status.runtime', { message: X.message, what: what }) };
+    return { kind: 'runtime', line: X.line, text: sayText('status.runtime', { message: withReading(X.message, X.reading), what: what }) };
   }
   if (o.warnings.length) {
     const w = o.warnings[0];

@@ -3,6 +3,7 @@
 import { el } from './dom.js';
 import { D } from './data.js';
 import { say, sayText } from './catalog.js';
+import { withReading } from './reading.js';
 import { selectLine } from './select.js';
 import { operationWords } from './operation.js';
 import { state } from './state.js';
@@ -17,7 +18,7 @@ export function runtimeError() {
   box.append(el('h3', { text: sayText('runtime.head') }));
   const what = f ? operationWords({ entry: f.op[0], kind: f.op[1], text: f.op[2], name: f.op[3] }, f.values)
     : say('op.other', { entry: X.entry });
-  box.append(el('p', { class: 'runtime-what' }, ...say('runtime.what', { message: el('strong', { text: X.message }), operation: what })));
+  box.append(el('p', { class: 'runtime-what' }, ...say('runtime.what', { message: el('strong', { text: withReading(X.message, X.reading) }), operation: what })));
   const links = el('p', { class: 'where' });
   if (X.line > 0) {
     links.append(el('a', { href: '#source', class: 'line-link', text: sayText('link.line', { line: X.line }), onclick: (ev) => { ev.preventDefault();

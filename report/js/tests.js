@@ -5,6 +5,7 @@
 import { el, body, fmt } from './dom.js';
 import { D } from './data.js';
 import { say, sayText, code } from './catalog.js';
+import { withReading } from './reading.js';
 import { drawExecution } from './execution.js';
 import { state } from './state.js';
 
@@ -18,7 +19,7 @@ function resultWords(t) {
       if (t.expected !== null && t.got !== null) return say('tests.output', { line: t.line, expected: code(t.expected), got: code(t.got) });
       if (t.expected !== null) return say('tests.output.ended', { line: t.line, expected: code(t.expected) });
       return say('tests.output.more', { line: t.line, got: code(t.got) });
-    case 'runtime error': return say('tests.runtime', { message: el('strong', { text: t.message }) });
+    case 'runtime error': return say('tests.runtime', { message: el('strong', { text: withReading(t.message, t.reading) }) });
     case 'step limit': return say('tests.steplimit', { steps: fmt(t.steps) });
     case 'status': return say('tests.status', { status: t.status, expected: t.expectedstatus });
     default: return [t.verdict];
