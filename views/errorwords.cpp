@@ -268,22 +268,54 @@ json Words::pass2(const ErrorNote& note, Pass2Kind kind) const {
 
 }  // namespace
 
-json errorwords(const RunRecord& r, std::size_t message, std::size_t limit) {
-    if (message >= r.messages.size()) return nullptr;
-    static const std::vector<ScanMark> none;
-    const Words w{r, r.scan ? *r.scan : none};
-    const Delivered& m = r.messages[message];
+namespace {
+
+// The sentence of message m, the k-th of pass 2's when it is one of them, with its note (null:
+// none was made).
+json wordsof(const Words& w, const Delivered& m, const ErrorNote* note, std::size_t limit) {
     if (m.box) return nullptr;
     if (m.pass == 1) return m.text.compare(0, 5, "Error") == 0 ? w.pass1(limit) : nullptr;
     if (m.pass != 2) return nullptr;
-    std::size_t k = 0;  // its place among pass 2's messages, as the notes count
-    for (std::size_t i = 0; i < message; ++i) k += r.messages[i].pass == 2 ? 1 : 0;
     const Pass2Kind kind = pass2kind(m.text);
     if (kind == Pass2Kind::badchar || kind == Pass2Kind::other) return nullptr;
-    for (const ErrorNote& note : r.translation.notes)
-        if (note.message == k) return w.pass2(note, kind);
+    if (note) return w.pass2(*note, kind);
     const bool alone = kind == Pass2Kind::call || kind == Pass2Kind::nesting;  // needs no note
     ErrorNote unnoted;
     unnoted.found = LEX_END;
     return alone ? w.pass2(unnoted, kind) : nullptr;
+}
+
+const std::vector<ScanMark>& scanof(const RunRecord& r) {
+    static const std::vector<ScanMark> none;
+    return r.scan ? *r.scan : none;
+}
+
+}  // namespace
+
+json errorwords(const RunRecord& r, std::size_t message, std::size_t limit) {
+    if (message >= r.messages.size()) return nullptr;
+    std::size_t k = 0;  // its place among pass 2's messages, as the notes count
+    for (std::size_t i = 0; i < message; ++i) k += r.messages[i].pass == 2 ? 1 : 0;
+    const ErrorNote* note = nullptr;
+    for (const ErrorNote& n : r.translation.notes)
+        if (n.message == k && !note) note = &n;
+    return wordsof(Words{r, scanof(r)}, r.messages[message], note, limit);
+}
+
+std::vector<json> allerrorwords(const RunRecord& r, std::size_t limit) {
+    std::vector<const ErrorNote*> notes;  // by pass 2's message
+    for (const ErrorNote& n : r.translation.notes) {
+        if (notes.size() <= n.message) notes.resize(n.message + 1, nullptr);
+        if (!notes[n.message]) notes[n.message] = &n;
+    }
+    const Words w{r, scanof(r)};
+    std::vector<json> all;
+    all.reserve(r.messages.size());
+    std::size_t k = 0;
+    for (const Delivered& m : r.messages) {
+        const ErrorNote* note = m.pass == 2 && k < notes.size() ? notes[k] : nullptr;
+        if (m.pass == 2) ++k;
+        all.push_back(wordsof(w, m, note, limit));
+    }
+    return all;
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "run/record.h"
@@ -16,3 +17,5 @@
 // The sentence of message `message` (its place in the record's messages), or null where there is
 // none: not an error of pass 1 or pass 2, or one past the `limit` actions of pass 1 a view holds.
 nlohmann::ordered_json errorwords(const RunRecord& r, std::size_t message, std::size_t limit);
+// The same for every message, in the record's order, in one pass over them.
+std::vector<nlohmann::ordered_json> allerrorwords(const RunRecord& r, std::size_t limit);
