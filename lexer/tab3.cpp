@@ -40,8 +40,7 @@ std::size_t Tab3::tempsize(std::int32_t number) {
     return n;
 }
 
-bool Tab3::samename(std::size_t a, std::size_t b) const {
-    if (istemp(a) && istemp(b)) return tempnumber(a) == tempnumber(b);
+bool Tab3::samenamed(std::size_t a, std::size_t b) const {
     if (!istemp(a) && !istemp(b)) return named(a).entry.name == named(b).entry.name;
     const std::size_t t = istemp(a) ? a : b;
     char text[kTempName];

@@ -84,8 +84,12 @@ class Tab3 {
     std::size_t namesize(std::size_t pos) const {
         return istemp(pos) ? tempsize(tempnumber(pos)) : named(pos).entry.name.size();
     }
-    // Whether the names of the entries at `a` and `b` are the same.
-    bool samename(std::size_t a, std::size_t b) const;
+    // Whether the names of the entries at `a` and `b` are the same (two temporaries: the same
+    // number, known inline; the asm writer asks this of many pairs).
+    bool samename(std::size_t a, std::size_t b) const {
+        if (istemp(a) && istemp(b)) return tempnumber(a) == tempnumber(b);
+        return samenamed(a, b);
+    }
 
     // Entry `pos` made anew: the entries from `pos` on are dropped first, as a pass that counts
     // its table from 0 again overwrites what an earlier one left (past the end: appended). A
@@ -151,6 +155,7 @@ class Tab3 {
   private:
     std::int32_t tempisfunc(std::size_t pos) const;
     const idd& madeentry(std::size_t pos) const;
+    bool samenamed(std::size_t a, std::size_t b) const;  // one of them named
     // Drops the entries made for readers (the table is about to change).
     void dropmade() {
         if (made_.load(std::memory_order_relaxed)) [[unlikely]]
