@@ -23,6 +23,7 @@
 #include "platform/ioerror.h"
 #include "platform/textreader.h"
 #include "run/run.h"
+#include "views/catalog.h"
 
 namespace {
 
@@ -218,6 +219,8 @@ void TForm1::place() {
 // The stage window opens with F2 anywhere in the form and from the memos' menus; no control
 // of the form changes for it.
 void TForm1::addstagesopeners() {
+    // The item of ours in the memos' menus speaks the environment's language (Form1's own stay).
+    openstages_.setText(QString::fromStdString(Catalog(environmentlanguage()).say("stages.menu", {})));
     openstages_.setShortcut(Qt::Key_F2);
     openstages_.setShortcutContext(Qt::WindowShortcut);
     addAction(&openstages_);

@@ -29,7 +29,7 @@ QString words(std::string_view key,
 TStages::TStages(TForm1& form) : form_(form) {
     prepare(form_);
     setObjectName(QStringLiteral("Stages"));
-    setWindowTitle(QStringLiteral("Stages"));
+    setWindowTitle(words("stages.title"));
     resize(740, 700);
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)})

@@ -226,6 +226,11 @@ class StagesTest : public QObject {
         t.showform();
         t.stages.open();
         QCOMPARE(t.stages.notice.text().toStdString(), ru.say("stages.norun", {}));
+        QCOMPARE(t.stages.windowTitle().toStdString(), ru.say("stages.title", {}));
+        const QList<QAction*> actions = t.form.actions();
+        QVERIFY(std::any_of(actions.begin(), actions.end(), [&](QAction* a) {
+            return a->text().toStdString() == ru.say("stages.menu", {});
+        }));
         t.stages.close();
         QVERIFY(t.openpage(example()));
         QCOMPARE(t.js(QStringLiteral("document.documentElement.lang")).toString(), QStringLiteral("ru"));
