@@ -350,6 +350,8 @@ class PredictTest(unittest.TestCase):
 
     # Assembly: the asm lines of each source line picked from a shuffled set.
     def test_assembly_picks_each_lines_asm(self):
+        self.open('plain', '#predict')
+        self.clear_scores()
         data = self.open('plain', '#predict')
         lines = data['asm']['lines']
         groups = []
@@ -382,13 +384,17 @@ class PredictTest(unittest.TestCase):
             for t in (own if n else own[1:]):
                 self.choose('assembly', t)
             self.click('#predict-assembly-panel .predict-check')
-            self.assertEqual(self.panel('assembly')['state'], 'right' if n else 'revealed')
+            p = self.panel('assembly')
+            self.assertEqual((p['state'], p['tried'], p['right']), ('right' if n else 'revealed', n + 1, n))
             for t in own:
                 self.assertIn(t, shown())
 
     # The execution on the exercise page: the value a step gives and what a step prints.
     def test_execution_asks_values_and_output(self):
+        self.open('exercise')
+        self.clear_scores()
         data = self.open('exercise')
+        tried = right = 0
         X = data['execution']
         self.assertEqual(self.step('#exec-stepper'), 0)
         for k, s in enumerate(X['steps']):
@@ -410,6 +416,9 @@ class PredictTest(unittest.TestCase):
                 field = self.d.find_element(By.CSS_SELECTOR, '#predict-execution-panel .predict-field')
             field.send_keys(answer + Keys.ENTER)
             self.assertEqual(self.step('#exec-stepper'), k + 1)
+            tried, right = tried + 1, right + (k >= 3)
+            p = self.panel('execution')
+            self.assertEqual((p['tried'], p['right']), (tried, right))
             self.assertEqual(self.js("return document.getElementById('exec-output').textContent"),
                              X['output'][:s[6] + s[7]])
 
