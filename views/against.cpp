@@ -11,6 +11,7 @@
 
 #include "platform/sourcelines.h"
 #include "views/names.h"
+#include "views/rowalign.h"
 #include "views/textout.h"
 
 namespace {
@@ -267,26 +268,9 @@ Pairs likelines(const std::vector<std::size_t>& gone, const std::vector<std::siz
     constexpr std::size_t kMostCells = 1 << 14;
     const std::size_t n = gone.size(), m = come.size();
     if (n == 0 || m == 0 || n * m > kMostCells) return inorder(gone, come);
-    // best[k][l]: the most shared words of gone[k..] and come[l..] paired in order
-    std::vector<std::vector<std::size_t>> shared(n, std::vector<std::size_t>(m)),
-        best(n + 1, std::vector<std::size_t>(m + 1, 0));
-    for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t l = 0; l < m; ++l) shared[k][l] = sharedwords(a[gone[k]], b[come[l]], ids);
-    for (std::size_t k = n; k-- > 0;)
-        for (std::size_t l = m; l-- > 0;) {
-            best[k][l] = std::max(best[k + 1][l], best[k][l + 1]);
-            if (shared[k][l]) best[k][l] = std::max(best[k][l], shared[k][l] + best[k + 1][l + 1]);
-        }
-    Pairs out;
-    for (std::size_t k = 0, l = 0; k < n && l < m;) {
-        if (shared[k][l] && best[k][l] == shared[k][l] + best[k + 1][l + 1])
-            out.emplace_back(k++, l++);
-        else if (best[k][l] == best[k + 1][l])
-            ++k;
-        else
-            ++l;
-    }
-    return out;
+    return bestpairs(n, m, [&](std::size_t k, std::size_t l) {
+        return static_cast<int>(sharedwords(a[gone[k]], b[come[l]], ids));
+    });
 }
 
 std::vector<int> idsof(const std::vector<std::string_view>& texts, Interner& ids) {

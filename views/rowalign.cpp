@@ -1,6 +1,6 @@
 // The middle between the agreeing ends is lined up by the pairing of the greatest total
-// agreement (a dynamic programme over both lists); where that table would be too large (a
-// file of thousands of lines with nothing in common), the rows pair in order.
+// agreement (bestpairs, a dynamic programme over both lists); where that table would be too
+// large (a file of thousands of lines with nothing in common), the rows pair in order.
 #include "views/rowalign.h"
 
 #include <algorithm>
@@ -20,41 +20,50 @@ void inorder(std::vector<RowPair>& out, std::size_t a0, std::size_t a1, std::siz
     }
 }
 
-// The middle rows [a0, a1) and [b0, b1) lined up by the greatest total score.
+// The middle rows [a0, a1) and [b0, b1) lined up by the greatest total score; the rows passed
+// alone between two pairs pair in order.
 void middle(std::vector<RowPair>& out, std::size_t a0, std::size_t a1, std::size_t b0,
             std::size_t b1, const std::function<int(std::size_t, std::size_t)>& score) {
     const std::size_t n = a1 - a0, m = b1 - b0;
     if (n == 0 || m == 0 || n * m > kMostCells) return inorder(out, a0, a1, b0, b1);
-    // best[i][j]: the most agreement of rows i.. and j.. of the middle.
+    std::size_t gi = 0, gj = 0;
+    for (const auto& [i, j] :
+         bestpairs(n, m, [&](std::size_t i, std::size_t j) { return score(a0 + i, b0 + j); })) {
+        inorder(out, a0 + gi, a0 + i, b0 + gj, b0 + j);
+        out.push_back({static_cast<std::int64_t>(a0 + i), static_cast<std::int64_t>(b0 + j)});
+        gi = i + 1;
+        gj = j + 1;
+    }
+    inorder(out, a0 + gi, a1, b0 + gj, b1);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> bestpairs(
+    std::size_t n, std::size_t m, const std::function<int(std::size_t, std::size_t)>& score) {
+    // best[i][j]: the most agreement of rows i.. and j..
     const std::size_t w = m + 1;
     std::vector<std::int32_t> best((n + 1) * w, 0), here(n * m, 0);
     for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < m; ++j) here[i * m + j] = score(a0 + i, b0 + j);
+        for (std::size_t j = 0; j < m; ++j) here[i * m + j] = score(i, j);
     for (std::size_t i = n; i-- > 0;)
         for (std::size_t j = m; j-- > 0;) {
             std::int32_t v = std::max(best[(i + 1) * w + j], best[i * w + j + 1]);
             if (here[i * m + j] > 0) v = std::max(v, here[i * m + j] + best[(i + 1) * w + j + 1]);
             best[i * w + j] = v;
         }
-    // Read the pairing off; the rows passed alone between two pairs pair in order.
-    std::size_t i = 0, j = 0, gi = 0, gj = 0;
-    while (i < n && j < m) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (std::size_t i = 0, j = 0; i < n && j < m;) {
         const std::int32_t s = here[i * m + j];
-        if (s > 0 && best[i * w + j] == s + best[(i + 1) * w + j + 1]) {
-            inorder(out, a0 + gi, a0 + i, b0 + gj, b0 + j);
-            out.push_back({static_cast<std::int64_t>(a0 + i), static_cast<std::int64_t>(b0 + j)});
-            gi = ++i;
-            gj = ++j;
-        } else if (best[i * w + j] == best[(i + 1) * w + j]) {
+        if (s > 0 && best[i * w + j] == s + best[(i + 1) * w + j + 1])
+            out.emplace_back(i++, j++);
+        else if (best[i * w + j] == best[(i + 1) * w + j])
             ++i;
-        } else {
+        else
             ++j;
-        }
     }
-    inorder(out, a0 + gi, a1, b0 + gj, b1);
+    return out;
 }
-
-}  // namespace
 
 std::vector<RowPair> alignrows(std::size_t na, std::size_t nb,
                                const std::function<bool(std::size_t, std::size_t)>& same,

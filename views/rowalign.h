@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // One step of the lining up: rows a (of the first list) and b (of the second) paired, or one
@@ -14,6 +15,11 @@
 struct RowPair {
     std::int64_t a = -1, b = -1;
 };
+
+// Of rows 0..n and 0..m, the pairs in order of the greatest total score(i, j), each pair
+// scoring above 0 (a dynamic programme over n x m cells: the caller bounds them).
+std::vector<std::pair<std::size_t, std::size_t>> bestpairs(
+    std::size_t n, std::size_t m, const std::function<int(std::size_t, std::size_t)>& score);
 
 // `same(i, j)`: rows i and j agree; `score(i, j)`: how much they agree (0: nothing).
 std::vector<RowPair> alignrows(std::size_t na, std::size_t nb,
