@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 Tab3& Tab3::operator=(Tab3&& o) noexcept {
@@ -18,12 +19,18 @@ Tab3& Tab3::operator=(Tab3&& o) noexcept {
 const idd& Tab3::madeentry(std::size_t pos) const {
     std::vector<idd>* made = made_.load(std::memory_order_acquire);
     if (!made) {
-        auto fresh = std::make_unique<std::vector<idd>>(keys_.size());
-        for (std::size_t i = 0; i < keys_.size(); ++i)
-            if (istemp(i)) (*fresh)[i] = {IdName(text(i)), 0, isfunc(i)};
-        // A reader on another thread may have made them first: then its entries are read.
-        if (made_.compare_exchange_strong(made, fresh.get(), std::memory_order_acq_rel))
+        // One reader makes them while the others wait (a page's writers read on several
+        // threads; each making its own copy would cost as many copies at the peak).
+        static std::mutex making;
+        const std::lock_guard<std::mutex> lock(making);
+        made = made_.load(std::memory_order_acquire);
+        if (!made) {
+            auto fresh = std::make_unique<std::vector<idd>>(keys_.size());
+            for (std::size_t i = 0; i < keys_.size(); ++i)
+                if (istemp(i)) (*fresh)[i] = {IdName(text(i)), 0, isfunc(i)};
             made = fresh.release();
+            made_.store(made, std::memory_order_release);
+        }
     }
     return (*made)[pos];
 }

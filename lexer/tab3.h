@@ -1,7 +1,7 @@
 // Table 3 by position: identifiers and temporaries. An identifier (or any entry made from a name)
 // is kept with its name; a temporary only as its number, its name ("T" and the number in decimal)
 // made when it is written. Temporaries are most of a large program's table, so each takes 4
-// bytes instead of a named entry's 32. The writers of the files write the names from the
+// bytes instead of an entry's 24. The writers of the files write the names from the
 // numbers (putname, tempname, TempNames); a reader of whole entries (tab3[i]) gets the temporaries'
 // entries made once, at its first read of one.
 #pragma once
