@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <future>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,6 +126,32 @@ TEST(Tab3, CopiesAndMovesKeepTheEntries) {
     copy.cut(1);
     EXPECT_EQ(copy.size(), 1u);
     EXPECT_EQ(moved.size(), 2u);
+}
+
+// Readers on several threads at once (a page's writers) read one made set of entries.
+TEST(Tab3, ReadersAtOnceReadTheSameEntries) {
+    Tab3 t;
+    for (std::int32_t i = 0; i < 20'000; ++i) {
+        if (i % 7 == 0)
+            t.putnamed(static_cast<std::size_t>(i), "v" + std::to_string(i));
+        else
+            t.puttemp(static_cast<std::size_t>(i), i);
+    }
+    auto read = [&t] {
+        std::vector<const idd*> seen;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const idd& e = t[i];
+            if (e.name != (i % 7 == 0 ? "v" : "T") + std::to_string(i))
+                return std::vector<const idd*>();
+            seen.push_back(&e);
+        }
+        return seen;
+    };
+    std::vector<std::future<std::vector<const idd*>>> readers;
+    for (int k = 0; k < 4; ++k) readers.push_back(std::async(std::launch::async, read));
+    const std::vector<const idd*> first = readers[0].get();
+    ASSERT_EQ(first.size(), t.size());
+    for (std::size_t k = 1; k < readers.size(); ++k) EXPECT_EQ(readers[k].get(), first);
 }
 
 // The counting writer against the plain form, in the orders the writers meet temporaries: one
