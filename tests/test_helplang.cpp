@@ -13,8 +13,8 @@ namespace {
 // The help as the command prints it with the environment `env` (NAME=VALUE, each) and `args`.
 CliOutcome help(const ScratchDir& dir, const std::vector<std::string>& env,
                 const std::vector<std::string>& args = {"--help"}) {
-    std::vector<std::string> wrapper = {"/usr/bin/env", "-u", "LC_ALL", "-u", "LC_MESSAGES",
-                                        "-u", "LANG", "-u", "LANGUAGE"};
+    std::vector<std::string> wrapper = {"/usr/bin/env", "-u",   "LC_ALL", "-u",      "LC_MESSAGES",
+                                        "-u",           "LANG", "-u",     "LANGUAGE"};
     wrapper.insert(wrapper.end(), env.begin(), env.end());
     return runcli(dir, args, wrapper);
 }
@@ -77,7 +77,7 @@ TEST(HelpLanguage, ChosenByOptionThenLcAllLcMessagesLang) {
         {{"LC_ALL=en_US.UTF-8", "LC_MESSAGES=ru_RU.UTF-8"}, {"--help"}, false},
         {{"LC_ALL=C", "LANG=ru_RU.UTF-8"}, {"--help"}, false},
         {{"LC_ALL=", "LANG=ru_RU.UTF-8"}, {"--help"}, true},  // set but empty: the next one
-        {{"LANG=de_DE.UTF-8"}, {"--help"}, false},              // no catalog: English
+        {{"LANG=de_DE.UTF-8"}, {"--help"}, false},            // no catalog: English
         {{"LANG=ru_RU.UTF-8"}, {"--lang", "en", "--help"}, false},
         {{}, {"--help", "--lang", "ru"}, true},
     };
@@ -97,9 +97,9 @@ TEST(HelpLanguage, WhatProgramsReadStaysTheSame) {
     const auto batch = [&](const std::string& out, const std::vector<std::string>& env,
                            const std::vector<std::string>& lang) {
         std::vector<std::string> args = lang;
-        for (const std::string& a : {std::string("-C"), (dir / out).string(), std::string("-j"),
-                                     std::string("1"), (dir / "a.cpp").string(),
-                                     (dir / "b.cpp").string()})
+        for (const std::string& a :
+             {std::string("-C"), (dir / out).string(), std::string("-j"), std::string("1"),
+              (dir / "a.cpp").string(), (dir / "b.cpp").string()})
             args.push_back(a);
         return help(dir, env, args);
     };
@@ -114,7 +114,8 @@ TEST(HelpLanguage, WhatProgramsReadStaysTheSame) {
         for (const char* d : {"/en/", "/ru/"})
             for (std::size_t at; (at = s->find(d)) != std::string::npos;) s->replace(at, 4, "/X/");
     EXPECT_EQ(enout, ruout);
-    EXPECT_EQ(readfile(dir / "en" / "b" / "messages.txt"), readfile(dir / "ru" / "b" / "messages.txt"));
+    EXPECT_EQ(readfile(dir / "en" / "b" / "messages.txt"),
+              readfile(dir / "ru" / "b" / "messages.txt"));
     // A refusal is the same sentence, and a language without a catalog is refused as usage.
     EXPECT_EQ(help(dir, {}, {"--lang", "ru", "--summary", "s.json", "x.cpp"}).err,
               help(dir, {}, {"--summary", "s.json", "x.cpp"}).err);

@@ -23,11 +23,14 @@ TEST(MessageReading, KnownFormsWithTheirNumbers) {
     } cases[] = {
         {"Error1", "message.Error1", {}},
         {"Error4", "message.Error4", {}},
-        {"Ne sovpadaut lexsemi lex=308 \xE8 lx=125 v stroke nst=4", "message.mismatch",
+        {"Ne sovpadaut lexsemi lex=308 \xE8 lx=125 v stroke nst=4",
+         "message.mismatch",
          {{"lex", 308}, {"lx", 125}, {"line", 4}}},
-        {"Ne sovpadaut lexsemi lex=-1 \xE8 lx=59 v stroke nst=12", "message.mismatch",
+        {"Ne sovpadaut lexsemi lex=-1 \xE8 lx=59 v stroke nst=12",
+         "message.mismatch",
          {{"lex", -1}, {"lx", 59}, {"line", 12}}},
-        {"Oshibka sintaksisa v stroke nst=4. Lexsema lex=308", "message.syntax",
+        {"Oshibka sintaksisa v stroke nst=4. Lexsema lex=308",
+         "message.syntax",
          {{"line", 4}, {"lex", 308}}},
         {"stat nst=7", "message.statement", {{"line", 7}}},
         {"Nedopustimiy vyzov funkcii v stroke nst=3", "message.call", {{"line", 3}}},
@@ -37,7 +40,8 @@ TEST(MessageReading, KnownFormsWithTheirNumbers) {
         {"Finich!", "message.finish", {}},
         {"runtime error in line 5: division by zero", "message.runtime.division", {{"line", 5}}},
         {"runtime error in line 12: scan found no integer", "message.runtime.scan", {{"line", 12}}},
-        {"runtime error in line 4294967295: calls nested too deeply", "message.runtime.depth",
+        {"runtime error in line 4294967295: calls nested too deeply",
+         "message.runtime.depth",
          {{"line", 4294967295}}},
     };
     for (const auto& c : cases) {
@@ -49,10 +53,10 @@ TEST(MessageReading, KnownFormsWithTheirNumbers) {
 }
 
 TEST(MessageReading, NearMissesHaveNone) {
-    for (const char* text : {"Error5", "Error", "Error1 ", "Finich", "stat nst=", "stat nst=4x",
-                             "Ne sovpadaut lexsemi lex=308 i lx=125 v stroke nst=4",
-                             "Nedopustimiy simvol v stroke ", "Input/output error", "",
-                             "runtime error in line 5: division by zero!"})
+    for (const char* text :
+         {"Error5", "Error", "Error1 ", "Finich", "stat nst=", "stat nst=4x",
+          "Ne sovpadaut lexsemi lex=308 i lx=125 v stroke nst=4", "Nedopustimiy simvol v stroke ",
+          "Input/output error", "", "runtime error in line 5: division by zero!"})
         EXPECT_FALSE(readmessage(text)) << text;
 }
 
@@ -61,11 +65,11 @@ TEST(MessageReading, EveryMessageOfARunIsRead) {
     const std::string deep = "#\nvoid main ( ) {\na = " + std::string(200, '(') + " b " +
                              std::string(200, ')') + " ;\n}\n";
     const char* sources[] = {
-        "#\nvoid main ( ) {\na = b ;\n5 ;\n}\n",    // Error1, stat, a mismatch, syntax
+        "#\nvoid main ( ) {\na = b ;\n5 ;\n}\n",       // Error1, stat, a mismatch, syntax
         "#\nvoid main ( ) {\na = f ( b ) + 1 ;\n}\n",  // a call inside an expression
-        "#\nvoid main ( ) {\na = b @ c ;\n}\n",      // a bad character
-        "# void main ( ) {\na ( b ) = c ;\n}\n",    // Error2
-        "void main ( ) {\na = b ;\n}\n}\n",          // no #
+        "#\nvoid main ( ) {\na = b @ c ;\n}\n",        // a bad character
+        "# void main ( ) {\na ( b ) = c ;\n}\n",       // Error2
+        "void main ( ) {\na = b ;\n}\n}\n",            // no #
         "int\n",
     };
     std::vector<std::string> texts(std::begin(sources), std::end(sources));
@@ -81,7 +85,8 @@ TEST(MessageReading, EveryMessageOfARunIsRead) {
     }
     EXPECT_GE(keys.size(), 8u);
     for (const std::string& lang : catalogs())
-        for (const std::string& key : keys) EXPECT_TRUE(Catalog(lang).has(key)) << lang << ' ' << key;
+        for (const std::string& key : keys)
+            EXPECT_TRUE(Catalog(lang).has(key)) << lang << ' ' << key;
 }
 
 }  // namespace

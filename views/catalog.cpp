@@ -40,7 +40,9 @@ std::string Catalog::say(
     return text;
 }
 
-bool Catalog::has(std::string_view key) const { return texts_.find(key) != texts_.end(); }
+bool Catalog::has(std::string_view key) const {
+    return texts_.find(key) != texts_.end();
+}
 
 std::vector<std::string> catalogs() {
     std::vector<std::string> codes;

@@ -10,7 +10,7 @@
 #include <vector>
 
 class Catalog {
-public:
+  public:
     // The catalog of language `code`; an unknown code gives an empty one.
     explicit Catalog(std::string_view code);
     const std::string& language() const { return code_; }
@@ -18,11 +18,12 @@ public:
     std::string say(std::string_view key, std::string_view fallback) const;
     // The text of `key` (the English one where this catalog has none) with each {NAME} of
     // `params` filled in.
-    std::string say(std::string_view key,
-                    std::initializer_list<std::pair<std::string_view, std::string_view>> params) const;
+    std::string say(
+        std::string_view key,
+        std::initializer_list<std::pair<std::string_view, std::string_view>> params) const;
     bool has(std::string_view key) const;
 
-private:
+  private:
     std::string code_;
     std::map<std::string, std::string, std::less<>> texts_;
 };

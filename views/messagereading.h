@@ -13,7 +13,7 @@
 #include "views/textout.h"
 
 struct MessageReading {
-    std::string key;  // "message.mismatch", ...
+    std::string key;                                         // "message.mismatch", ...
     std::vector<std::pair<std::string, long long>> numbers;  // its numbers by name, in order
 };
 
