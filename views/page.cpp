@@ -15,6 +15,7 @@
 #include "platform/version.h"
 #include "views/linenotes.h"
 #include "views/against.h"
+#include "views/asmgroups.h"
 #include "views/listing.h"
 #include "views/names.h"
 #include "views/pageexecution.h"
@@ -337,7 +338,9 @@ void assembly(PieceList& ps, const PageState& st) {
                       o.cp1251(comment).ch(']');
                   }
               });
-    ps.add([](TextOut& o) { o.raw("]}"); });
+    ps.add([](TextOut& o) { o.raw("]"); });
+    asmgrouppieces(ps, st.r, std::min(st.asmlines, st.limit));
+    ps.add([](TextOut& o) { o.raw("}"); });
 }
 
 // The program's run in the interpreter, when the record has one (else null).
