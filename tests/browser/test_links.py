@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-# Links and embeds in headless Chromium: test_links.py PLAYGROUND.html PAGE.html [--screenshot PNG].
+# Links and embeds in headless Chromium: test_links.py PLAYGROUND.html PAGE.html.
 # A playground state copied as a link and opened in a fresh browser profile is that state again
 # (text, name, scan input, section, step, predict mode); the embedding parameters (readonly,
 # sections, lang) hold; a cut link is said so; a --html page opens at #section=ID&step=N; the
@@ -138,8 +138,6 @@ class Links(unittest.TestCase):
         data_words = {w.lower() for w in test_lang.WORD.findall(example)} | {'ctrans'}
         self.assertEqual(words.untranslated(d, data_words), [])
         self.assertEqual(d.execute_script('return document.documentElement.lang'), 'ru')
-        if ARGS.get('screenshot'):
-            d.save_screenshot(ARGS['screenshot'])
 
     def test_a_page_opens_at_its_section_and_step(self):
         d = self.d
@@ -164,10 +162,5 @@ class Links(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    argv = sys.argv[1:]
-    if '--screenshot' in argv:
-        i = argv.index('--screenshot')
-        ARGS['screenshot'] = os.path.abspath(argv[i + 1])
-        del argv[i:i + 2]
-    ARGS['playground'], ARGS['page'] = os.path.abspath(argv[0]), os.path.abspath(argv[1])
+    ARGS['playground'], ARGS['page'] = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     unittest.main(argv=sys.argv[:1], verbosity=1)
