@@ -472,8 +472,9 @@ int parseandrun(int argc, char** argv) {
         "  ctrans -C out -- -dash.cpp\n\n"
         "Exit status: 0 translated without error, 1 the source has errors, 2 usage or file error;\n"
         "with several SOURCEs the highest of theirs; with --run the program's.");
-    std::string lang = helplanguage(argc, argv);
-    translatehelp(app, lang, Catalog(lang));
+    std::string lang;
+    addlanguage(app, lang);
+    if (askshelp(argc, argv)) translatehelp(app, Catalog(helplanguage(argc, argv)));
     if (std::string option = emptyassignment(argc, argv); !option.empty())
         return usage(option + ": the name is empty");
     try {

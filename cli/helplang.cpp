@@ -1,6 +1,8 @@
 #include "cli/helplang.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 std::string helplanguage(int argc, char** argv) {
     for (int k = 1; k < argc; ++k) {
@@ -12,15 +14,37 @@ std::string helplanguage(int argc, char** argv) {
     return environmentlanguage();
 }
 
-void translatehelp(CLI::App& app, std::string& lang, const Catalog& catalog) {
-    std::string codes;
-    for (const std::string& c : catalogs()) codes += (codes.empty() ? "" : ", ") + c;
+bool askshelp(int argc, char** argv) {
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view a = argv[k];
+        if (a == "--") break;
+        if (a == "-h" || a == "--help") return true;
+    }
+    return false;
+}
+
+void addlanguage(CLI::App& app, std::string& lang) {
+    // The catalogs are read only when --lang is given: a run that prints no help reads none.
+    const CLI::Validator known(
+        [](std::string& code) -> std::string {
+            const std::vector<std::string> codes = catalogs();
+            if (std::find(codes.begin(), codes.end(), code) != codes.end()) return {};
+            std::string all;
+            for (const std::string& c : codes) all += (all.empty() ? "" : ",") + c;
+            return code + " not in {" + all + "}";
+        },
+        "LANG");
     app.add_option("--lang", lang,
                    "The language of this help ({codes}); by default from LC_ALL, LC_MESSAGES or\n"
                    "LANG, else en. What other programs read (the batch's lines, --summary,\n"
                    "'ctrans:' messages) and the run's own messages and files stay as they are")
         ->type_name("LANG")
-        ->check(CLI::IsMember(catalogs()));
+        ->check(known);
+}
+
+void translatehelp(CLI::App& app, const Catalog& catalog) {
+    std::string codes;
+    for (const std::string& c : catalogs()) codes += (codes.empty() ? "" : ", ") + c;
     const auto text = [&catalog](const std::string& key, const std::string& english) {
         return catalog.say("help." + key, english);
     };

@@ -15,6 +15,11 @@
 // the option's own check.
 std::string helplanguage(int argc, char** argv);
 
-// Adds --lang to `app` (checked against the catalogs), then puts the texts of `catalog` in
-// place of the English ones it has.
-void translatehelp(CLI::App& app, std::string& lang, const Catalog& catalog);
+// Whether `argv` asks for the help (-h or --help before "--").
+bool askshelp(int argc, char** argv);
+
+// Adds --lang to `app`, checked against the catalogs.
+void addlanguage(CLI::App& app, std::string& lang);
+
+// Puts the texts of `catalog` in place of the English ones it has, in the help of `app`.
+void translatehelp(CLI::App& app, const Catalog& catalog);
