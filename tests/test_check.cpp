@@ -388,12 +388,24 @@ TEST(Check, EveryReasonAgreesWithTheRecord) {
                 const std::int32_t v = relation(g, i, j);
                 for (const Said& s : whys.cell(i, j)) {
                     expectincatalogs(s);
-                    if (s.key == "check.why.nocell") EXPECT_EQ(v, kNone);
-                    if (s.key == "check.why.equal") EXPECT_TRUE(v == 100 || v == 130 || v == 90);
-                    if (s.key == "check.why.less") EXPECT_TRUE(v == 30 || v == 130);
-                    if (s.key == "check.why.greater") EXPECT_TRUE(v == -10 || v == 90);
-                    if (s.key == "check.why.ltr") EXPECT_EQ(v, 130);
-                    if (s.key == "check.why.rtr") EXPECT_EQ(v, 90);
+                    if (s.key == "check.why.nocell") {
+                        EXPECT_EQ(v, kNone);
+                    }
+                    if (s.key == "check.why.equal") {
+                        EXPECT_TRUE(v == 100 || v == 130 || v == 90);
+                    }
+                    if (s.key == "check.why.less") {
+                        EXPECT_TRUE(v == 30 || v == 130);
+                    }
+                    if (s.key == "check.why.greater") {
+                        EXPECT_TRUE(v == -10 || v == 90);
+                    }
+                    if (s.key == "check.why.ltr") {
+                        EXPECT_EQ(v, 130);
+                    }
+                    if (s.key == "check.why.rtr") {
+                        EXPECT_EQ(v, 90);
+                    }
                 }
             }
         const Translation& t = r.translation;
@@ -435,16 +447,26 @@ TEST(Check, EveryReasonAgreesWithTheRecord) {
             // A conflict's settlement agrees with the action it led to.
             for (const Said& s : w) {
                 const bool shift = a.action == TraceAction::shift;
-                if (s.key == "check.why.settled.either") EXPECT_TRUE(shift && a.relation == 130);
-                if (s.key == "check.why.settled.nortr") EXPECT_TRUE(shift && a.relation == 90);
-                if (s.key == "check.why.settled.assign") EXPECT_TRUE(shift);
-                if (s.key == "check.why.settled.rtr" || s.key == "check.why.settled.operand")
+                if (s.key == "check.why.settled.either") {
+                    EXPECT_TRUE(shift && a.relation == 130);
+                }
+                if (s.key == "check.why.settled.nortr") {
+                    EXPECT_TRUE(shift && a.relation == 90);
+                }
+                if (s.key == "check.why.settled.assign") {
+                    EXPECT_TRUE(shift);
+                }
+                if (s.key == "check.why.settled.rtr" || s.key == "check.why.settled.operand") {
                     EXPECT_EQ(a.action, TraceAction::reduce);
+                }
             }
             EXPECT_EQ(w[0].params["line"], a.line);
-            if (a.action == TraceAction::reduce) EXPECT_EQ(w[0].params["rule"]["number"], a.rule);
-            if (a.action == TraceAction::shift && a.relation != kNoRelation)
+            if (a.action == TraceAction::reduce) {
+                EXPECT_EQ(w[0].params["rule"]["number"], a.rule);
+            }
+            if (a.action == TraceAction::shift && a.relation != kNoRelation) {
                 EXPECT_EQ(w[0].params["value"], a.relation);
+            }
         }
     }
 }
