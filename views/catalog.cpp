@@ -30,9 +30,11 @@ std::string Catalog::say(
     std::string_view key,
     std::initializer_list<std::pair<std::string_view, std::string_view>> params) const {
     static const Catalog english("en");
-    std::string text = has(key) ? say(key, "") : english.say(key, "[" + std::string(key) + "]");
+    // Marks built by append: gcc 12 warns falsely (-Wrestrict) on "[" + std::string(...) here.
+    std::string text =
+        has(key) ? say(key, "") : english.say(key, std::string("[").append(key).append("]"));
     for (const auto& [name, value] : params) {
-        const std::string mark = "{" + std::string(name) + "}";
+        const std::string mark = std::string("{").append(name).append("}");
         for (std::size_t at = text.find(mark); at != std::string::npos;
              at = text.find(mark, at + value.size()))
             text.replace(at, mark.size(), value);
