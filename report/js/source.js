@@ -5,12 +5,13 @@ import { markedLine } from './scan.js';
 import { List } from './list.js';
 import { selectLine, pickLine } from './select.js';
 import { sayText } from './catalog.js';
+import { withReading } from './reading.js';
 
 const messagesOfLine = new Map();
 for (const m of D.outcome.messages) {
   if (m.line > 0) {
     if (!messagesOfLine.has(m.line)) messagesOfLine.set(m.line, []);
-    messagesOfLine.get(m.line).push(m.text);
+    messagesOfLine.get(m.line).push(withReading(m.text, m.reading));
   }
 }
 export function drawSource() {
