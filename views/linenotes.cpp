@@ -4,6 +4,7 @@
 #include "views/linenotes.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "codegen/asmorigin.h"
@@ -11,115 +12,120 @@
 
 namespace {
 
-// Each note's key and parameter names; the enum below numbers them in the same order.
-#define CTRANS_NOTE_KEYS(X)                                                  \
-    X(ValVar, "note.val.var", "name")                                        \
-    X(ValTemp, "note.val.temp", "name expr:e")                               \
-    X(ValNum, "note.val.num", "value")                                       \
-    X(ValFunc, "note.val.func", "name")                                      \
-    X(ValNone, "note.val.none", "text")                                      \
-    X(PFunStart, "note.p.funstart", "name line")                             \
-    X(PFunStartNone, "note.p.funstart.none", "line")                         \
-    X(PFunName, "note.p.funname", "name")                                    \
-    X(PParam, "note.p.param", "n name fun")                                  \
-    X(PFunParams, "note.p.funparams", "fun")                                 \
-    X(PFunClose, "note.p.funclose", "fun")                                   \
-    X(PFunEnd, "note.p.funend", "fun")                                       \
-    X(PMain, "note.p.main", "line")                                          \
-    X(PScan, "note.p.scan", "name line")                                     \
-    X(PScanTarget, "note.p.scantarget", "name line")                         \
-    X(PTarget, "note.p.target", "name stmt line")                            \
-    X(PAssign, "note.p.assign", "stmt")                                      \
-    X(PValue, "note.p.value", "value target")                                \
-    X(PCallName, "note.p.callname", "fun stmt")                              \
-    X(PCallOpen, "note.p.callopen", "fun")                                   \
-    X(PArg, "note.p.arg", "n name fun")                                      \
-    X(PCallClose, "note.p.callclose", "fun")                                 \
-    X(PPrint, "note.p.print", "line")                                        \
-    X(PPrintValue, "note.p.printvalue", "value line")                        \
-    X(PRet, "note.p.ret", "line")                                            \
-    X(PRetValue, "note.p.retvalue", "value line")                            \
-    X(PIf, "note.p.if", "cond line")                                         \
-    X(PIfLeft, "note.p.ifleft", "value cond")                                \
-    X(PIfCompare, "note.p.ifcompare", "op cond")                             \
-    X(PIfRight, "note.p.ifright", "value cond")                              \
-    X(PIfOnly, "note.p.ifonly", "value line")                                \
-    X(PJumpTarget, "note.p.jumptarget", "n line cond")                       \
-    X(PJump, "note.p.jump", "n line")                                        \
-    X(PTriadTemp, "note.p.triadtemp", "temp k triad:t")                      \
-    X(PTriadAssign, "note.p.triadassign", "temp k triad:t")                  \
-    X(PTriadLeft, "note.p.triadleft", "value k triad:t")                     \
-    X(PTriadOp, "note.p.triadop", "op k triad:t")                            \
-    X(PTriadRight, "note.p.triadright", "value k triad:t")                   \
-    X(POp, "note.p.op", "name row")                                          \
-    X(POperand, "note.p.operand", "value")                                   \
-    X(PReceiver, "note.p.receiver", "name")                                  \
-    X(PZero, "note.p.zero", "n")                                             \
-    X(POther, "note.p.other", "table index")                                 \
-    X(TFlushed, "note.t.flushed", "temp triad line from to")                 \
-    X(TFlushedExpr, "note.t.flushed.expr", "temp triad expr:e line from to") \
-    X(TPending, "note.t.pending", "temp triad line")                         \
-    X(TPendingExpr, "note.t.pending.expr", "temp triad expr:e line")         \
-    X(AHeadCpu, "note.a.head.cpu", "")                                       \
-    X(AHeadModel, "note.a.head.model", "")                                   \
-    X(AHeadData, "note.a.head.data", "")                                     \
-    X(AHeadBuff, "note.a.head.buff", "")                                     \
-    X(AData, "note.a.data", "name")                                          \
-    X(ADataTemp, "note.a.data.temp", "value")                                \
-    X(ALabel, "note.a.label", "n line cond")                                 \
-    X(ALabelMany, "note.a.label.many", "n count line")                       \
-    X(ALabelPlain, "note.a.label.plain", "n")                                \
-    X(ALoad, "note.a.assign.load", "value target")                           \
-    X(AStore, "note.a.assign.store", "target stmt line")                     \
-    X(AStorePlain, "note.a.assign.storeplain", "target")                     \
-    X(ATriadLeft, "note.a.triad.left", "value reg triad:t")                  \
-    X(ATriadRight, "note.a.triad.right", "value reg triad:t")                \
-    X(ATriadSwapFirst, "note.a.triad.swapfirst", "value reg triad:t")        \
-    X(ATriadSwapSecond, "note.a.triad.swapsecond", "value reg triad:t")      \
-    X(ATriadAdd, "note.a.triad.add", "first second expr:e")                  \
-    X(ATriadSub, "note.a.triad.sub", "first second expr:e")                  \
-    X(ATriadMul, "note.a.triad.mul", "first second expr:e")                  \
-    X(ATriadDiv, "note.a.triad.div", "second expr:e")                        \
-    X(ATriadDivComma, "note.a.triad.divcomma", "second expr:e")              \
-    X(ATriadStore, "note.a.triad.store", "reg temp expr:e")                  \
-    X(AJump, "note.a.jump", "mnemonic n line cond meaning")                  \
-    X(AJumpBare, "note.a.jump.bare", "n line")                               \
-    X(JumpJna, "note.jmp.jna", "")                                           \
-    X(JumpJnb, "note.jmp.jnb", "")                                           \
-    X(JumpJn, "note.jmp.jn", "")                                             \
-    X(JumpJa, "note.jmp.ja", "")                                             \
-    X(JumpJb, "note.jmp.jb", "")                                             \
-    X(AScanAh, "note.a.scan.ah", "name line")                                \
-    X(AScanDi, "note.a.scan.di", "name")                                     \
-    X(AScanBx, "note.a.scan.bx", "name")                                     \
-    X(AScanCx, "note.a.scan.cx", "name")                                     \
-    X(AScanDl, "note.a.scan.dl", "name")                                     \
-    X(AScanInt, "note.a.scan.int", "name line")                              \
-    X(ARet, "note.a.ret", "value line")                                      \
-    X(AIfLeft, "note.a.if.left", "value cond line")                          \
-    X(AIfRight, "note.a.if.right", "value cond")                             \
-    X(AIfCmp, "note.a.if.cmp", "cond line")                                  \
-    X(AIfRightNone, "note.a.if.rightnone", "line")                           \
-    X(AIfCmpNone, "note.a.if.cmpnone", "line")                               \
-    X(APrintAh, "note.a.print.ah", "line")                                   \
-    X(APrintDl, "note.a.print.dl", "value")                                  \
-    X(APrintInt, "note.a.print.int", "line")                                 \
-    X(AFun, "note.a.fun", "name line")                                       \
-    X(AFunParam, "note.a.fun.param", "name n reg fun")                       \
-    X(ACallArg, "note.a.call.arg", "value n reg fun")                        \
-    X(ACall, "note.a.call", "fun target line")                               \
-    X(ACallPlain, "note.a.call.plain", "fun line")                           \
-    X(AFunEnd, "note.a.funend", "fun")                                       \
-    X(AStart, "note.a.start", "line")                                        \
-    X(ATailAh, "note.a.tail.ah", "")                                         \
-    X(ATailInt, "note.a.tail.int", "")                                       \
-    X(ATailEnd, "note.a.tail.end", "")                                       \
-    X(AOther, "note.a.other", "")
+// Each note's key, its parameter names and how the page data gives each (NoteKey::page); the
+// enum below numbers them in the same order.
+#define CTRANS_NOTE_KEYS(X)                                                            \
+    X(ValVar, "note.val.var", "name", "n")                                             \
+    X(ValTemp, "note.val.temp", "name expr:e", "Me")                                   \
+    X(ValNum, "note.val.num", "value", "-")                                            \
+    X(ValFunc, "note.val.func", "name", "n")                                           \
+    X(ValNone, "note.val.none", "text", "-")                                           \
+    X(PFunStart, "note.p.funstart", "name line", "nl")                                 \
+    X(PFunStartNone, "note.p.funstart.none", "line", "l")                              \
+    X(PFunName, "note.p.funname", "name", "n")                                         \
+    X(PParam, "note.p.param", "n name fun", "-nn")                                     \
+    X(PFunParams, "note.p.funparams", "fun", "n")                                      \
+    X(PFunClose, "note.p.funclose", "fun", "n")                                        \
+    X(PFunEnd, "note.p.funend", "fun", "n")                                            \
+    X(PMain, "note.p.main", "line", "l")                                               \
+    X(PScan, "note.p.scan", "name line", "nl")                                         \
+    X(PScanTarget, "note.p.scantarget", "name line", "nl")                             \
+    X(PTarget, "note.p.target", "name stmt line", "nsl")                               \
+    X(PAssign, "note.p.assign", "stmt", "s")                                           \
+    X(PValue, "note.p.value", "value target", "-n")                                    \
+    X(PCallName, "note.p.callname", "fun stmt", "ns")                                  \
+    X(PCallOpen, "note.p.callopen", "fun", "n")                                        \
+    X(PArg, "note.p.arg", "n name fun", "-nn")                                         \
+    X(PCallClose, "note.p.callclose", "fun", "n")                                      \
+    X(PPrint, "note.p.print", "line", "l")                                             \
+    X(PPrintValue, "note.p.printvalue", "value line", "-l")                            \
+    X(PRet, "note.p.ret", "line", "l")                                                 \
+    X(PRetValue, "note.p.retvalue", "value line", "-l")                                \
+    X(PIf, "note.p.if", "cond line", "cl")                                             \
+    X(PIfLeft, "note.p.ifleft", "value cond", "-c")                                    \
+    X(PIfCompare, "note.p.ifcompare", "op cond", "-c")                                 \
+    X(PIfRight, "note.p.ifright", "value cond", "-c")                                  \
+    X(PIfOnly, "note.p.ifonly", "value line", "-l")                                    \
+    X(PJumpTarget, "note.p.jumptarget", "n line cond", "--c")                          \
+    X(PJump, "note.p.jump", "n line", "--")                                            \
+    X(PTriadTemp, "note.p.triadtemp", "temp k triad:t", "o-T")                         \
+    X(PTriadAssign, "note.p.triadassign", "temp k triad:t", "n-T")                     \
+    X(PTriadLeft, "note.p.triadleft", "value k triad:t", "--T")                        \
+    X(PTriadOp, "note.p.triadop", "op k triad:t", "--T")                               \
+    X(PTriadRight, "note.p.triadright", "value k triad:t", "--T")                      \
+    X(POp, "note.p.op", "name row", "--")                                              \
+    X(POperand, "note.p.operand", "value", "-")                                        \
+    X(PReceiver, "note.p.receiver", "name", "n")                                       \
+    X(PZero, "note.p.zero", "n", "-")                                                  \
+    X(POther, "note.p.other", "table index", "--")                                     \
+    X(TFlushed, "note.t.flushed", "temp triad line from to", "mxl--")                  \
+    X(TFlushedExpr, "note.t.flushed.expr", "temp triad expr:e line from to", "m-xl--") \
+    X(TPending, "note.t.pending", "temp triad line", "mxl")                            \
+    X(TPendingExpr, "note.t.pending.expr", "temp triad expr:e line", "m-xl")           \
+    X(AHeadCpu, "note.a.head.cpu", "", "")                                             \
+    X(AHeadModel, "note.a.head.model", "", "")                                         \
+    X(AHeadData, "note.a.head.data", "", "")                                           \
+    X(AHeadBuff, "note.a.head.buff", "", "")                                           \
+    X(AData, "note.a.data", "name", "n")                                               \
+    X(ADataTemp, "note.a.data.temp", "value", "-")                                     \
+    X(ALabel, "note.a.label", "n line cond", "--c")                                    \
+    X(ALabelMany, "note.a.label.many", "n count line", "---")                          \
+    X(ALabelPlain, "note.a.label.plain", "n", "-")                                     \
+    X(ALoad, "note.a.assign.load", "value target", "-n")                               \
+    X(AStore, "note.a.assign.store", "target stmt line", "ns-")                        \
+    X(AStorePlain, "note.a.assign.storeplain", "target", "n")                          \
+    X(ATriadLeft, "note.a.triad.left", "value reg triad:t", "-rt")                     \
+    X(ATriadRight, "note.a.triad.right", "value reg triad:t", "-rt")                   \
+    X(ATriadSwapFirst, "note.a.triad.swapfirst", "value reg triad:t", "-rt")           \
+    X(ATriadSwapSecond, "note.a.triad.swapsecond", "value reg triad:t", "-rt")         \
+    X(ATriadAdd, "note.a.triad.add", "first second expr:e", "rre")                     \
+    X(ATriadSub, "note.a.triad.sub", "first second expr:e", "rre")                     \
+    X(ATriadMul, "note.a.triad.mul", "first second expr:e", "rre")                     \
+    X(ATriadDiv, "note.a.triad.div", "second expr:e", "re")                            \
+    X(ATriadDivComma, "note.a.triad.divcomma", "second expr:e", "re")                  \
+    X(ATriadStore, "note.a.triad.store", "reg temp expr:e", "rne")                     \
+    X(AJump, "note.a.jump", "mnemonic n line cond meaning", "---c-")                   \
+    X(AJumpBare, "note.a.jump.bare", "n line", "--")                                   \
+    X(JumpJna, "note.jmp.jna", "", "")                                                 \
+    X(JumpJnb, "note.jmp.jnb", "", "")                                                 \
+    X(JumpJn, "note.jmp.jn", "", "")                                                   \
+    X(JumpJa, "note.jmp.ja", "", "")                                                   \
+    X(JumpJb, "note.jmp.jb", "", "")                                                   \
+    X(AScanAh, "note.a.scan.ah", "name line", "n-")                                    \
+    X(AScanDi, "note.a.scan.di", "name", "n")                                          \
+    X(AScanBx, "note.a.scan.bx", "name", "n")                                          \
+    X(AScanCx, "note.a.scan.cx", "name", "n")                                          \
+    X(AScanDl, "note.a.scan.dl", "name", "n")                                          \
+    X(AScanInt, "note.a.scan.int", "name line", "n-")                                  \
+    X(ARet, "note.a.ret", "value line", "--")                                          \
+    X(AIfLeft, "note.a.if.left", "value cond line", "-c-")                             \
+    X(AIfRight, "note.a.if.right", "value cond", "-c")                                 \
+    X(AIfCmp, "note.a.if.cmp", "cond line", "c-")                                      \
+    X(AIfRightNone, "note.a.if.rightnone", "line", "-")                                \
+    X(AIfCmpNone, "note.a.if.cmpnone", "line", "-")                                    \
+    X(APrintAh, "note.a.print.ah", "line", "-")                                        \
+    X(APrintDl, "note.a.print.dl", "value", "-")                                       \
+    X(APrintInt, "note.a.print.int", "line", "-")                                      \
+    X(AFun, "note.a.fun", "name line", "n-")                                           \
+    X(AFunParam, "note.a.fun.param", "name n reg fun", "n-rn")                         \
+    X(ACallArg, "note.a.call.arg", "value n reg fun", "--rn")                          \
+    X(ACall, "note.a.call", "fun target line", "nn-")                                  \
+    X(ACallPlain, "note.a.call.plain", "fun line", "n-")                               \
+    X(AFunEnd, "note.a.funend", "fun", "n")                                            \
+    X(AStart, "note.a.start", "line", "-")                                             \
+    X(ATailAh, "note.a.tail.ah", "", "")                                               \
+    X(ATailInt, "note.a.tail.int", "", "")                                             \
+    X(ATailEnd, "note.a.tail.end", "", "")                                             \
+    X(AOther, "note.a.other", "", "")
 
-#define CTRANS_NOTE_ENUM(id, key, params) id,
+#define CTRANS_NOTE_ENUM(id, key, params, page) id,
 enum K : std::size_t { CTRANS_NOTE_KEYS(CTRANS_NOTE_ENUM) };
-#define CTRANS_NOTE_ROW(id, key, params) {key, params},
+#define CTRANS_NOTE_ROW(id, key, params, page) {key, params, page},
 constexpr NoteKey kKeys[] = {CTRANS_NOTE_KEYS(CTRANS_NOTE_ROW)};
+
+// The registers the notes name, for the page to give by number.
+constexpr std::string_view kRegisters[] = {"AL", "BL", "CL", "DL", "AH", "BH", "CH", "DH",
+                                           "AX", "BX", "CX", "DX", "SI", "DI", "BP", "SP"};
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -153,7 +159,11 @@ struct LineNotes::Writer {
     void num(std::int64_t n) { out.num(n); }
     void code(std::string_view t) { out.code(t); }
     void note(K key) { Opened o(out, key); }
-    void name(lexref e) { code(s.text(e)); }
+    void name(lexref e) { out.name(s, e); }
+    void statement(std::int32_t first) { out.statement(s, first); }
+    void condition(const IfShape& f) {
+        out.condition(s, static_cast<std::size_t>(&f - s.ifs.data()));
+    }
     std::int32_t line(std::int64_t pos) const { return s.line(pos); }
 
     // What a value entry is: a variable, a temporary with its expression, a number.
@@ -266,12 +276,12 @@ void LineNotes::Writer::postfix(std::int64_t i) {
         case Role::target: {
             Opened o(out, PTarget);
             name(e);
-            code(s.statement(r.of));
+            statement(r.of);
             return num(line(i));
         }
         case Role::assign: {
             Opened o(out, PAssign);
-            return code(s.statement(r.of));
+            return statement(r.of);
         }
         case Role::value: {
             Opened o(out, PValue);
@@ -281,7 +291,7 @@ void LineNotes::Writer::postfix(std::int64_t i) {
         case Role::callname: {
             Opened o(out, PCallName);
             name(e);
-            return code(s.statement(r.of));
+            return statement(r.of);
         }
         case Role::callopen:
         case Role::callclose: {
@@ -320,19 +330,19 @@ void LineNotes::Writer::ifentry(std::int64_t i, const EntryRole& r) {
     switch (r.role) {
         case Role::ifstart: {
             Opened o(out, PIf);
-            code(s.condition(*f));
+            condition(*f);
             return num(line(i));
         }
         case Role::ifleft:
         case Role::ifright: {
             Opened o(out, r.role == Role::ifleft ? PIfLeft : PIfRight);
             value(e);
-            return code(s.condition(*f));
+            return condition(*f);
         }
         case Role::ifcompare: {
             Opened o(out, PIfCompare);
             name(e);
-            return code(s.condition(*f));
+            return condition(*f);
         }
         case Role::ifonly: {
             Opened o(out, PIfOnly);
@@ -343,7 +353,7 @@ void LineNotes::Writer::ifentry(std::int64_t i, const EntryRole& r) {
             Opened o(out, PJumpTarget);
             num(f->number);
             num(line(f->start));
-            return code(s.condition(*f));
+            return condition(*f);
         }
         default: {
             Opened o(out, PJump);
@@ -403,16 +413,13 @@ void LineNotes::Writer::entryalone(std::int64_t i) {
 }
 
 void LineNotes::Writer::triad(std::size_t k) {
-    const ::triad& tr = s.t.triads[k];
     const std::int32_t q = s.flushed[k];
     const std::string own = s.triadtext(static_cast<std::int32_t>(k));
     const std::string& expr = s.expression(static_cast<std::int32_t>(k));
     const bool same = own == expr;
     const K key = q >= 0 ? (same ? TFlushed : TFlushedExpr) : (same ? TPending : TPendingExpr);
     Opened o(out, key);
-    code(s.text(tr.result >= 0 && static_cast<std::size_t>(tr.result) < s.t.lexemes.size()
-                    ? s.t.lexemes[static_cast<std::size_t>(tr.result)]
-                    : lexref{-1, 0}));
+    name(s.temp(static_cast<std::int32_t>(k)));
     code(own);
     if (!same) num(static_cast<std::int64_t>(k));
     num(s.t.lines ? lineof(s.t.lines->triads, k) : 0);
@@ -500,7 +507,7 @@ void LineNotes::Writer::label(std::int64_t at) {
     num(at + 1);
     if (count > 1) num(count);
     num(line(f->start));
-    if (count == 1) code(s.condition(*f));
+    if (count == 1) condition(*f);
 }
 
 void LineNotes::Writer::assign(std::int64_t at, std::size_t part) {
@@ -517,7 +524,7 @@ void LineNotes::Writer::assign(std::int64_t at, std::size_t part) {
     }
     Opened n(out, AStore);
     name(target);
-    code(s.statement(r.of));
+    statement(r.of);
     num(line(at));
 }
 
@@ -569,7 +576,7 @@ void LineNotes::Writer::jump(std::int64_t at) {
     code(mnemonic);
     num(n);
     num(line(f->start));
-    code(s.condition(*f));
+    condition(*f);
     note(static_cast<K>(JumpJna + static_cast<std::size_t>(f->row - ROW_MEN)));
 }
 
@@ -581,7 +588,10 @@ void LineNotes::Writer::compare(std::int64_t at, std::size_t part) {
     if (part == 0) {
         Opened n(out, AIfLeft);
         value(s.entry(at + 1));
-        code(f ? s.condition(*f) : std::string());
+        if (f)
+            condition(*f);
+        else
+            code("");
         return num(line(at));
     }
     if (!compares) {
@@ -591,10 +601,10 @@ void LineNotes::Writer::compare(std::int64_t at, std::size_t part) {
     if (part == 1) {
         Opened n(out, AIfRight);
         value(s.entry(at + 3));
-        return code(s.condition(*f));
+        return condition(*f);
     }
     Opened n(out, AIfCmp);
-    code(s.condition(*f));
+    condition(*f);
     num(line(at));
 }
 
@@ -645,30 +655,98 @@ const std::vector<AsmOrigin>& originsof(const RunRecord& r) {
     return r.asmwritten && r.asmout ? r.asmout->origins : none;
 }
 
-// A note as the page data has it: [key, parameters...], a parameter a number, a string or a
+// A note as the page data has it: [key, parameters...], each parameter as its key's page
+// kinds say (NoteKey::page): left out where the page takes it from the note's own row or the
+// parameter before, a name, statement or condition by its number, else a number, a string or a
 // note.
 class JsonNotes final : public NoteSink {
   public:
-    explicit JsonNotes(TextOut& o) : o_(o) {}
+    JsonNotes(TextOut& o, const std::vector<std::int32_t>& statements)
+        : o_(o), statements_(statements) {}
     void open(std::size_t key) override {
-        if (depth_++) o_.ch(',');
+        if (depth_ > 0) {
+            take();
+            o_.ch(',');
+        }
+        if (depth_ < kDepth) open_[depth_] = {kKeys[key].page, 0};
+        ++depth_;
         o_.ch('[').num(static_cast<std::int64_t>(key));
     }
-    void num(std::int64_t n) override { o_.ch(',').num(n); }
-    void code(std::string_view text) override { o_.ch(',').str(text); }
+    void num(std::int64_t n) override {
+        if (!left(take())) o_.ch(',').num(n);
+    }
+    void code(std::string_view text) override {
+        const char kind = take();
+        if (left(kind)) return;
+        const auto reg = std::find(std::begin(kRegisters), std::end(kRegisters), text);
+        if (kind == 'r' && reg != std::end(kRegisters))
+            o_.ch(',').num(reg - std::begin(kRegisters));
+        else
+            o_.ch(',').str(text);
+    }
+    void name(const StreamRoles& s, lexref e) override {
+        const char kind = take();
+        if (left(kind)) return;
+        if (kind == 'n' && (e.table == 3 || e.table == 5) && e.index >= 0 &&
+            static_cast<std::size_t>(e.index) < s.t.tab3.size())
+            o_.ch(',').num(e.index);
+        else
+            o_.ch(',').str(s.text(e));
+    }
+    void statement(const StreamRoles& s, std::int32_t first) override {
+        const char kind = take();
+        if (left(kind)) return;
+        const auto at = std::lower_bound(statements_.begin(), statements_.end(), first);
+        if (kind == 's' && at != statements_.end() && *at == first)
+            o_.ch(',').num(at - statements_.begin());
+        else
+            o_.ch(',').str(s.statement(first));
+    }
+    void condition(const StreamRoles& s, std::size_t k) override {
+        const char kind = take();
+        if (left(kind)) return;
+        if (kind == 'c')
+            o_.ch(',').num(static_cast<std::int64_t>(k));
+        else
+            o_.ch(',').str(s.condition(s.ifs[k]));
+    }
     void close() override {
         --depth_;
         o_.ch(']');
     }
 
   private:
+    struct Open {
+        std::string_view kinds;
+        std::size_t next = 0;
+    };
+    static constexpr int kDepth = 4;  // a note, its value's note, and room to spare
+    // The page kind of the parameter that comes next.
+    char take() {
+        if (depth_ < 1 || depth_ > kDepth) return '-';
+        Open& n = open_[depth_ - 1];
+        return n.next < n.kinds.size() ? n.kinds[n.next++] : '-';
+    }
+    static bool left(char kind) {
+        return kind == 'l' || kind == 'x' || kind == 'E' || kind == 'T' || kind == 'o' ||
+               kind == 'm' || kind == 'M';
+    }
+
     TextOut& o_;
+    const std::vector<std::int32_t>& statements_;
+    std::array<Open, kDepth> open_{};
     int depth_ = 0;
 };
 
 }  // namespace
 
-LineNotes::LineNotes(const RunRecord& r) : origins_(originsof(r)), roles_(r.translation) {}
+LineNotes::LineNotes(const RunRecord& r) : origins_(originsof(r)), roles_(r.translation) {
+    for (const EntryRole& e : roles_.roles)
+        if (e.role == Role::target || e.role == Role::assign || e.role == Role::callname)
+            statements_.push_back(e.of);
+    std::sort(statements_.begin(), statements_.end());
+    statements_.erase(std::unique(statements_.begin(), statements_.end()), statements_.end());
+}
 
 void LineNotes::postfix(std::size_t i, NoteSink& out) const {
     Writer{roles_, out}.postfix(static_cast<std::int64_t>(i));
@@ -690,17 +768,14 @@ void notepieces(PieceList& ps, const LineNotes& notes, std::size_t postfixshown,
         o.raw("{").key("keys").ch('[');
         for (std::size_t k = 0; k < std::size(kKeys); ++k) {
             o.raw(k ? ",[" : "[").str(kKeys[k].key).raw(",[");
-            std::string kinds;
             std::string_view params = kKeys[k].params;
             for (bool first = true; !params.empty(); first = false) {
                 const std::size_t end = std::min(params.find(' '), params.size());
                 const std::string_view param = params.substr(0, end);
-                const std::size_t colon = param.find(':');
-                o.raw(first ? "" : ",").str(param.substr(0, colon));
-                kinds += colon == std::string_view::npos ? '-' : param[colon + 1];
+                o.raw(first ? "" : ",").str(param.substr(0, param.find(':')));
                 params.remove_prefix(std::min(end + 1, params.size()));
             }
-            o.raw("],").str(kinds).raw("]");
+            o.raw("],").str(kKeys[k].page).raw("]");
         }
         o.raw("],").key("exprs");
     });
@@ -711,26 +786,43 @@ void notepieces(PieceList& ps, const LineNotes& notes, std::size_t postfixshown,
     });
     ps.add([](TextOut& o) { o.raw(",").key("triadtexts"); });
     ps.list(ntriads, [&roles](TextOut& o, std::size_t k) {
-        const ::triad& t = roles.t.triads[k];
-        const lexref temp =
-            t.result >= 0 && static_cast<std::size_t>(t.result) < roles.t.lexemes.size()
-                ? roles.t.lexemes[static_cast<std::size_t>(t.result)]
-                : lexref{-1, 0};
-        o.str(roles.text(temp) + " = " + roles.triadtext(static_cast<std::int32_t>(k)));
+        const auto n = static_cast<std::int32_t>(k);
+        o.str(roles.text(roles.temp(n)) + " = " + roles.triadtext(n));
     });
+    ps.add([](TextOut& o) { o.raw(",").key("temprows"); });
+    ps.list(ntriads, [&roles](TextOut& o, std::size_t k) {
+        const lexref e = roles.temp(static_cast<std::int32_t>(k));
+        if ((e.table == 3 || e.table == 5) && e.index >= 0 &&
+            static_cast<std::size_t>(e.index) < roles.t.tab3.size())
+            o.num(e.index);
+        else
+            o.str(roles.text(e));
+    });
+    ps.add([](TextOut& o) {
+        o.raw(",").key("registers").ch('[');
+        for (std::size_t k = 0; k < std::size(kRegisters); ++k)
+            o.raw(k ? "," : "").str(kRegisters[k]);
+        o.raw("],").key("statements");
+    });
+    ps.list(notes.statements().size(), [&notes, &roles](TextOut& o, std::size_t k) {
+        o.str(roles.statement(notes.statements()[k]));
+    });
+    ps.add([](TextOut& o) { o.raw(",").key("conditions"); });
+    ps.list(roles.ifs.size(),
+            [&roles](TextOut& o, std::size_t k) { o.str(roles.condition(roles.ifs[k])); });
     ps.add([](TextOut& o) { o.raw(",").key("postfix"); });
     ps.list(postfixshown, [&notes](TextOut& o, std::size_t i) {
-        JsonNotes out(o);
+        JsonNotes out(o, notes.statements());
         notes.postfix(i, out);
     });
     ps.add([](TextOut& o) { o.raw(",").key("triads"); });
     ps.list(ntriads, [&notes](TextOut& o, std::size_t k) {
-        JsonNotes out(o);
+        JsonNotes out(o, notes.statements());
         notes.triad(k, out);
     });
     ps.add([](TextOut& o) { o.raw(",").key("asm"); });
     ps.list(std::min(asmshown, notes.asmlines()), [&notes](TextOut& o, std::size_t j) {
-        JsonNotes out(o);
+        JsonNotes out(o, notes.statements());
         notes.asmline(j, out);
     });
     ps.add([](TextOut& o) { o.raw("}"); });

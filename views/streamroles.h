@@ -76,6 +76,8 @@ class StreamRoles {
     const EntryRole& at(std::int64_t pos) const;
     lexref entry(std::int64_t pos) const;
     std::int32_t line(std::int64_t pos) const;
+    // The lexeme triad `k` makes, its temporary ({-1, 0}: none).
+    lexref temp(std::int32_t k) const { return lexeme(t.triads[nonneg(k)].result); }
     // The triad that made the temporary at table-3 position `id` (-1: none).
     std::int32_t triadof(std::int32_t id) const;
     // A lexeme's or an entry's text as the source has it: a name, a number, an operator.

@@ -6,16 +6,45 @@ import { D } from './data.js';
 import { say, code } from './catalog.js';
 
 const N = D.notes || { keys: [], postfix: [], triads: [], asm: [] };
+const NAMES = (D.lexemes && D.lexemes.identifiers) || [];
 
-// A note's words: its key's sentence, each parameter a number, code, or a note of its own.
-// A parameter of kind 'e' or 't' given as a number is a triad's expression or text, by the triad.
-function word(note) {
+// The line of row i of a list, where a note leaves it out.
+function ownLine(list, i) {
+  const row = list === 'postfix' ? D.postfix.entries[i] : list === 'triads' ? D.triads[i] : null;
+  return row ? row[row.length - 1] : 0;
+}
+// A parameter given by number, by its kind (report/DATA.md, "notes"): a name, a statement, a
+// condition, a triad's expression or text; else the number itself.
+function looked(kind, v) {
+  switch (kind) {
+    case 'n': return code(NAMES[v] ? NAMES[v].name : '');
+    case 'm': return typeof v === 'string' ? code(v) : looked('n', v);
+    case 'r': return code(N.registers[v]);
+    case 's': return code(N.statements[v]);
+    case 'c': return code(N.conditions[v]);
+    case 'e': case 'E': return code(N.exprs[v]);
+    case 't': case 'T': return code(N.triadtexts[v]);
+    default: return v;
+  }
+}
+// A note's words: its key's sentence, each parameter a number, code, or a note of its own, or
+// left out of the note and taken from its row (list, i) or from the parameter before.
+function word(note, list, i) {
   const [key, names, kinds] = N.keys[note[0]] || ['', [], ''];
   const params = {};
+  let at = 1, before;
   names.forEach((name, k) => {
-    const v = note[k + 1], kind = kinds[k];
-    params[name] = Array.isArray(v) ? word(v) : typeof v === 'string' ? code(v)
-      : kind === 'e' ? code(N.exprs[v]) : kind === 't' ? code(N.triadtexts[v]) : v;
+    const kind = kinds[k];
+    if (kind === 'l') { params[name] = ownLine(list, i); return; }
+    if (kind === 'x') { params[name] = code(N.exprs[i]); return; }
+    if (kind === 'o') { params[name] = looked('n', D.postfix.entries[i][1]); return; }
+    if (kind === 'm') { params[name] = looked('m', N.temprows[i]); return; }
+    if (kind === 'M') { params[name] = looked('m', N.temprows[note[at]]); return; }
+    if (kind === 'E' || kind === 'T') { params[name] = looked(kind, before); return; }
+    const v = note[at++];
+    before = v;
+    params[name] = Array.isArray(v) ? word(v, list, i) : typeof v === 'string' ? code(v)
+      : looked(kind, v);
   });
   return say(key, params);
 }
@@ -23,7 +52,7 @@ function word(note) {
 // the page has none.
 export function noteOf(list, i) {
   const n = N[list] && N[list][i];
-  return n ? word(n) : null;
+  return n ? word(n, list, i) : null;
 }
 export function noteText(list, i) {
   const w = noteOf(list, i);
