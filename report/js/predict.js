@@ -108,10 +108,17 @@ export class Predictor {
     const first = this.choices.querySelector('button');
     if (first) first.focus();
   }
+  // A part whose answer is ordered numbers its picks in the order they were made.
   togglePick(k) {
     if (this.picked.has(k)) this.picked.delete(k); else this.picked.add(k);
     const b = this.choices.querySelector('[data-choice="' + k + '"]');
     if (b) b.setAttribute('aria-pressed', String(this.picked.has(k)));
+    if (!this.question.parts[this.question.at].ordered) return;
+    const order = [...this.picked];
+    for (const c of this.choices.querySelectorAll('.predict-choice')) {
+      const at = order.indexOf(Number(c.dataset.choice));
+      if (at >= 0) c.dataset.order = String(at + 1); else delete c.dataset.order;
+    }
   }
   key(ev) {
     if (!this.question || ev.altKey || ev.ctrlKey || ev.metaKey || (ev.target && ev.target.tagName === 'INPUT')) return;

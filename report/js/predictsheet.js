@@ -8,7 +8,7 @@ import { sayText } from './catalog.js';
 import { exercise } from './predict.js';
 import { relationKind } from './predict1.js';
 import { triadText } from './predict2.js';
-import { asmGroups } from './predictasm.js';
+import { asmGroups, groupWhatText } from './predictasm.js';
 
 export const SHEET_ROWS = 400;  // each table of the sheet holds at most this many rows
 
@@ -60,9 +60,9 @@ function parts(answers) {
   if (D.triads.length) part('triads', ...table('triads', ['number', 'line', 'triad'], D.triads.length, (k) => [String(k),
     D.triads[k][4] ? String(D.triads[k][4]) : '', answers ? triadText(D.triads[k], false) : '']));
   if (asmGroups.length) {
-    const rows = asmGroups.flatMap((g) => D.asm.lines.slice(g.from, g.to).map((x, j) => [j ? '' : String(g.line),
-      j ? '' : (D.source.lines[g.line - 1] || '').trim(), answers ? x[0] : '']));
-    part('asm', ...table('asm', ['line', 'source', 'asm'], rows.length, (i) => rows[i].map((c, k) => (k < 2 && c === '' ? ' ' : c))));
+    const rows = asmGroups.flatMap((g) => D.asm.lines.slice(g.from, g.to).map((x, j) => [j || !x[1] ? '' : String(x[1]),
+      j ? '' : groupWhatText(g), answers ? x[0] : '']));
+    part('asm', ...table('asm', ['line', 'made', 'asm'], rows.length, (i) => rows[i].map((c, k) => (k < 2 && c === '' ? ' ' : c))));
   }
   const X = D.execution;
   if (X && X.steps.length) {

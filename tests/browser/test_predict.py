@@ -60,6 +60,30 @@ def triad_text(data, t, swap=False):
     return '%s = %s %s %s' % (stream_text(data, t[0]), stream_text(data, l), stream_text(data, t[2]), stream_text(data, r))
 
 
+ASKED = ('label', 'assign', 'triad', 'jump', 'scan', 'ret', 'compare', 'print', 'fun', 'call', 'funend', 'start')
+with open(os.path.join(HERE, '..', '..', 'report', 'lang', 'en.json'), encoding='utf-8') as f:
+    EN = json.load(f)
+
+
+def asm_groups(data):
+    """The asm groups predict mode asks: [form, at, first line, end line]."""
+    A = data['asm']
+    return [[A['forms'][f], at, first, first + count] for first, count, f, at in A['groups'] if A['forms'][f] in ASKED]
+
+
+def asm_what(data, g):
+    """What the page says a group is written for."""
+    form, at = g[0], g[1]
+    P = data['postfix']['entries']
+    name = lambda i: ref_name(data, P[i][0], P[i][1])
+    if form == 'triad':
+        return EN['predict3.triad'].replace('{triad}', '%s = %s %s %s' % (name(at), name(at + 2), name(at + 3), name(at + 4)))
+    if form == 'label':
+        return EN['predict3.label.end'] if at >= len(P) else EN['predict3.label'].replace('{number}', str(at + 1))
+    what = EN['predict3.form.' + form].replace('{entry}', name(at))
+    return EN['predict3.entry'].replace('{number}', str(at + 1)).replace('{what}', what)
+
+
 def pass1_answers(data, i):
     """The parts asked before step i and their answers, in order (None: nothing asked)."""
     a, row = data['trace']['actions'][i], data['facts']['steps'][i]
@@ -348,46 +372,86 @@ class PredictTest(unittest.TestCase):
         return self.js("""return [...document.querySelectorAll('.vlist[data-list="' + arguments[0] + '"] .row[data-index]')]
             .filter(r => r.children[1].textContent.trim() === '').length""", name)
 
-    # Assembly: the asm lines of each source line picked from a shuffled set.
-    def test_assembly_picks_each_lines_asm(self):
+    # Assembly: group by group as the writer wrote them (a triad, a statement's entry, a label),
+    # the lines picked in order from a shuffled set. A wrong pick keeps the group blank and says
+    # what the line picked is written for, with its note; a missing line is named by its note;
+    # the right lines in a wrong order are told so. The score counts; the last group is answered
+    # with the keyboard alone.
+    def test_assembly_picks_each_groups_lines_in_order(self):
         self.open('plain', '#predict')
         self.clear_scores()
         data = self.open('plain', '#predict')
-        lines = data['asm']['lines']
-        groups = []
-        for k, (text, line) in enumerate(lines):
-            if line and groups and groups[-1][0] == line and groups[-1][2] == k:
-                groups[-1][1].append(text)
-                groups[-1][2] = k + 1
-            elif line:
-                groups.append([line, [text], k + 1])
+        lines, groups = data['asm']['lines'], asm_groups(data)
+        self.assertEqual({g[0] for g in groups}, set(ASKED), 'the worked example has every kind of group')
         shown = lambda: self.js("""return [...document.querySelectorAll('.vlist[data-list="asm"] .row[data-index]')]
-            .filter(r => r.children[1].textContent.trim() !== '').map(r => r.children[1].textContent)""")
-        self.assertEqual(shown(), [t for t, l in lines if not l])
-        for n, (line, own, _) in enumerate(groups[:3]):
-            self.click('#asm-next')
+            .filter(r => r.children[1].textContent.trim() !== '').map(r => Number(r.dataset.index))""")
+        asked = {k for g in groups for k in range(g[2], g[3])}
+        self.assertEqual(shown(), [k for k in range(len(lines)) if k not in asked])
+        of_line = {k: g for g in groups for k in range(g[2], g[3])}
+        tried = right = 0
+        keys = lambda *k: ActionChains(self.d).send_keys(*k).perform()
+        for n, g in enumerate(groups):
+            form, at, first, end = g
+            own = [t for t, _ in lines[first:end]]
+            if n == len(groups) - 1:
+                self.js("document.getElementById('asm-next').focus()")
+                keys(Keys.ENTER)
+            else:
+                self.click('#asm-next')
             p = self.panel('assembly')
-            self.assertTrue(set(own) <= set(p['values']))
+            self.assertEqual(p['state'], 'asking')
+            self.assertIn('Which asm lines does %s become (line %d: ' % (asm_what(data, g), lines[first][1]), p['text'])
+            self.assertTrue(set(own) <= set(p['values']) and len(p['values']) <= 9, (own, p['values']))
             other = [v for v in p['values'] if v not in own]
-            if n == 0:
-                self.assertTrue(other)
+            self.assertTrue(other, n)
+            clean = True
+            if n % 3 == 0:
+                # A line of another group, and one line short.
                 self.choose('assembly', other[0])
                 self.choose('assembly', own[0])
                 self.click('#predict-assembly-panel .predict-check')
                 p = self.panel('assembly')
                 self.assertEqual(p['state'], 'wrong')
-                src = next(l for t, l in lines if t == other[0] and l != line)
-                self.assertIn('comes from line %d' % src, p['why'])
-                if data.get('notes'):
-                    self.assertIn('Its note there: ', p['why'])
-                self.choose('assembly', other[0])  # unpicked again
-            for t in (own if n else own[1:]):
-                self.choose('assembly', t)
-            self.click('#predict-assembly-panel .predict-check')
+                self.assertFalse(set(range(first, end)) & set(shown()), 'a wrong answer keeps the lines blank')
+                whats = {asm_what(data, of_line[k]) for k, (t, _) in enumerate(lines) if t == other[0] and k in of_line and of_line[k] != g}
+                self.assertTrue(any('%s is not one of them: it is written for %s.' % (other[0], w) in p['why'] for w in whats), p['why'])
+                self.assertIn('Its note there: ', p['why'])
+                if len(own) > 1:
+                    self.assertIn('One of its lines is not picked: ' if len(own) == 2 else
+                                  '%d of its lines are not picked; the first of them: ' % (len(own) - 1), p['why'])
+                self.click('#predict-assembly-panel .predict-again')
+                clean = False
+            elif n % 3 == 1 and len(own) > 1:
+                for t in reversed(own):
+                    self.choose('assembly', t)
+                self.assertEqual(self.js("""return [...document.querySelectorAll('#predict-assembly-panel .predict-choice[data-order]')]
+                    .sort((a, b) => a.dataset.order - b.dataset.order).map(b => b.dataset.value)"""), own[::-1])
+                self.click('#predict-assembly-panel .predict-check')
+                p = self.panel('assembly')
+                self.assertEqual(p['state'], 'wrong')
+                self.assertIn('These are its lines, but not in their order: number 1 of them is %s.' % own[0], p['why'])
+                self.click('#predict-assembly-panel .predict-again')
+                clean = False
+            if n == len(groups) - 1:
+                values = self.panel('assembly')['values']
+                for t in own:
+                    keys(str(values.index(t) + 1))
+                for _ in range(12):
+                    if 'predict-check' in self.js('return document.activeElement.className'):
+                        break
+                    keys(Keys.TAB)
+                keys(Keys.ENTER)
+            else:
+                for t in own:
+                    self.choose('assembly', t)
+                self.click('#predict-assembly-panel .predict-check')
+            tried, right = tried + 1, right + clean
             p = self.panel('assembly')
-            self.assertEqual((p['state'], p['tried'], p['right']), ('right' if n else 'revealed', n + 1, n))
-            for t in own:
-                self.assertIn(t, shown())
+            self.assertEqual((p['state'], p['tried'], p['right']), ('right' if clean else 'revealed', tried, right), n)
+            self.assertTrue(set(range(first, end)) <= set(shown()), n)
+        self.assertEqual(shown(), list(range(len(lines))))
+        self.click('#asm-next')
+        self.assertIn("Every triad's and entry's asm lines are predicted.", self.panel('assembly')['text'])
 
     # The execution on the exercise page: the value a step gives and what a step prints.
     def test_execution_asks_values_and_output(self):
@@ -434,8 +498,9 @@ class PredictTest(unittest.TestCase):
         self.assertEqual(self.blank_rows('triads'), len(data['triads']))
         self.assertEqual(self.js("return document.getElementById('exec-output').textContent"), '')
         text = self.js('return document.body.innerText')
-        for t, line in data['asm']['lines']:
-            if line and len(t) > 6:
+        asked = [data['asm']['lines'][k][0] for g in asm_groups(data) for k in range(g[2], g[3])]
+        for t in asked:
+            if len(t) > 6:
                 self.assertNotIn(t, text)
         acts = data['trace']['actions']
         self.assertEqual(self.js("""return [...document.querySelectorAll('.vlist[data-list="trace"] .row[data-index]')]
@@ -467,7 +532,10 @@ class PredictTest(unittest.TestCase):
             self.assertEqual([r[2] for r in sheet['postfix']], [''] * len(P))
             self.assertEqual([r[2] for r in key['postfix']], [ref_name(data, e[0], e[1]) for e in P])
             self.assertEqual([r[2] for r in key['triads']], [triad_text(data, t) for t in data['triads']])
-            self.assertEqual([r[2] for r in key['asm']], [t.strip() for t, l in data['asm']['lines'] if l])
+            self.assertEqual([r[2] for r in key['asm']], [t.strip() for t in asked])
+            self.assertEqual([r[2] for r in sheet['asm']], [''] * len(asked))
+            made = [r[1] for r in key['asm'] if r[1]]
+            self.assertEqual(made, [asm_what(data, g) for g in asm_groups(data)])
             # The key's grammar tables: the matrix's glyphs and the sets, from the data.
             names = {x['code']: x['name'] for x in data['symbols']}
             glyphs = {}
