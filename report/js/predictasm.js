@@ -26,7 +26,7 @@ export function groupWhat(g) {
     const t = entryText(g.at) + ' = ' + [2, 3, 4].map((d) => entryText(g.at + d)).join(' ');
     return say('predict3.triad', { triad: code(t) });
   }
-  if (g.form === 'label') return g.at >= P.length ? say('predict3.label.end') : say('predict3.label', { number: g.at + 1 });
+  if (g.form === 'label') return g.at >= D.postfix.total ? say('predict3.label.end') : say('predict3.label', { number: g.at + 1 });
   return say('predict3.entry', { number: g.at + 1, what: say('predict3.form.' + g.form, { entry: code(entryText(g.at)) }) });
 }
 export const groupWhatText = (g) => groupWhat(g).map((x) => (x instanceof Node ? x.textContent : x)).join('');

@@ -49,5 +49,10 @@ done
 # Predict mode on the worked example's page, and its exercise page with a run on an input.
 "$ctrans" -C "$work/worked_example" --html "$work/exercise.html" --exercise --input "$work/sum.in" \
     "$root/examples/worked_example.cpp" 2>/dev/null || true
+# An if that ends main: its jump goes to the label past the last entry.
+printf '#\nvoid main ( ) {\nint a ;\nscan a ;\nif ( a > 1 ) {\nprint ( a ) ;\n} ;\n}\n' > "$work/ifend.cpp"
+mkdir -p "$work/ifend"
+"$ctrans" -C "$work/ifend" --html "$work/ifend.html" "$work/ifend.cpp" 2>/dev/null || true
 /usr/bin/python3 "$here/test_predict.py" "$work/worked_example.html" "$work/exercise.html" "$work/error1.html" \
-    "$work/error2.html" "$work/nohash.html" "$work/badchar.html" "$work/factorial.html" "$work/pass2.html"
+    "$work/error2.html" "$work/nohash.html" "$work/badchar.html" "$work/factorial.html" "$work/pass2.html" \
+    "$work/ifend.html"

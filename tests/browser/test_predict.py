@@ -79,7 +79,7 @@ def asm_what(data, g):
     if form == 'triad':
         return EN['predict3.triad'].replace('{triad}', '%s = %s %s %s' % (name(at), name(at + 2), name(at + 3), name(at + 4)))
     if form == 'label':
-        return EN['predict3.label.end'] if at >= len(P) else EN['predict3.label'].replace('{number}', str(at + 1))
+        return EN['predict3.label.end'] if at >= data['postfix']['total'] else EN['predict3.label'].replace('{number}', str(at + 1))
     what = EN['predict3.form.' + form].replace('{entry}', name(at))
     return EN['predict3.entry'].replace('{number}', str(at + 1)).replace('{what}', what)
 
@@ -452,6 +452,24 @@ class PredictTest(unittest.TestCase):
         self.assertEqual(shown(), list(range(len(lines))))
         self.click('#asm-next')
         self.assertIn("Every triad's and entry's asm lines are predicted.", self.panel('assembly')['text'])
+
+    # On the other pages too (an if that ends main jumps to the label past the last entry), every
+    # group asks for what it is written for and takes its own lines in their order.
+    def test_assembly_asks_every_group_of_more_pages(self):
+        seen = set()
+        for name in sorted(k for k in PAGES if k.startswith('more')):
+            data = self.open(name, '#predict')
+            lines = data['asm']['lines']
+            for g in asm_groups(data):
+                self.click('#asm-next')
+                p = self.panel('assembly')
+                self.assertIn('Which asm lines does %s become' % asm_what(data, g), p['text'], name)
+                for t, _ in lines[g[2]:g[3]]:
+                    self.choose('assembly', t)
+                self.click('#predict-assembly-panel .predict-check')
+                self.assertEqual(self.panel('assembly')['state'], 'right', name)
+                seen.add('end' if g[0] == 'label' and g[1] >= data['postfix']['total'] else g[0])
+        self.assertIn('end', seen)
 
     # The execution on the exercise page: the value a step gives and what a step prints.
     def test_execution_asks_values_and_output(self):
