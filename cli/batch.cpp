@@ -17,6 +17,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "cli/batchschedule.h"
 #include "cli/batchviews.h"
@@ -76,11 +77,16 @@ SourceOutcome runone(const std::string& source, const Shared& shared) {
         run->onethread = true;  // the batch runs sources side by side, each on one thread
         askviews(*run, shared.views);
         if (shared.overview) overviewrequest(run->want, kPageEntries);
+        // What pass 1 learned of the grammar in this thread's last run goes on to the next, so
+        // that the sources do not each learn it again.
+        thread_local Automaton learned;
+        run->pass1.automaton = std::exchange(learned, Automaton{});
         try {
             opensource(*run, source);
             makedirectory(run->outdir);
             made = true;
             translaterun(*run);
+            learned = std::move(run->pass1.automaton);
             o.exit = run->record.errflag() != 0 ? 1 : 0;
             const std::string said = writeviews(run->record, shared.views, run->outdir, o);
             platform::writefile(messagesfile, host.text + said);

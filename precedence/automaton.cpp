@@ -330,8 +330,12 @@ void tellshift(Pass1& s, const StepEffect& e, std::int32_t top) {
 void learnedsteps(Pass1& s, const Grammar& g) {
     Automaton& a = s.automaton;
     const bool telling = s.trace != nullptr;
-    if (s.inpos == 1 || a.grammar != &g || a.telling != telling)
-        startautomaton(a, g, telling);  // a new pass
+    if (a.grammar != &g || a.telling != telling || a.keys.empty()) {
+        startautomaton(a, g, telling);
+    } else if (s.inpos == 1) {  // a new pass: what was learned of the grammar stays
+        a.cellstate.clear();
+        a.synced = 0;
+    }
     sync(s, g);
     HeldStack h;
     h.hold(s);

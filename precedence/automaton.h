@@ -87,6 +87,10 @@ struct Automaton {
     std::map<std::vector<ToldAction>, std::int32_t> toldids;
 };
 
+// What it learns depends on the grammar alone, so an automaton handed on from one pass to the
+// next (a batch's runs on one thread) keeps it; a new grammar, or a pass that tells its actions
+// where the last did not (or the other way), starts it anew.
+//
 // Takes one or more steps of pass 1, each as precstep would take it: the learned ones by one
 // lookup each, up to the end of the source or a step it cannot learn, which it takes by precstep
 // (an error among them). For a pass without a trace, or with one that reads only the actions

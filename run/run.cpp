@@ -191,12 +191,25 @@ std::filesystem::path outpath(const Run& r, const char* name) {
 }
 
 void translaterun(Run& r) {
+    // A run starts clean but for what pass 1 learned of the grammar, handed on to it by the
+    // last run that used this Run's automaton (see automaton.h); a run that fails drops it, as
+    // it may have stopped halfway through learning a step.
+    Automaton learned = std::exchange(r.pass1.automaton, Automaton{});
     r.pass1 = Pass1{};
+    r.pass1.automaton = std::move(learned);
     r.record = RunRecord{};
     r.record.srcname = r.srcname;
     std::unique_ptr<platform::FileStore> disk;
+    struct Drop {
+        Run& r;
+        bool done = false;
+        ~Drop() {
+            if (!done) r.pass1.automaton = Automaton{};
+        }
+    } drop{r};
     try {
         runpasses(r, storeof(r, disk));
+        drop.done = true;
     } catch (const platform::IoError& e) {
         r.record.failure = e.sentence();
         throw;

@@ -653,3 +653,34 @@ TEST(Recognizer, LearnedStepsAgreeOnChangedMatrices) {
         }
     }
 }
+
+// An automaton handed on from pass to pass (as a batch's runs on one thread do) keeps what it
+// learned of the grammar, and every pass still comes to what a fresh one does, the actions it
+// tells included; a pass that tells where the last did not starts it anew.
+TEST(Recognizer, AnAutomatonHandedOnFromPassToPassAgrees) {
+    const Grammar g = builtgrammar();
+    const auto run = [&g](const std::string& text, Automaton* carried, TraceSink* trace) {
+        ::Pass1 s;
+        if (carried) s.automaton = std::move(*carried);
+        s.trace = trace;
+        startsource(s, text);
+        precparse(s, g);
+        if (carried) *carried = std::move(s.automaton);
+        return outcome(s);
+    };
+    const std::string pieces[] = {"( ", ") ", "{ ", "} ", "; ", "a ", "= ", "+ ", "5 ", "int "};
+    std::mt19937 rng(77);
+    Automaton carried, carriedtold;
+    for (int k = 0; k < 200; ++k) {
+        std::string text = k % 2 ? nested(1 + k % 7) : "# void main ( ) { a = b * ( c + 1 ) ; }";
+        if (k % 3 == 0) text.insert(rng() % text.size(), pieces[rng() % std::size(pieces)]);
+        Told fresh, handed;
+        EXPECT_EQ(run(text, &carried, nullptr), run(text, nullptr, nullptr)) << text;
+        EXPECT_EQ(run(text, &carriedtold, &handed), run(text, nullptr, &fresh)) << text;
+        EXPECT_TRUE(handed.actions == fresh.actions) << text;
+        if (k % 50 == 49) {
+            EXPECT_EQ(run(text, &carriedtold, nullptr), run(text, nullptr, nullptr));
+        }
+    }
+    EXPECT_GT(carried.keys.size(), 2u);  // it kept what it learned
+}
