@@ -320,6 +320,13 @@ class FileCompare {
                               field ? static_cast<std::int32_t>(c) : -1, hr.line);
             if (w) d.written = hr.shown(c);
             if (right) d.right = rr.shown(c);
+            if (!right) {  // past the end of the run's row: no cell of the table, and no reason
+                d.where = {"check.where.pastrow",
+                           {{"file", handname(kind_)}, {"line", hr.line}, {"place", c + 1},
+                            {"count", rr.cells.size()}}};
+                add(std::move(d));
+                continue;
+            }
             d.where = field ? where(section, rowid(k), static_cast<std::int64_t>(c), hr.line)
                             : whereline(hr.line);
             d.why = static_cast<int>(c) == layout_.numbercol ? numberwhy() : rowwhy(section, k, c);

@@ -61,6 +61,7 @@ constexpr std::array kShort = {
     Short{"check.where.step", "step {row}"},
     Short{"check.where.stepfield", "step {row}, {field}"},
     Short{"check.where.line", "a line of its own"},
+    Short{"check.where.pastrow", "cell {place}, past the row's {count} cells"},
     Short{"check.where.heading", "the heading of {section}"},
     Short{"check.where.section", "the section {section}"},
     Short{"check.why.nocell", "no rule relates {row} and {col}"},
