@@ -298,8 +298,10 @@ struct HeldStack {
     }
 };
 
-// Tells the trace the actions of learned step e before its shift, the stack's top at `top`.
-void tellreductions(Pass1& s, const Automaton& a, const StepEffect& e, std::int32_t top) {
+// Tells the trace the actions of learned step e before its shift, the stack's top at `top`. Not
+// inlined, nor is tellshift: the loop of a pass without a trace stays as small as it was.
+[[gnu::noinline]] void tellreductions(Pass1& s, const Automaton& a, const StepEffect& e,
+                                     std::int32_t top) {
     TraceStep t;
     t.line = s.curline;
     t.input = s.cursym;
@@ -314,7 +316,7 @@ void tellreductions(Pass1& s, const Automaton& a, const StepEffect& e, std::int3
 }
 
 // Tells the trace the shift that ends learned step e, onto the top at `top`.
-void tellshift(Pass1& s, const StepEffect& e, std::int32_t top) {
+[[gnu::noinline]] void tellshift(Pass1& s, const StepEffect& e, std::int32_t top) {
     TraceStep t;
     t.action = TraceAction::shift;
     t.line = s.curline;
