@@ -22,6 +22,7 @@
 #include "cli/batchschedule.h"
 #include "cli/batchviews.h"
 #include "cli/failure.h"
+#include "cli/personwords.h"
 #include "cli/summary.h"
 #include "cli/targets.h"
 #include "cli/testfiles.h"
@@ -387,7 +388,8 @@ int runbatch(const Batch& batch) {
         lines->push();  // each line as soon as it is known
         status = std::max({status, o->exit, o->program ? o->program->status : 0,
                            o->failing() ? 1 : 0});
-        if (views.tests.cases && o->tests) std::cerr << testlines(*o->tests, oneline(o->name) + ": ");
+        if (views.tests.cases && o->tests)
+            std::cerr << testlines(*o->tests, oneline(o->name) + ": ", personwords());
         if (!o->viewfailure.empty()) {
             std::cerr << "ctrans: " << o->viewfailure << '\n';
             status = std::max(status, 2);

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "cli/personwords.h"
 #include "cli/testreport.h"
 #include "cli/viewoutput.h"
 #include "platform/textwriter.h"
@@ -35,7 +36,7 @@ std::string writeviews(const RunRecord& record, const BatchViews& views,
             o.program = record.execution->outcome;
         }
     }
-    if (record.tests) said += testlines(*record.tests, "");
+    if (record.tests) said += testlines(*record.tests, "", personwords());
     if (!views.htmldir.empty()) {
         ViewOutput page((std::filesystem::path(views.htmldir) / (o.name + ".html")).string());
         if (page.open()) {

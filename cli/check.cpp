@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "cli/failure.h"
+#include "cli/personwords.h"
 #include "cli/summary.h"
 #include "cli/targets.h"
 #include "cli/viewoutput.h"
@@ -144,7 +145,7 @@ int runcheck(const CLI::App& app, const CheckCommand& c, const std::vector<std::
     host.flush();
     CheckResult result = checkhand(run->record, given);
     result.dir = c.dir;
-    std::cerr << checklist(result);
+    std::cerr << checklist(result, 12, personwords());
     int status = result.status();
     if (!c.html.empty())
         status = std::max(status, writeto(c.html, [&](ViewOutput& out) {

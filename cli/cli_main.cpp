@@ -25,6 +25,7 @@
 #include "cli/helplang.h"
 #include "cli/interpret.h"
 #include "cli/nativebuild.h"
+#include "cli/personwords.h"
 #include "cli/programinput.h"
 #include "cli/signals.h"
 #include "cli/summary.h"
@@ -264,7 +265,7 @@ int runsingle(const std::string& source, const std::string& dir, const Views& vi
         status = interpret(record, input ? input->fd() : STDIN_FILENO,
                            exectraceout ? &*exectraceout : nullptr, views.htmllimit);
     if (record.tests) {
-        std::cerr << testlines(*record.tests, "");
+        std::cerr << testlines(*record.tests, "", personwords());
         if (!record.tests->allpassed()) status = std::max(status, 1);
     }
     if (summaryout) writesummary(*summaryout, singlesummary(source, &record, "", true));
@@ -495,6 +496,7 @@ int parseandrun(int argc, char** argv) {
         return usage(sentence);
     }
 
+    asklanguage(lang);
     if (std::string refused = exercisesourcerefusal(app, exercisesource, sources); !refused.empty())
         return usage(refused);
     if (exercisesource.wanted()) {

@@ -35,9 +35,10 @@ void addlanguage(CLI::App& app, std::string& lang) {
         },
         "LANG");
     app.add_option("--lang", lang,
-                   "The language of this help ({codes}); by default from LC_ALL, LC_MESSAGES or\n"
-                   "LANG, else en. What other programs read (the batch's lines, --summary,\n"
-                   "'ctrans:' messages) and the run's own messages and files stay as they are")
+                   "The language of this help, of --check's list and of the tests' lines\n"
+                   "({codes}); by default from LC_ALL, LC_MESSAGES or LANG, else en. What other\n"
+                   "programs read (the batch's lines, --summary, 'ctrans:' messages) and the\n"
+                   "run's own messages and files stay as they are")
         ->type_name("LANG")
         ->check(known);
 }

@@ -1,5 +1,8 @@
 #include "cli/testreport.h"
 
+#include "views/messagereading.h"
+#include "views/wording.h"
+
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -10,26 +13,52 @@ std::string quoted(const std::optional<std::string>& line) {
     return "'" + *line + "'";
 }
 
-std::string verdictwords(const TestResult& r) {
+// A runtime error in another language is said by its reading (the program's message is kept in
+// English where it has none).
+std::string runtimewords(const exec::Outcome& outcome, const Catalog* words) {
+    const std::optional<MessageReading> reading =
+        words ? readmessage(outcome.message) : std::nullopt;
+    if (!reading) return outcome.message;
+    nlohmann::json numbers = nlohmann::json::object();
+    for (const auto& [name, n] : reading->numbers) numbers[name] = n;
+    return fillsaid(words->say(reading->key, outcome.message), numbers);
+}
+
+std::string verdictwords(const TestResult& r, const Catalog* words) {
     const exec::LineDifference& d = r.difference;
+    const nlohmann::json p = {{"steps", r.outcome.steps},
+                              {"message", runtimewords(r.outcome, words)},
+                              {"line", d.line},
+                              {"expected", d.expected ? quoted(d.expected) : ""},
+                              {"got", d.got ? quoted(d.got) : ""},
+                              {"status", r.outcome.status},
+                              {"expectedstatus", r.expectedstatus}};
+    const auto say = [&](std::string_view key, std::string_view english) {
+        return fillsaid(sayin(words, key, english), p);
+    };
     switch (r.verdict) {
         case TestVerdict::passed:
-            return "passed";
+            return say("cli.test.passed", "passed");
         case TestVerdict::steplimit:
-            return "failed: step limit reached (" + std::to_string(r.outcome.steps) + " steps)";
+            return say("cli.test.steplimit", "failed: step limit reached ({steps} steps)");
         case TestVerdict::runtimeerror:
-            return "failed: " + r.outcome.message;
-        case TestVerdict::output: {
-            std::string s = "failed: line " + std::to_string(d.line) + " of the output: ";
-            if (d.expected && d.got) return s + "expected " + quoted(d.expected) + ", got " + quoted(d.got);
-            if (d.expected) return s + "expected " + quoted(d.expected) + ", but the output ended";
-            return s + "got " + quoted(d.got) + ", but the expected output had ended";
-        }
+            return say("cli.test.runtime", "failed: {message}");
+        case TestVerdict::output:
+            if (d.expected && d.got)
+                return say("cli.test.output",
+                           "failed: line {line} of the output: expected {expected}, got {got}");
+            if (d.expected)
+                return say("cli.test.output.ended",
+                           "failed: line {line} of the output: expected {expected}, but the "
+                           "output ended");
+            return say("cli.test.output.more",
+                       "failed: line {line} of the output: got {got}, but the expected output "
+                       "had ended");
         case TestVerdict::status:
-            return "failed: exit status " + std::to_string(r.outcome.status) + ", expected " +
-                   std::to_string(r.expectedstatus);
+            return say("cli.test.status",
+                       "failed: exit status {status}, expected {expectedstatus}");
     }
-    return "failed";
+    return say("cli.test.failed", "failed");
 }
 
 json nullable(const std::optional<std::string>& s) {
@@ -65,16 +94,21 @@ json testjson(const TestResult& r) {
 
 }  // namespace
 
-std::string testlines(const TestRuns& runs, const std::string& prefix) {
-    std::string text;
+std::string testlines(const TestRuns& runs, const std::string& prefix, const Catalog* words) {
+    const auto say = [&](std::string_view key, std::string_view english, const nlohmann::json& p) {
+        return prefix + fillsaid(sayin(words, key, english), p) + "\n";
+    };
     if (runs.notrun == TestsNotRun::errors)
-        return prefix + "tests: not run: the source has errors\n";
-    if (runs.notrun == TestsNotRun::refused) return prefix + "tests: not run: " + runs.refusal + "\n";
+        return say("cli.test.notrun.errors", "tests: not run: the source has errors", {});
+    if (runs.notrun == TestsNotRun::refused)
+        return say("cli.test.notrun.refused", "tests: not run: {refusal}",
+                   {{"refusal", runs.refusal}});
+    std::string text;
     for (const TestResult& r : runs.results)
-        text += prefix + "test " + r.name + ": " + verdictwords(r) + "\n";
-    text += prefix + "tests: " + std::to_string(runs.passed()) + " passed of " +
-            std::to_string(runs.results.size()) + "\n";
-    return text;
+        text += say("cli.test.line", "test {name}: {result}",
+                    {{"name", r.name}, {"result", verdictwords(r, words)}});
+    return text + say("cli.test.total", "tests: {passed} passed of {run}",
+                      {{"passed", runs.passed()}, {"run", runs.results.size()}});
 }
 
 void addtests(json& entry, const TestRuns* runs) {

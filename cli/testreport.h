@@ -7,9 +7,12 @@
 #include <string>
 
 #include "run/testruns.h"
+#include "views/catalog.h"
 
-// "test t2: failed: line 2 of the output: expected '7', got '8'" ... and "tests: 1 passed of 2".
-std::string testlines(const TestRuns& runs, const std::string& prefix);
+// "test t2: failed: line 2 of the output: expected '7', got '8'" ... and "tests: 1 passed of 2";
+// in the language of `words` ("cli.test.KEY"), English without.
+std::string testlines(const TestRuns& runs, const std::string& prefix,
+                      const Catalog* words = nullptr);
 
 // The summary's "tests" (one object per test), "testsrun", "testspassed" and, when none ran,
 // "testsnotrun" ("errors", "refused" with "refusal", or "file error"), added to `entry`.

@@ -90,6 +90,15 @@ inline constexpr ExampleRun kExampleRuns[] = {
     {"overview.cpp", "20", "41\n"},
 };
 
+// Programs for tests of a program: reads two numbers, prints their sum on line 6, then their
+// quotient on line 7; and one that counts up for ever.
+inline constexpr const char* kSumQuotient =
+    "#\nvoid main ( ) {\nint a , int b ;\nscan a ;\nscan b ;\nprint ( a + b ) ;\n"
+    "print ( a / b ) ;\n}\n";
+inline constexpr const char* kForever =
+    "#\nint f ( int n ) {\nn = n + 1 ;\nn = f ( n ) ;\nreturn ( n ) ;\n}\n"
+    "void main ( ) { int n ;\nn = f ( n ) ; }\n";
+
 // A shell command with `input` as its standard input, run in `dir`.
 CliOutcome shell(const ScratchDir& dir, const std::string& command, const std::string& input = "");
 

@@ -18,15 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Reads two numbers, prints their sum on line 6, then their quotient on line 7.
-const char* const kSumQuotient =
-    "#\nvoid main ( ) {\nint a , int b ;\nscan a ;\nscan b ;\nprint ( a + b ) ;\n"
-    "print ( a / b ) ;\n}\n";
-// Counts up for ever.
-const char* const kForever =
-    "#\nint f ( int n ) {\nn = n + 1 ;\nn = f ( n ) ;\nreturn ( n ) ;\n}\n"
-    "void main ( ) { int n ;\nn = f ( n ) ; }\n";
-
 struct Case {
     const char* what;
     const char* input;

@@ -4,44 +4,11 @@
 
 #include <array>
 
+#include "views/wording.h"
+
 namespace {
 
 using json = nlohmann::json;
-
-std::string str(const json& v) {
-    if (v.is_string()) return v.get<std::string>();
-    if (v.is_object() && v.contains("name")) return str(v["name"]);
-    if (v.is_array()) {
-        std::string list;
-        for (const json& e : v) list.append(list.empty() ? "" : " ").append(str(e));
-        return std::string("(").append(list).append(")");
-    }
-    return v.dump();
-}
-
-// "{name}" in `pattern` replaced by the parameter's words; "{a.b}" reads a member.
-std::string fill(std::string_view pattern, const json& p) {
-    std::string out;
-    std::size_t k = 0;
-    while (k < pattern.size()) {
-        const std::size_t open = pattern.find('{', k);
-        if (open == std::string_view::npos) break;
-        const std::size_t close = pattern.find('}', open);
-        out += pattern.substr(k, open - k);
-        std::string name(pattern.substr(open + 1, close - open - 1));
-        const json* v = &p;
-        for (std::size_t dot; v && !name.empty();) {
-            dot = name.find('.');
-            const std::string part = name.substr(0, dot);
-            v = v->is_object() && v->contains(part) ? &(*v)[part] : nullptr;
-            name = dot == std::string::npos ? "" : name.substr(dot + 1);
-        }
-        out += v ? str(*v) : "?";
-        k = close + 1;
-    }
-    out += pattern.substr(k);
-    return out;
-}
 
 struct Short {
     const char* key;
@@ -111,59 +78,84 @@ constexpr std::array kShort = {
     Short{"check.why.settled.all", "less and greater both: no way on"},
 };
 
-std::string shortsaid(const Said& s) {
-    for (const Short& t : kShort)
-        if (s.key == t.key) return fill(t.text, s.params);
+// In another language a field is named by the page's own word for it ("check.field.NAME").
+std::string shortsaid(const Said& s, const Catalog* words) {
+    for (const Short& t : kShort) {
+        if (s.key != t.key) continue;
+        if (!words) return fillsaid(t.text, s.params);
+        json params = s.params;
+        if (params.contains("field") && params["field"].is_string()) {
+            const std::string field = params["field"];
+            params["field"] = words->say("check.field." + field, field);
+        }
+        return fillsaid(words->say("cli." + s.key, t.text), params);
+    }
     return s.key;
+}
+
+std::string what(const Difference& d, const Catalog* words) {
+    const json p = {{"written", d.written}, {"right", d.right}};
+    switch (d.kind) {
+        case DiffKind::changed:
+            return fillsaid(sayin(words, "cli.check.changed", "written {written}, right {right}"),
+                            p);
+        case DiffKind::missing:
+            return fillsaid(sayin(words, "cli.check.missing", "missing, right {right}"), p);
+        case DiffKind::extra:
+            return fillsaid(sayin(words, "cli.check.extra", "not in the run's file: {written}"), p);
+        case DiffKind::moved:
+            return fillsaid(sayin(words, "cli.check.moved", "{written} written at another place"),
+                            p);
+    }
+    return {};
+}
+
+// "N difference(s)": English counts in the program; another language words it as its catalog
+// does, with no plural form needed.
+std::string counted(std::size_t n, const Catalog* words) {
+    if (!words) return std::to_string(n) + (n == 1 ? " difference" : " differences");
+    return fillsaid(words->say("cli.check.differences", "{n} differences"), {{"n", n}});
 }
 
 }  // namespace
 
-std::string differenceline(const Difference& d) {
-    std::string line = shortsaid(d.where) + ": ";
-    switch (d.kind) {
-        case DiffKind::changed:
-            line += "written " + d.written + ", right " + d.right;
-            break;
-        case DiffKind::missing:
-            line += "missing, right " + d.right;
-            break;
-        case DiffKind::extra:
-            line += "not in the run's file: " + d.written;
-            break;
-        case DiffKind::moved:
-            line += d.written + " written at another place";
-            break;
-    }
+std::string differenceline(const Difference& d, const Catalog* words) {
+    std::string line = shortsaid(d.where, words) + ": " + what(d, words);
     for (std::size_t k = 0; k < d.why.size() && k < 3; ++k)
-        line.append(k == 0 ? " (" : "; ").append(shortsaid(d.why[k]));
+        line.append(k == 0 ? " (" : "; ").append(shortsaid(d.why[k], words));
     if (!d.why.empty()) line += d.why.size() > 3 ? "; ...)" : ")";
     for (char& c : line)
         if (c == '\t') c = ' ';
     return line;
 }
 
-std::string checklist(const CheckResult& c, std::size_t most) {
+std::string checklist(const CheckResult& c, std::size_t most, const Catalog* words) {
     std::string out;
     for (const FileCheck& f : c.files) {
         const std::string name = handname(f.kind);
+        const json p = {{"file", name}, {"error", f.error}};
         if (f.status == FileCheck::Status::unreadable) {
-            out += name + ": cannot be read: " + f.error + "\n";
+            out += fillsaid(sayin(words, "cli.check.unreadable", "{file}: cannot be read: {error}"),
+                            p) +
+                   "\n";
             continue;
         }
         if (f.differences.empty()) {
-            out += name + ": agrees\n";
+            out += fillsaid(sayin(words, "cli.check.agrees", "{file}: agrees"), p) + "\n";
             continue;
         }
         const std::size_t n = f.differences.size();
-        out += name + ": " + std::to_string(n) + (n == 1 ? " difference\n" : " differences\n");
+        out += name + ": " + counted(n, words) + "\n";
         for (std::size_t k = 0; k < n && k < most; ++k) {
             const Difference& d = f.differences[k];
             out.append("  ").append(name);
             if (d.line > 0) out.append(":").append(std::to_string(d.line));
-            out.append(": ").append(differenceline(d)).append("\n");
+            out.append(": ").append(differenceline(d, words)).append("\n");
         }
-        if (n > most) out += "  ... and " + std::to_string(n - most) + " more\n";
+        if (n > most)
+            out +=
+                fillsaid(sayin(words, "cli.check.more", "  ... and {n} more"), {{"n", n - most}}) +
+                "\n";
     }
     return out;
 }

@@ -18,6 +18,8 @@ PARAM = re.compile(r'\{(\w+)\}')
 WORD = re.compile(r'\b[A-Za-z][a-z]{2,}\b')
 # Words that are names in every language: the assembly language's.
 NAMEWORDS = {'asm'}
+# The keys of the command line's texts (the help, --check's list, the tests' lines).
+OWN = ('help.', 'cli.')
 # Names that are no words of a language: files, options and parameters of the command line, keys.
 NAMES = re.compile(r'\b[\w-]+\.(txt|asm|cpp|s|html|json)\b|--?[a-z][\w-]*|#[a-z]+|\((Home|End)\)')
 
@@ -109,18 +111,18 @@ class Languages(unittest.TestCase):
         self.assertGreater(len(self.cats), 1)
         for lang, cat in self.cats.items():
             with self.subTest(lang=lang):
-                ours = {k for k in cat if not k.startswith('help.')}
+                ours = {k for k in cat if not k.startswith(OWN)}
                 self.assertEqual(sorted({base(k, bases) for k in en} - {base(k, bases) for k in ours}), [], 'missing in ' + lang)
                 self.assertEqual(sorted({base(k, bases) for k in ours} - {base(k, bases) for k in en}), [], 'not in en: ' + lang)
                 for k, t in cat.items():
-                    if k.startswith('help.'):
+                    if k.startswith(OWN):
                         continue
                     english = [v for e, v in en.items() if base(e, bases) == base(k, bases)]
                     allowed = {p for v in english for p in PARAM.findall(v)} | {'n'}
                     self.assertEqual(sorted(set(PARAM.findall(t)) - allowed), [], lang + ': ' + k)
                     self.assertTrue(t.strip() or not any(v.strip() for v in english), lang + ': empty ' + k)
-        # The help's English is the program's own: only other languages hold help keys.
-        self.assertEqual([k for k in en if k.startswith('help.')], [])
+        # The command line's English is the program's own: only other languages hold its keys.
+        self.assertEqual([k for k in en if k.startswith(OWN)], [])
 
     def test_plurals_have_every_form(self):
         d = browser.start()
