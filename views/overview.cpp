@@ -3,17 +3,12 @@
 #include <iterator>
 #include <string_view>
 
+#include "views/textout.h"
+
 extern const std::string_view kOverviewAssets[];  // overview.html, overview.css, the script
 
 std::string renderoverview(const nlohmann::ordered_json& data) {
-    // Every '<' of the data (it stands only inside strings) escaped: no text ends the script.
-    std::string json;
-    for (char c : data.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)) {
-        if (c == '<')
-            json += "\\u003c";
-        else
-            json += c;
-    }
+    const std::string json = scriptjson(data);
     // The markers are found in the template alone, so nothing in the data can pass for one.
     const std::string_view html = kOverviewAssets[0];
     const std::string_view markers[] = {"/*@CSS@*/", "@DATA@", "/*@JS@*/"};

@@ -203,13 +203,7 @@ void factpieces(PieceList& ps, const PageFacts& f, const RunRecord& r, std::size
         o.raw(",\"words\":").raw("[");
         const std::vector<nlohmann::ordered_json> words =
             allerrorwords(r, std::numeric_limits<std::size_t>::max());  // the actions it holds
-        for (std::size_t i = 0; i < words.size(); ++i) {
-            std::string text = words[i].dump();
-            // No source text may end the data's script element (every '<' stands inside a string).
-            for (std::size_t at = 0; (at = text.find('<', at)) != std::string::npos; at += 6)
-                text.replace(at, 1, "\\u003c");
-            o.raw(i ? "," : "").raw(text);
-        }
+        for (std::size_t i = 0; i < words.size(); ++i) o.raw(i ? "," : "").value(words[i]);
         o.raw("]");
         o.raw(",\"run\":");
         putrunfacts(o, f.run, r);

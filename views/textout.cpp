@@ -162,13 +162,35 @@ TextOut& TextOut::anycp1251(std::string_view t) {
     return *this;
 }
 
-TextOut& TextOut::value(const nlohmann::json& v) {
-    const std::string dumped = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+namespace {
+
+// v's text, its pieces between the '<'s handed to put one by one, each '<' as \u003c.
+template <class Json, class Put>
+void putscriptjson(const Json& v, Put put) {
+    const std::string dumped = v.dump(-1, ' ', false, Json::error_handler_t::replace);
     for (std::size_t from = 0;;) {
         const std::size_t lt = dumped.find('<', from);
-        raw(std::string_view(dumped).substr(from, lt - from));
-        if (lt == std::string::npos) return *this;
-        raw("\\u003c");
+        put(std::string_view(dumped).substr(from, lt - from));
+        if (lt == std::string::npos) return;
+        put("\\u003c");
         from = lt + 1;
     }
+}
+
+}  // namespace
+
+TextOut& TextOut::value(const nlohmann::json& v) {
+    putscriptjson(v, [this](std::string_view piece) { raw(piece); });
+    return *this;
+}
+
+TextOut& TextOut::value(const nlohmann::ordered_json& v) {
+    putscriptjson(v, [this](std::string_view piece) { raw(piece); });
+    return *this;
+}
+
+std::string scriptjson(const nlohmann::ordered_json& v) {
+    std::string text;
+    putscriptjson(v, [&text](std::string_view piece) { text.append(piece); });
+    return text;
 }

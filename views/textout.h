@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 #include <string_view>
 
 #include "platform/textsink.h"
@@ -125,6 +126,8 @@ class TextOut {
     }
     // The JSON library's text of v (keys in its sorted order).
     TextOut& value(const nlohmann::json& v);
+    // The same of an ordered value (keys in their order).
+    TextOut& value(const nlohmann::ordered_json& v);
 
     // Hands on all that is written, and flushes the sink.
     void flush();
@@ -165,3 +168,7 @@ class TextOut {
     char* at_ = nullptr;
     char* end_ = nullptr;
 };
+
+// A JSON value's text with every '<' written \u003c (it stands only inside strings), so that no
+// text in it can end the script element that holds it.
+std::string scriptjson(const nlohmann::ordered_json& v);
